@@ -1,0 +1,86 @@
+#include "reports/java_text.h"
+
+namespace wyn {
+
+namespace {
+
+inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the valid sequence at p (at most `left` bytes), 0 if invalid.
+// Modified UTF-8: U+0000 as C0 80, characters above U+FFFF as two 3-byte
+// surrogates; no 4-byte forms, no other overlong forms.
+size_t ModifiedSequenceAt(const unsigned char* p, size_t left) {
+  const unsigned char c = p[0];
+  if (c >= 0x01 && c <= 0x7F) return 1;
+  if (c >= 0xC0 && c <= 0xDF) {
+    if (left < 2 || !IsContinuation(p[1])) return 0;
+    if (c == 0xC0 && p[1] != 0x80) return 0;  // only NUL may be written this way
+    if (c == 0xC1) return 0;
+    return 2;
+  }
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (left < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return 0;
+    if (c == 0xE0 && p[1] < 0xA0) return 0;  // overlong
+    return 3;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsModifiedUtf8(const char* bytes, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  size_t i = 0;
+  while (i < length) {
+    if (p[i] >= 0x01 && p[i] <= 0x7F) {  // the common case first
+      ++i;
+      continue;
+    }
+    const size_t n = ModifiedSequenceAt(p + i, length - i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+size_t ConvertToUtf16(const char* bytes, size_t length, uint16_t* out) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  size_t i = 0;
+  size_t units = 0;
+  while (i < length) {
+    const unsigned char c = p[i];
+    const size_t left = length - i;
+    const size_t n = ModifiedSequenceAt(p + i, left);
+    if (n == 1) {
+      out[units++] = c;
+    } else if (n == 2) {
+      out[units++] = static_cast<uint16_t>(((c & 0x1F) << 6) | (p[i + 1] & 0x3F));
+    } else if (n == 3) {
+      out[units++] = static_cast<uint16_t>(((c & 0x0F) << 12) | ((p[i + 1] & 0x3F) << 6) |
+                                           (p[i + 2] & 0x3F));
+    } else if (c >= 0xF0 && c <= 0xF4 && left >= 4 && IsContinuation(p[i + 1]) &&
+               IsContinuation(p[i + 2]) && IsContinuation(p[i + 3])) {
+      const uint32_t cp = (static_cast<uint32_t>(c & 0x07) << 18) |
+                          (static_cast<uint32_t>(p[i + 1] & 0x3F) << 12) |
+                          (static_cast<uint32_t>(p[i + 2] & 0x3F) << 6) | (p[i + 3] & 0x3F);
+      if (cp >= 0x10000 && cp <= 0x10FFFF) {
+        // Four bytes become two units: the output never outgrows the input.
+        out[units++] = static_cast<uint16_t>(0xD800 + ((cp - 0x10000) >> 10));
+        out[units++] = static_cast<uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        i += 4;
+        continue;
+      }
+      out[units++] = c;  // overlong or beyond U+10FFFF: the byte alone
+      i += 1;
+      continue;
+    } else {
+      out[units++] = c;  // Latin-1: the character of the same value
+      i += 1;
+      continue;
+    }
+    i += n;
+  }
+  return units;
+}
+
+}  // namespace wyn

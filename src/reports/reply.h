@@ -1,0 +1,87 @@
+// A bounded, read-only view of one reply.
+#ifndef WYNJNI_REPORTS_REPLY_H_
+#define WYNJNI_REPORTS_REPLY_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace wyn {
+
+// The widest text field of any reply layout.
+constexpr size_t kMaxTextWidth = 260;
+
+// A text field's bytes up to its first NUL and never past its width, held
+// NUL-terminated so that it can be formatted with "%s" and handed to Java.
+class Text {
+ public:
+  Text() { bytes_[0] = '\0'; }
+  Text(const uint8_t* field, size_t width) {
+    if (width > kMaxTextWidth) width = kMaxTextWidth;
+    const void* nul = std::memchr(field, 0, width);
+    size_ = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field)
+                           : width;
+    std::memcpy(bytes_, field, size_);
+    bytes_[size_] = '\0';
+  }
+  const char* c_str() const { return bytes_; }
+  size_t size() const { return size_; }
+
+ private:
+  char bytes_[kMaxTextWidth + 1];
+  size_t size_ = 0;
+};
+
+// Little-endian int32 at p, whatever the host's alignment rules.
+inline int32_t LoadInt32LE(const uint8_t* p) {
+  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+  int32_t out;
+  std::memcpy(&out, &v, sizeof out);
+  return out;
+}
+
+inline void StoreInt32LE(uint8_t* p, int32_t value) {
+  uint32_t v;
+  std::memcpy(&v, &value, sizeof v);
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+  p[2] = static_cast<uint8_t>(v >> 16);
+  p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+// Never reads outside [data, data + length). Reads that do not fit yield 0
+// or an empty text; decoders check their layout first, so within a checked
+// layout every read is a real one.
+class Reply {
+ public:
+  Reply(const uint8_t* data, size_t length) : data_(data), length_(data ? length : 0) {}
+
+  const uint8_t* data() const { return data_; }
+  size_t length() const { return length_; }
+
+  // Whether [offset, offset + size) lies inside the reply. 64-bit sums: no
+  // offset or size that a count can produce wraps around.
+  bool Holds(uint64_t offset, uint64_t size) const {
+    return offset <= length_ && size <= length_ - offset;
+  }
+
+  int32_t Int32At(size_t offset) const {
+    return Holds(offset, 4) ? LoadInt32LE(data_ + offset) : 0;
+  }
+
+  // The text of a text[width] field: up to its first NUL, at most width bytes.
+  Text TextAt(size_t offset, size_t width) const {
+    if (!Holds(offset, 0)) return Text();
+    if (width > length_ - offset) width = length_ - offset;
+    return Text(data_ + offset, width);
+  }
+
+ private:
+  const uint8_t* data_;
+  size_t length_;
+};
+
+}  // namespace wyn
+
+#endif  // WYNJNI_REPORTS_REPLY_H_

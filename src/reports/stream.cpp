@@ -1,0 +1,11 @@
+// Not decoded yet: refused like an invalid report type.
+#include "reports/decoder.h"
+
+namespace wyn {
+
+int ProcessVideoData(const Reply& /*reply*/, ReportSink& /*sink*/) {
+  TraceError("ProcessVideoData: report type not decoded yet\n");
+  return 1;
+}
+
+}  // namespace wyn
