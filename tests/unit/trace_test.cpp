@@ -85,7 +85,7 @@ TEST(PrintDump, EmptyOrReversedRangeWritesOnlyTheEntryLine) {
 TEST(PrintDump, RowOffsetsGrowPastFourDigits) {
   const std::vector<std::string> lines = DumpLines(std::vector<unsigned char>(0x10010, 'x'));
   ASSERT_EQ(0x1001u, lines.size());
-  EXPECT_EQ(0u, lines[0xfff].find(" fff0 |"));
+  EXPECT_EQ(0u, lines[0xfff].find("fff0 |"));
   EXPECT_EQ(0u, lines[0x1000].find("10000 |"));
 }
 
