@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reports/java_text.h"
+
+namespace wyn {
+namespace {
+
+struct Case {
+  const char* what;
+  std::string bytes;
+  bool modified;               // may go to NewStringUTF as it stands
+  std::vector<uint16_t> utf16;  // what the string must hold either way
+};
+
+const Case kCases[] = {
+    {"ascii", "http://a.b/c?d=1", true,
+     {'h', 't', 't', 'p', ':', '/', '/', 'a', '.', 'b', '/', 'c', '?', 'd', '=', '1'}},
+    {"empty", "", true, {}},
+    {"two-byte e acute", "caf\xC3\xA9", true, {'c', 'a', 'f', 0xE9}},
+    {"three-byte euro", "\xE2\x82\xAC", true, {0x20AC}},
+    {"modified NUL", "a\xC0\x80z", true, {'a', 0, 'z'}},
+    {"surrogate pair as two 3-byte forms", "\xED\xA0\xBD\xED\xB8\x80", true, {0xD83D, 0xDE00}},
+    {"lone legacy byte", "caf\xE9", false, {'c', 'a', 'f', 0xE9}},
+    {"lone continuation", "\x80x", false, {0x80, 'x'}},
+    {"cut two-byte sequence at the end", "ab\xC3", false, {'a', 'b', 0xC3}},
+    {"cut three-byte sequence", "\xE2\x82z", false, {0xE2, 0x82, 'z'}},
+    {"four-byte emoji", "x\xF0\x9F\x98\x80y", false, {'x', 0xD83D, 0xDE00, 'y'}},
+    {"cut four-byte sequence", "\xF0\x9F\x98", false, {0xF0, 0x9F, 0x98}},
+    {"overlong two-byte slash", "\xC0\xAF", false, {0xC0, 0xAF}},
+    {"C1 lead byte", "\xC1\x81", false, {0xC1, 0x81}},
+    {"overlong three-byte", "\xE0\x80\xAF", false, {0xE0, 0x80, 0xAF}},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, {0xF4, 0x90, 0x80, 0x80}},
+    {"0xFF", "\xFF", false, {0xFF}},
+    {"mixed valid and invalid", "\xC3\xA9\xE9\xC3\xA9", false, {0xE9, 0xE9, 0xE9}},
+};
+
+TEST(JavaText, ModifiedUtf8CheckAndConversion) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.modified, IsModifiedUtf8(c.bytes.data(), c.bytes.size()));
+    std::vector<uint16_t> out(c.bytes.size() + 1, 0xBEEF);
+    const size_t n = ConvertToUtf16(c.bytes.data(), c.bytes.size(), out.data());
+    ASSERT_LE(n, c.bytes.size());  // never outgrows the input
+    EXPECT_EQ(c.utf16, std::vector<uint16_t>(out.begin(), out.begin() + n));
+    EXPECT_EQ(0xBEEF, out[c.bytes.size()]);  // nothing written past the room given
+  }
+}
+
+TEST(JavaText, EveryByteStringConvertsWithinItsLength) {
+  // All two-byte strings: the conversion never writes more units than bytes.
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) {
+      const char bytes[2] = {static_cast<char>(a), static_cast<char>(b)};
+      uint16_t out[3] = {0xBEEF, 0xBEEF, 0xBEEF};
+      const size_t n = ConvertToUtf16(bytes, 2, out);
+      ASSERT_LE(n, 2u);
+      ASSERT_EQ(0xBEEF, out[2]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wyn
