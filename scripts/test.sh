@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test layer: unit tests (also under the
+# sanitizers, under valgrind and as a 32-bit build), the library in real
+# JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLL
+# check and the demo. Exits non-zero if any step fails.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install_deps.sh || exit 1
+
+steps=(
+  "unit tests|bash scripts/unit.sh"
+  "JVM tests (JDK 17 and 25, -Xcheck:jni)|bash tests/jvm/run.sh"
+  "demo against the embedded server|bash tests/demo/run.sh"
+  "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
+  "unit tests under valgrind|bash tests/valgrind/run.sh"
+  "32-bit build under qemu-i386|bash tests/m32/run.sh"
+  "fuzz targets, a minute each|bash tests/fuzz/run_ci.sh"
+  "32-bit Windows DLL exports and imports|bash tests/win32/check_dll.sh"
+)
+
+passed=0
+failed=0
+failures=()
+for step in "${steps[@]}"; do
+  name=${step%%|*}
+  command=${step#*|}
+  echo
+  echo "=== ${name}: ${command}"
+  start=$SECONDS
+  if eval "$command"; then
+    passed=$((passed + 1))
+    echo "=== ${name}: passed in $((SECONDS - start)) s"
+  else
+    failed=$((failed + 1))
+    failures+=("$name")
+    echo "=== ${name}: FAILED after $((SECONDS - start)) s"
+  fi
+done
+
+echo
+for f in "${failures[@]}"; do echo "failed step: $f"; done
+echo "steps: ${passed} passed, ${failed} failed"
+[ "$failed" -eq 0 ]
