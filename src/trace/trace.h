@@ -12,6 +12,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
+
+// Marks a printf-like function for the compiler's format check. The library
+// formats with C99 printf rules everywhere (%zu); MinGW's plain "printf"
+// check follows the older MSVCRT rules, its "gnu_printf" the C99 ones.
+#if defined(__MINGW32__)
+#define WYN_PRINTF_FORMAT(fmt, first) __attribute__((format(gnu_printf, fmt, first)))
+#else
+#define WYN_PRINTF_FORMAT(fmt, first) __attribute__((format(printf, fmt, first)))
+#endif
 
 namespace wyn {
 
@@ -48,8 +58,8 @@ void TraceError(const char* text);
 
 // Format into a 1024-byte buffer (cut, never overrun) and write, but only
 // when the line would be written at all.
-void TraceWriteF(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void TraceErrorF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void TraceWriteF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
+void TraceErrorF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 
 // The character that stands for `byte` in the character column of a dump.
 char PrintableChar(unsigned char byte);
@@ -71,6 +81,8 @@ void FormatDumpRow(char* out, size_t size, uint32_t offset, const unsigned char*
 uint32_t TraceThreadId();
 // Local wall-clock time of day, thread-safe. False when it cannot be had.
 bool TraceLocalTime(int* hour, int* minute, int* second);
+// `when` as UTC calendar time, thread-safe. False when it cannot be had.
+bool TraceUtcTime(std::time_t when, std::tm* out);
 // The trace file's path relative to the current directory.
 const char* TraceFilePath();
 

@@ -23,6 +23,8 @@ bool TraceLocalTime(int* hour, int* minute, int* second) {
   return true;
 }
 
+bool TraceUtcTime(std::time_t when, std::tm* out) { return gmtime_r(&when, out) != nullptr; }
+
 const char* TraceFilePath() { return "logs/WYNjni.trc"; }
 
 }  // namespace wyn

@@ -19,6 +19,8 @@ bool TraceLocalTime(int* hour, int* minute, int* second) {
   return true;
 }
 
+bool TraceUtcTime(std::time_t when, std::tm* out) { return gmtime_s(out, &when) == 0; }
+
 const char* TraceFilePath() { return ".\\logs\\WYNjni.trc"; }
 
 }  // namespace wyn
