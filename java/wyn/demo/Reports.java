@@ -1,0 +1,402 @@
+package wyn.demo;
+
+import java.time.Instant;
+import java.util.ArrayList;
+import java.util.List;
+
+import wyn.report.AvailabilityAlertReport;
+import wyn.report.AvailabilityByLocationReport;
+import wyn.report.AvailabilityReport;
+import wyn.report.ByUrlReport;
+import wyn.report.CollectorInfoReport;
+import wyn.report.ConsensusAlertReport;
+import wyn.report.LocationListReport;
+import wyn.report.OverviewReport;
+import wyn.report.PopPageReport;
+import wyn.report.ReliabilityReport;
+import wyn.report.ResponseTimeReport;
+import wyn.report.SegmentByLocationReport;
+import wyn.report.SegmentReport;
+import wyn.report.ServiceabilityReport;
+import wyn.report.StreamReport;
+import wyn.report.UrlListReport;
+
+/**
+ * The demo's report classes, one per typed report interface. Each turns its
+ * callbacks into a table; the compiler checks each against its interface.
+ */
+public final class Reports {
+    private Reports() {}
+
+    static String percent(int part, int whole) {
+        return whole == 0 ? "-" : String.format("%.1f%%", 100.0 * part / whole);
+    }
+
+    public static final class PopPage extends TableReport implements PopPageReport {
+        public PopPage() {
+            super("Page performance", 0, "Page", "Uses", "Avg time", "Bucket 1", "Bucket 2",
+                    "Bucket 3", "Bucket 4", "Bucket 5");
+        }
+
+        @Override
+        public void setMaxBuckets(String decodedAt, int bucket1Max, int bucket2Max, int bucket3Max,
+                int bucket4Max) {
+            page(0);
+            field("Decoded at (UTC)", decodedAt.trim());
+            field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
+                    + bucket4Max + " / above");
+        }
+
+        @Override
+        public void addPopPage(String displayUrl, int useCount, int totalResponseTime,
+                int bucket1Count, int bucket2Count, int bucket3Count, int bucket4Count,
+                int bucket5Count) {
+            row(displayUrl, useCount, useCount == 0 ? "-" : totalResponseTime / useCount,
+                    bucket1Count, bucket2Count, bucket3Count, bucket4Count, bucket5Count);
+        }
+    }
+
+    public static final class Stream extends TableReport implements StreamReport {
+        public Stream() {
+            super("Stream report", -1, "Stream", "Tag", "Values 1 to 13");
+        }
+
+        @Override
+        public void setData(String timeStampStart, String timeStampEnd, int reportInterval,
+                int bucket1Max, int bucket2Max, int bucket3Max, int bucket4Max) {
+            page(0);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Interval", reportInterval);
+            field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
+                    + bucket4Max);
+        }
+
+        @Override
+        public void addVideoEntry(String url, String entryTag, int value1, int value2, int value3,
+                int value4, int value5, int value6, int value7, int value8, int value9,
+                int value10, int value11, int value12, int value13) {
+            int[] v = {value1, value2, value3, value4, value5, value6, value7, value8, value9,
+                value10, value11, value12, value13};
+            StringBuilder values = new StringBuilder();
+            for (int x : v) values.append(values.length() == 0 ? "" : " ").append(x);
+            row(url, entryTag, values);
+        }
+    }
+
+    public static final class Reliability extends TableReport implements ReliabilityReport {
+        public Reliability() {
+            super("Reliability", -1, "Interval", "Sample taken", "Status");
+        }
+
+        @Override
+        public void setData(int sampleInterval, int continueIdx, int totalCount, String url,
+                String location, String timeStampStart, String timeStampEnd) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Sample interval", sampleInterval);
+            field("Entries in all pages", totalCount);
+        }
+
+        @Override
+        public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp,
+                int statusCode) {
+            row(intervalTimeStamp, sampleTimeStamp, statusCode);
+        }
+    }
+
+    public static final class Availability extends TableReport implements AvailabilityReport {
+        public Availability() {
+            super("Availability", -1, "Interval", "Samples", "Good", "Available");
+        }
+
+        @Override
+        public void setData(int sampleInterval, int continueIdx, String url, String location,
+                String timeStampStart, String timeStampEnd) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Sample interval", sampleInterval);
+        }
+
+        @Override
+        public void addAvailabilityEntry(String intervalTimeStamp, int totalSampleCount,
+                int goodSampleCount) {
+            row(intervalTimeStamp, totalSampleCount, goodSampleCount,
+                    percent(goodSampleCount, totalSampleCount));
+        }
+    }
+
+    public static final class ResponseTime extends TableReport implements ResponseTimeReport {
+        public ResponseTime() {
+            super("Response time", -1, "Period", "Min", "Avg", "Max", "Samples", "Good");
+        }
+
+        @Override
+        public void setData(int sampleInterval, int continueIdx, String url, String location,
+                String timeStampStart, String timeStampEnd) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Sample interval", sampleInterval);
+        }
+
+        @Override
+        public void addRsptimeEntry(String periodTimeStampStart, int minRespTime, int maxRespTime,
+                int avgRespTime, int totalSampleCount, int goodSampleCount) {
+            row(periodTimeStampStart, minRespTime, avgRespTime, maxRespTime, totalSampleCount,
+                    goodSampleCount);
+        }
+    }
+
+    public static final class Serviceability extends TableReport implements ServiceabilityReport {
+        public Serviceability() {
+            super("Serviceability", -1, "Down from", "Down until", "Down time", "Down samples");
+        }
+
+        @Override
+        public void setData(int sampleInterval, int continueIdx, int avgServiceableTime,
+                String url, String location, String timeStampStart, String timeStampEnd) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Sample interval", sampleInterval);
+            field("Average serviceable time", avgServiceableTime);
+        }
+
+        @Override
+        public void addServiceabilityEntry(String downTimeStampStart, String downTimeStampEnd,
+                int downTime, int downSampleCount) {
+            row(downTimeStampStart, downTimeStampEnd, downTime, downSampleCount);
+        }
+    }
+
+    public static final class LocationList extends TableReport implements LocationListReport {
+        public LocationList() {
+            super("Monitoring locations", -1, "Location");
+        }
+
+        @Override
+        public void setData(int returnCode) {
+            page(0);
+            field("Return code", returnCode);
+        }
+
+        @Override
+        public void addLocationsEntry(String location) {
+            row(location);
+        }
+    }
+
+    public static final class UrlList extends TableReport implements UrlListReport {
+        public UrlList() {
+            super("Monitored URLs", -1, "URL", "Alias", "Sample interval", "Return code");
+        }
+
+        @Override
+        public void setData(String user, int reportPeriodInterval, int returnCode) {
+            page(0);
+            field("User", user);
+            field("Report period interval", reportPeriodInterval);
+            field("Return code", returnCode);
+        }
+
+        @Override
+        public void addGetallurlsEntry(String url, String alias, int sampleInterval,
+                int returnCode) {
+            row(url, alias, sampleInterval, returnCode);
+        }
+    }
+
+    public static final class AvailabilityAlerts extends TableReport
+            implements AvailabilityAlertReport {
+        public AvailabilityAlerts() {
+            super("Availability alerts", -1, "Location", "URL", "Since", "Provider", "Status",
+                    "Down time", "Count", "Sample interval");
+        }
+
+        @Override
+        public void setData(String user, int continueIdx, int sympathyCount, int totalCount) {
+            page(continueIdx);
+            field("User", user);
+            field("Alerts in all pages", totalCount);
+            field("Sympathy count", sympathyCount);
+        }
+
+        @Override
+        public void addAlertEntry(String location, String url, String timeStampStart,
+                String ispName, int latestStatusCode, int downTime, int count,
+                int sampleInterval) {
+            row(location, url, timeStampStart, ispName, latestStatusCode, downTime, count,
+                    sampleInterval);
+        }
+    }
+
+    public static final class ConsensusAlerts extends TableReport implements ConsensusAlertReport {
+        public ConsensusAlerts() {
+            super("Consensus alerts", -1, "URL", "Provider", "Location", "Since", "Sample interval",
+                    "Status", "Down time", "Count", "Flags");
+        }
+
+        @Override
+        public void setData(String user, int entryCount, int continueIdx, int totalCount,
+                int reportTimeUTC, int sympathyCount) {
+            page(continueIdx);
+            field("User", user);
+            field("Alerts in this page / all pages", entryCount + " / " + totalCount);
+            field("Report time", Instant.ofEpochSecond(reportTimeUTC & 0xFFFFFFFFL));
+            field("Sympathy count", sympathyCount);
+        }
+
+        @Override
+        public void addAlertEntry(String url, String ispName, String location,
+                String timeStampStart, int sampleInterval, int latestStatusCode, int downTime,
+                int count, int flag80, int flag40, int flag40And200, int flag40And100) {
+            List<String> flags = new ArrayList<>();
+            if (flag80 != 0) flags.add("0x80");
+            if (flag40 != 0) flags.add("0x40");
+            if (flag40And200 != 0) flags.add("0x40+0x200");
+            if (flag40And100 != 0) flags.add("0x40+0x100");
+            row(url, ispName, location, timeStampStart, sampleInterval, latestStatusCode, downTime,
+                    count, flags.isEmpty() ? "-" : String.join(" ", flags));
+        }
+    }
+
+    public static final class AvailabilityByLocation extends TableReport
+            implements AvailabilityByLocationReport {
+        public AvailabilityByLocation() {
+            super("Availability by location", -1, "Location", "Provider", "Min", "Avg", "Max",
+                    "Samples", "Good");
+        }
+
+        @Override
+        public void setData(String timeStampStart, String timeStampEnd, String url,
+                int reportInterval, int continueIdx, int avgPctAvailable) {
+            page(continueIdx);
+            field("URL", url);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Interval", reportInterval);
+            field("Average availability", avgPctAvailable + "%");
+        }
+
+        @Override
+        public void addUrlByLocationEntry(String location, String ispName, int avgRespTime,
+                int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
+            row(location, ispName, minRespTime, avgRespTime, maxRespTime, totalSampleCount,
+                    goodSampleCount);
+        }
+    }
+
+    public static final class SegmentsByLocation extends TableReport
+            implements SegmentByLocationReport {
+        public SegmentsByLocation() {
+            super("Network segments by location", -1, "Location", "Provider", "Server", "Network",
+                    "Average");
+        }
+
+        @Override
+        public void setData(String timeStampStart, String timeStampEnd, String url,
+                int reportInterval, int continueIdx) {
+            page(continueIdx);
+            field("URL", url);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Interval", reportInterval);
+        }
+
+        @Override
+        public void addSegByLocEntry(String location, String ispName, int serverRespTime,
+                int networkRespTime, int avgRespTime) {
+            row(location, ispName, serverRespTime, networkRespTime, avgRespTime);
+        }
+    }
+
+    public static final class Segments extends TableReport implements SegmentReport {
+        public Segments() {
+            super("Network segments", -1, "From", "To", "Server", "Network", "Average");
+        }
+
+        @Override
+        public void setData(String timeStampStart, String timeStampEnd, String url,
+                String location, String ispName, int periodInterval, int continueIdx) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location + " (" + ispName + ")");
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Period", periodInterval);
+        }
+
+        @Override
+        public void addSegmentEntry(String periodTimeStampStart, String periodTimeStampEnd,
+                int serverRespTime, int networkRespTime, int avgRespTime) {
+            row(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime,
+                    avgRespTime);
+        }
+    }
+
+    public static final class Overview extends TableReport implements OverviewReport {
+        public Overview() {
+            super("Overview", -1);
+        }
+
+        @Override
+        public void setData(int webServerProblemCount, int webServerCount, int locationCount,
+                int networkProblemCount, int appServerCount, int appServerProblemCount,
+                int healthIndex) {
+            page(0);
+            field("Web servers with problems", webServerProblemCount + " of " + webServerCount);
+            field("Application servers with problems",
+                    appServerProblemCount + " of " + appServerCount);
+            field("Network problems", networkProblemCount);
+            field("Locations", locationCount);
+            field("Health index", healthIndex);
+        }
+    }
+
+    public static final class ByUrl extends TableReport implements ByUrlReport {
+        public ByUrl() {
+            super("Statistics by URL", -1, "URL", "Min", "Avg", "Max", "Available", "Samples",
+                    "Good");
+        }
+
+        @Override
+        public void setData(String timeStampStart, String timeStampEnd, int reportInterval,
+                int continueIdx) {
+            page(continueIdx);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field("Interval", reportInterval);
+        }
+
+        @Override
+        public void addByURLEntry(String url, int avgRespTime, int minRespTime, int maxRespTime,
+                int pctAvailable, int totalSampleCount, int goodSampleCount) {
+            row(url, minRespTime, avgRespTime, maxRespTime, pctAvailable + "%", totalSampleCount,
+                    goodSampleCount);
+        }
+    }
+
+    public static final class CollectorInfo extends TableReport implements CollectorInfoReport {
+        public CollectorInfo() {
+            super("Collector", -1);
+        }
+
+        @Override
+        public void setData(String collectorId, String collectorVersion,
+                String availabilityVersion, int sampleInterval, int reportPeriodInterval,
+                int reportHistoryInterval, int alertSympathyCount, int locationCount,
+                int urlCount) {
+            page(0);
+            field("Collector", collectorId + " version " + collectorVersion);
+            field("Availability version", availabilityVersion);
+            field("Sample interval", sampleInterval);
+            field("Report period interval", reportPeriodInterval);
+            field("Report history interval", reportHistoryInterval);
+            field("Alert sympathy count", alertSympathyCount);
+            field("Locations", locationCount);
+            field("URLs", urlCount);
+        }
+    }
+}

@@ -1,0 +1,22 @@
+/**
+ * Typed report interfaces: one per reply layout of the monitoring server.
+ *
+ * <p>{@code WYNreport.mapData(reply, report, reportType)} finds the report
+ * object's methods by name and JNI signature at run time. A report class
+ * that implements the interface of its report type has those methods checked
+ * by the compiler instead: a wrong argument type or order is a compile error,
+ * not a {@code NoSuchMethodError} (and a {@code mapData} result of 1) in
+ * production.
+ *
+ * <p>The library calls the header method ({@code setData}, or
+ * {@code setMaxBuckets} for the page report) once per reply, then the
+ * add-entry method once per entry, in entry order, on the thread that called
+ * {@code mapData}. Integers are passed as the server sent them; texts are the
+ * server's texts, cut at their field's width. A method that throws stops the
+ * decoding: no further method is called, and the exception is pending when
+ * {@code mapData} returns.
+ *
+ * <p>Report types 2, 10, 11 and 19 call no method, so they have no interface.
+ * {@link wyn.report.ReportType} maps each report type to its interface.
+ */
+package wyn.report;
