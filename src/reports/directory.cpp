@@ -1,16 +1,86 @@
-// Not decoded yet: refused like an invalid report type.
+// Listings: the monitoring locations (8) and one user's monitored URLs (9).
+//
+// A nonzero reportrc or rc is the server's word about the listing or the
+// entry; it is passed on like any other value and ends nothing.
 #include "reports/decoder.h"
 
 namespace wyn {
 
-int ProcessLocationData(const Reply& /*reply*/, ReportSink& /*sink*/) {
-  TraceError("ProcessLocationData: report type not decoded yet\n");
-  return 1;
+namespace locations {
+constexpr size_t kReportLen = 0;
+constexpr size_t kReportName = 4;  // text[16]
+constexpr size_t kReportEntryCt = 20;
+constexpr size_t kReportrc = 24;
+constexpr size_t kFirstEntry = 32;
+constexpr size_t kEntrySize = 260;
+// Entry fields, from the entry's start.
+constexpr size_t kLocation = 0;  // text[256]
+constexpr Method kSetData = {"setData", "(I)V"};
+constexpr Method kAddEntry = {"addLocationsEntry", "(Ljava/lang/String;)V"};
+}  // namespace locations
+
+int ProcessLocationData(const Reply& reply, ReportSink& sink) {
+  using namespace locations;
+  DecoderFrame frame("ProcessLocationData", reply);
+  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
+  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
+  const int32_t reportLen = reply.Int32At(kReportLen);
+  const Text reportName = reply.TextAt(kReportName, 16);
+  const int32_t reportrc = reply.Int32At(kReportrc);
+  TraceWriteF("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n", reportLen,
+              reportName.c_str(), reportEntryCt, reportrc);
+  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
+  if (!sink.Call(Slot::kHeader, {reportrc})) return frame.Exit(1);
+  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
+    const Text location = reply.TextAt(at + kLocation, 256);
+    TraceWriteF("Idx[%d] location[%s] \n", k, location.c_str());
+    return Delivered(sink.Call(Slot::kEntry, {location}));
+  });
 }
 
-int ProcessLocationURLsData(const Reply& /*reply*/, ReportSink& /*sink*/) {
-  TraceError("ProcessLocationURLsData: report type not decoded yet\n");
-  return 1;
+namespace user_urls {
+constexpr size_t kReportLen = 0;
+constexpr size_t kReportName = 4;  // text[16]
+constexpr size_t kUser = 20;       // text[32]
+constexpr size_t kReportEntryCt = 52;
+constexpr size_t kReportPeriodInterval = 56;
+constexpr size_t kReportrc = 60;
+constexpr size_t kFirstEntry = 68;
+constexpr size_t kEntrySize = 300;
+// Entry fields, from the entry's start.
+constexpr size_t kUrl = 0;     // text[256]
+constexpr size_t kAlias = 256;  // text[32]
+constexpr size_t kSampleInterval = 288;
+constexpr size_t kRc = 292;
+constexpr Method kSetData = {"setData", "(Ljava/lang/String;II)V"};
+constexpr Method kAddEntry = {"addGetallurlsEntry", "(Ljava/lang/String;Ljava/lang/String;II)V"};
+}  // namespace user_urls
+
+int ProcessLocationURLsData(const Reply& reply, ReportSink& sink) {
+  using namespace user_urls;
+  DecoderFrame frame("ProcessLocationURLsData", reply);
+  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
+  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
+  const int32_t reportLen = reply.Int32At(kReportLen);
+  const Text reportName = reply.TextAt(kReportName, 16);
+  const Text user = reply.TextAt(kUser, 32);
+  const int32_t reportPeriodInterval = reply.Int32At(kReportPeriodInterval);
+  const int32_t reportrc = reply.Int32At(kReportrc);
+  TraceWriteF(
+      "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
+      "reportrc=%d\n",
+      reportLen, reportName.c_str(), user.c_str(), reportEntryCt, reportPeriodInterval, reportrc);
+  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
+  if (!sink.Call(Slot::kHeader, {user, reportPeriodInterval, reportrc})) return frame.Exit(1);
+  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
+    const Text url = reply.TextAt(at + kUrl, 256);
+    const Text alias = reply.TextAt(at + kAlias, 32);
+    const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
+    const int32_t rc = reply.Int32At(at + kRc);
+    TraceWriteF("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n", k, url.c_str(),
+                alias.c_str(), sampleInterval, rc);
+    return Delivered(sink.Call(Slot::kEntry, {url, alias, sampleInterval, rc}));
+  });
 }
 
 }  // namespace wyn
