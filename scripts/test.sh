@@ -9,7 +9,7 @@ bash scripts/install_deps.sh || exit 1
 
 steps=(
   "unit tests|bash scripts/unit.sh"
-  "JVM tests (JDK 17 and 25, -Xcheck:jni)|bash tests/jvm/run.sh"
+  "JVM tests (JDK 17 and 25, -Xcheck:jni)|WYN_REQUIRE_JDK25=1 bash tests/jvm/run.sh"
   "demo against the embedded server|bash tests/demo/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Builds libWYNjni, compiles the Java front end and the JVM tests, and runs
+# the tests in real JVMs under -Xcheck:jni: once on the default JDK 17 and
+# once on JDK 25 when it is installed.
+#
+# Any output of the JNI checker fails the run, as does any failed test.
+# HotSpot prints -Xcheck:jni warnings on standard output, so both streams
+# are captured and searched. Child JVMs that the tests start check their own
+# output the same way (TestChildJvm).
+#
+# Environment:
+#   WYN_BUILD_DIR     build directory (default: build-jvm, configured with
+#                     -DWYN_TESTS=OFF); an existing one is built as it is
+#   WYN_JDK17_HOME    the default JDK (default: the JDK of javac on PATH)
+#   WYN_JDK25_HOME    JDK 25 (default: /usr/lib/jvm/temurin-25-jdk-amd64)
+#   WYN_REQUIRE_JDK25 1: fail when JDK 25 is missing instead of skipping it
+#   JUNIT_JAR         JUnit console launcher (Debian package junit5)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+DEFAULT_BUILD_DIR="$ROOT/build-jvm"
+BUILD_DIR="${WYN_BUILD_DIR:-$DEFAULT_BUILD_DIR}"
+JUNIT_JAR="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
+JDK25_HOME="${WYN_JDK25_HOME:-/usr/lib/jvm/temurin-25-jdk-amd64}"
+if [ -z "${WYN_JDK17_HOME:-}" ]; then
+  WYN_JDK17_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
+fi
+JDK17_HOME="$WYN_JDK17_HOME"
+
+# What the JNI checker prints (keep in step with TestChildJvm.JNI_CHECKER).
+JNI_CHECKER='WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity'
+JNI_CHECKER+='|JNI call made|Calling other JNI functions'
+
+[ -f "$JUNIT_JAR" ] || { echo "run.sh: $JUNIT_JAR not found (scripts/install_deps.sh installs junit5)" >&2; exit 2; }
+
+echo "=== Building libWYNjni in $BUILD_DIR"
+if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$BUILD_DIR" -DWYN_TESTS=OFF -DWYN_TOOLS=OFF >/dev/null
+fi
+cmake --build "$BUILD_DIR" --target WYNjni -j2
+[ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }
+
+echo "=== Compiling java/ and tests/jvm/"
+CLASSES="$BUILD_DIR/jvm-classes"
+rm -rf "$CLASSES"
+mkdir -p "$CLASSES"
+find "$ROOT/java" "$ROOT/tests/jvm" -name '*.java' | sort > "$BUILD_DIR/jvm-sources.txt"
+"$JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -Xlint:-options -d "$CLASSES" -cp "$JUNIT_JAR" \
+  @"$BUILD_DIR/jvm-sources.txt"
+
+declare -a SUMMARY=()
+FAILED=0
+
+# run_tests NAME JAVA_HOME: one launcher run in an empty working directory
+# (no logs directory there, so the main JVM writes no trace file).
+run_tests() {
+  local name="$1" home="$2"
+  local work="$BUILD_DIR/jvm-run-$name" log="$BUILD_DIR/jvm-tests-$name.log"
+  rm -rf "$work"
+  mkdir -p "$work"
+  echo "=== JVM tests on $name: $("$home/bin/java" -version 2>&1 | head -n 1)"
+  set +e
+  (cd "$work" && "$home/bin/java" -Xcheck:jni --enable-native-access=ALL-UNNAMED \
+      -Djava.library.path="$BUILD_DIR" -cp "$JUNIT_JAR:$CLASSES" \
+      org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
+      --details=tree --details-theme=ascii --fail-if-no-tests --scan-class-path "$CLASSES") 2>&1 | tee "$log"
+  local rc=${PIPESTATUS[0]}
+  set -e
+  local verdict="passed"
+  if [ "$rc" -ne 0 ]; then
+    verdict="FAILED (launcher exit code $rc)"
+    FAILED=1
+  fi
+  if grep -qiE "$JNI_CHECKER" "$log"; then
+    echo "--- JNI checker output on $name:"
+    grep -niE -A3 "$JNI_CHECKER" "$log" | head -n 60
+    verdict="$verdict; JNI CHECKER OUTPUT ($(grep -ciE "$JNI_CHECKER" "$log") lines)"
+    FAILED=1
+  fi
+  for crash in "$work"/hs_err_pid*.log; do
+    [ -e "$crash" ] || continue
+    echo "--- JVM crash report $crash:"
+    head -n 40 "$crash"
+    verdict="$verdict; JVM CRASHED"
+    FAILED=1
+  done
+  local counts
+  counts="$(grep -E '^\[ *[0-9]+ tests (successful|failed|aborted)' "$log" | tr -s ' ' | tr '\n' ' ')"
+  SUMMARY+=("$name: $verdict -- $counts")
+}
+
+run_tests "jdk17" "$JDK17_HOME"
+if [ -x "$JDK25_HOME/bin/java" ]; then
+  run_tests "jdk25" "$JDK25_HOME"
+else
+  echo "!!! ================================================================" >&2
+  echo "!!! JDK 25 NOT FOUND at $JDK25_HOME: the JDK 25 run is SKIPPED" >&2
+  echo "!!! ================================================================" >&2
+  SUMMARY+=("jdk25: SKIPPED, not installed at $JDK25_HOME")
+  [ "${WYN_REQUIRE_JDK25:-0}" = "1" ] && FAILED=1
+fi
+
+echo "=== Summary"
+printf '  %s\n' "${SUMMARY[@]}"
+exit "$FAILED"

@@ -1,0 +1,147 @@
+import static org.junit.jupiter.api.Assertions.assertArrayEquals;
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+
+import java.util.Arrays;
+import java.util.List;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.ValueSource;
+
+/** Loading, the length word, and what mapData answers before any decoder runs. */
+class IntakeJvmTest {
+
+    @Test
+    void theLibraryLoadsAndLinksAllThreeMethods() throws Exception {
+        for (String name : new String[] {"WYNconnect", "WYNreport", "WYNservlet"}) {
+            Class.forName(name); // runs the class's System.loadLibrary
+        }
+        assertEquals(28, WYNconnect.getBufLength(TestReply.status("x")));
+        assertEquals(1, WYNreport.mapData(new byte[4], new Object(), 1));
+        assertNotNull(WYNservlet.buildWYNRequest(1, 0, 0, 0, "", "", "", false));
+    }
+
+    @ParameterizedTest(name = "{0} -> {1}")
+    @CsvSource({"1C 00 00 00,28", "FF FF FF FF,-1", "00 01 00 00,256", "1C 00 00 00 41 42,28",
+            "00 00 00 80,-2147483648", "FF FF FF 7F,2147483647", "00 00 00 00,0"})
+    void getBufLengthReadsTheLittleEndianLengthWord(String hex, int expected) {
+        assertEquals(expected, WYNconnect.getBufLength(bytes(hex)));
+    }
+
+    @Test
+    void getBufLengthOfANullOrTooShortArrayIsMinusOne() {
+        assertEquals(-1, WYNconnect.getBufLength(null));
+        for (int n = 0; n < 4; n++) {
+            assertEquals(-1, WYNconnect.getBufLength(Arrays.copyOf(new byte[] {0x1C, 0, 0, 0}, n)), "length " + n);
+        }
+    }
+
+    @ParameterizedTest(name = "report type {0}")
+    @ValueSource(ints = {1, 2, 8, 10, 17, 19, 99, -1})
+    void anEmptyReplyGivesOne(int type) {
+        TestReport report = TestReports.forType(type);
+        assertEquals(1, WYNreport.mapData(new byte[4], report, type));
+        assertEquals(1, WYNreport.mapData(new byte[100], report, type), "reportLen 0 in a longer array");
+        assertEquals(List.of(), report.calls());
+    }
+
+    /** A 28-byte reply is a status reply whatever the report type. */
+    @ParameterizedTest(name = "{0} for type {1}")
+    @CsvSource({
+            "'URL_NOT_FOUND  ',1,2", "'FAIL_BAD_CONTIX',4,3", "'LOC_NOT_FOUND  ',8,4", "'USER_NOT_FOUND ',9,5",
+            "'URL_NOT_FOUND  ',2,2", "'FAIL_BAD_CONTIX',10,3", "'LOC_NOT_FOUND  ',99,4", "'USER_NOT_FOUND ',19,5",
+            "'LOC_NOT_FOUND  ',0,4", "'LOC_NOT_FOUND  ',-1,4", "'USER_NOT_FOUND ',11,5",
+            // The sixteenth byte is not part of the code.
+            "'URL_NOT_FOUND  X',17,2",
+            // Near misses.
+            "'URL_NOT_FOUND\0\0',1,1", "'url_not_found  ',1,1", "'URL_NOT_FOUND ',1,1", "' URL_NOT_FOUND ',1,1",
+            "'LOC_NOT_FOUND\0\0',99,1", "'FAIL_BAD_CONTI',3,1", "'',5,1", "'OK',20,1",
+    })
+    void aStatusReplyGivesTheStatusOfItsCode(String code, int type, int status) {
+        TestReport report = TestReports.forType(type);
+        assertEquals(status, WYNreport.mapData(TestReply.status(code), report, type));
+        assertEquals(List.of(), report.calls(), "a status reply is never decoded");
+    }
+
+    @Test
+    void aStatusReplyInALongerArrayIsStillAStatusReply() {
+        byte[] array = Arrays.copyOf(TestReply.status("USER_NOT_FOUND "), 4000);
+        assertEquals(5, WYNreport.mapData(array, TestReports.forType(9), 9));
+    }
+
+    @ParameterizedTest(name = "report type {0}")
+    @ValueSource(ints = {0, 19, 22, -1, Integer.MIN_VALUE, Integer.MAX_VALUE})
+    void anInvalidReportTypeGivesOne(int type) {
+        TestReport report = TestReports.forType(type);
+        assertEquals(1, WYNreport.mapData(TraceScenarioMain.fortyBytes(), report, type));
+        assertEquals(1, WYNreport.mapData(TestLayouts.sample(17, 0).reply, report, type));
+        assertEquals(List.of(), report.calls());
+    }
+
+    @Test
+    void reportType2ReadsAndCallsNothing() {
+        TestReport report = TestReports.forType(17);
+        assertEquals(0, WYNreport.mapData(TraceScenarioMain.fortyBytes(), report, 2));
+        // Whatever the reply announces: it is never read beyond the dump.
+        assertEquals(0, WYNreport.mapData(new TestReply(8).i32(4, 1_000_000_000).bytes(), report, 2));
+        assertEquals(0, WYNreport.mapData(new TestReply(5).bytes(), report, 2));
+        assertEquals(List.of(), report.calls());
+    }
+
+    @ParameterizedTest(name = "report type {0}")
+    @ValueSource(ints = {2, 8, 17, 20, 99})
+    void aNullArrayOrOneWithoutALengthWordGivesOne(int type) {
+        TestReport report = TestReports.forType(type);
+        assertEquals(1, WYNreport.mapData(null, report, type));
+        for (int n = 0; n < 4; n++) {
+            assertEquals(1, WYNreport.mapData(Arrays.copyOf(new byte[] {0x50, 0, 0, 0}, n), report, type),
+                    "length " + n);
+        }
+        assertEquals(List.of(), report.calls());
+    }
+
+    /** The length word never takes a read past the array's end. */
+    @ParameterizedTest(name = "reportLen {0}")
+    @ValueSource(ints = {81, 4096, 2147483647, -1, -28, -2147483648})
+    void aLengthWordBeyondTheArrayGivesOne(int reportLen) {
+        for (int type : new int[] {2, 17, 19}) {
+            TestReport report = TestReports.forType(type);
+            byte[] reply = TestLayouts.sample(17, 0).reply; // 80 bytes
+            DecoderJvmTest.setInt(reply, 0, reportLen);
+            assertEquals(1, WYNreport.mapData(reply, report, type), "type " + type);
+            assertEquals(List.of(), report.calls());
+        }
+    }
+
+    @Test
+    void aStatusLengthInAShorterArrayGivesOne() {
+        byte[] reply = Arrays.copyOf(TestReply.status("LOC_NOT_FOUND  "), 19);
+        assertEquals(1, WYNreport.mapData(reply, TestReports.forType(8), 8));
+    }
+
+    @Test
+    void aNullReportObjectGivesOne() {
+        TestLayouts.Sample s = TestLayouts.sample(8, 1);
+        assertEquals(1, WYNreport.mapData(s.reply, null, 8));
+        assertEquals(7, WYNreport.mapData(TestLayouts.sample(10, 0).reply, null, 10), "nothing to call");
+    }
+
+    @Test
+    void neitherMethodWritesIntoTheReply() {
+        final byte[] original = TestLayouts.sample(21, 2).reply;
+        final byte[] reply = original.clone();
+        WYNconnect.getBufLength(reply);
+        WYNreport.mapData(reply, TestReports.forType(21), 21);
+        WYNreport.mapData(reply, TestReports.forType(21), 2);
+        WYNreport.mapData(reply, TestReports.forType(21), 19);
+        assertArrayEquals(original, reply);
+    }
+
+    static byte[] bytes(String hex) {
+        String[] parts = hex.split(" ");
+        byte[] out = new byte[parts.length];
+        for (int i = 0; i < parts.length; i++) out[i] = (byte) Integer.parseInt(parts[i], 16);
+        return out;
+    }
+}

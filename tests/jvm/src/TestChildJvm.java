@@ -1,0 +1,135 @@
+import java.io.File;
+import java.io.IOException;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.List;
+import java.util.concurrent.TimeUnit;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+
+/**
+ * Runs a main class of these tests in a child JVM of the same Java, with
+ * -Xcheck:jni, in a working directory of its own, and fails on any output
+ * of the JNI checker. The trace file is process-wide and, once tracing is
+ * on, stays on: each trace scenario needs a process of its own.
+ */
+final class TestChildJvm {
+    /** What -Xcheck:jni prints when native code misuses JNI (shared with run.sh). */
+    static final Pattern JNI_CHECKER = Pattern.compile(
+            "WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity"
+                    + "|JNI call made|Calling other JNI functions",
+            Pattern.CASE_INSENSITIVE);
+
+    private TestChildJvm() {}
+
+    static final class Result {
+        final int exitCode;
+        final String stdout;
+        final String stderr;
+
+        Result(int exitCode, String stdout, String stderr) {
+            this.exitCode = exitCode;
+            this.stdout = stdout;
+            this.stderr = stderr;
+        }
+
+        /** The child's standard output, line by line. */
+        List<String> lines() {
+            final String s = stdout.endsWith("\n") ? stdout.substring(0, stdout.length() - 1) : stdout;
+            return s.isEmpty() ? List.of() : Arrays.asList(s.split("\n", -1));
+        }
+    }
+
+    /** A fresh, empty working directory; with {@code logs}, one that holds a logs directory. */
+    static Path workDir(String name, boolean logs) throws IOException {
+        Path dir = Files.createTempDirectory("wynjvm-" + name + "-");
+        if (logs) Files.createDirectory(dir.resolve("logs"));
+        return dir;
+    }
+
+    /** A zone 5:30 ahead of UTC, as a POSIX TZ string: local time and UTC differ in the child. */
+    static final String TZ = "WYN-5:30";
+    static final java.time.ZoneOffset TZ_OFFSET = java.time.ZoneOffset.ofHoursMinutes(5, 30);
+
+    static Result run(Path workDir, String mainClass, String... args) throws IOException, InterruptedException {
+        final String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
+        List<String> command = new ArrayList<>(Arrays.asList(java, "-Xcheck:jni",
+                "--enable-native-access=ALL-UNNAMED",
+                "-Djava.library.path=" + absolute(System.getProperty("java.library.path")),
+                "-cp", absolute(System.getProperty("java.class.path")), mainClass));
+        command.addAll(Arrays.asList(args));
+        // The streams go to files outside the working directory: some
+        // scenarios check that nothing at all appears in it.
+        Path out = Files.createTempFile("wynjvm-out-", ".txt");
+        Path err = Files.createTempFile("wynjvm-err-", ".txt");
+        try {
+            ProcessBuilder pb = new ProcessBuilder(command).directory(workDir.toFile())
+                    .redirectOutput(out.toFile()).redirectError(err.toFile());
+            pb.environment().put("TZ", TZ);
+            Process p = pb.start();
+            if (!p.waitFor(300, TimeUnit.SECONDS)) {
+                p.destroyForcibly();
+                throw new AssertionError("child JVM " + mainClass + " did not finish in 300 s");
+            }
+            Result r = new Result(p.exitValue(), Files.readString(out, StandardCharsets.ISO_8859_1),
+                    Files.readString(err, StandardCharsets.ISO_8859_1));
+            assertNoJniWarnings(mainClass, r);
+            if (r.exitCode != 0) {
+                throw new AssertionError("child JVM " + mainClass + " exited with " + r.exitCode
+                        + "\n--- stdout:\n" + tail(r.stdout) + "\n--- stderr:\n" + tail(r.stderr)
+                        + crashReports(workDir));
+            }
+            return r;
+        } finally {
+            Files.deleteIfExists(out);
+            Files.deleteIfExists(err);
+        }
+    }
+
+    static void assertNoJniWarnings(String what, Result r) {
+        for (String stream : new String[] {r.stdout, r.stderr}) {
+            Matcher m = JNI_CHECKER.matcher(stream);
+            if (m.find()) {
+                final int from = Math.max(0, stream.lastIndexOf('\n', m.start()) + 1);
+                throw new AssertionError("JNI checker output in child JVM " + what + ":\n"
+                        + stream.substring(from, Math.min(stream.length(), from + 2000)));
+            }
+        }
+    }
+
+    private static String absolute(String pathList) {
+        StringBuilder s = new StringBuilder();
+        for (String part : pathList.split(File.pathSeparator)) {
+            if (part.isEmpty()) continue;
+            if (s.length() > 0) s.append(File.pathSeparator);
+            s.append(Path.of(part).toAbsolutePath());
+        }
+        return s.toString();
+    }
+
+    private static String crashReports(Path workDir) throws IOException {
+        StringBuilder s = new StringBuilder();
+        try (var files = Files.list(workDir)) {
+            for (Path p : files.filter(f -> f.getFileName().toString().startsWith("hs_err_pid")).toArray(Path[]::new)) {
+                List<String> lines = Files.readAllLines(p, StandardCharsets.ISO_8859_1);
+                s.append("\n--- ").append(p.getFileName()).append(":\n")
+                        .append(String.join("\n", lines.subList(0, Math.min(40, lines.size()))));
+            }
+        }
+        return s.toString();
+    }
+
+    private static String tail(String s) {
+        return s.length() <= 4000 ? s : "..." + s.substring(s.length() - 4000);
+    }
+
+    static void deleteTree(Path dir) throws IOException {
+        if (!Files.exists(dir)) return;
+        try (var walk = Files.walk(dir)) {
+            for (Path p : walk.sorted((a, b) -> b.compareTo(a)).toArray(Path[]::new)) Files.deleteIfExists(p);
+        }
+    }
+}

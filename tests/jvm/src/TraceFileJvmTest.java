@@ -1,0 +1,188 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.IOException;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.time.Duration;
+import java.time.Instant;
+import java.time.LocalDateTime;
+import java.time.OffsetDateTime;
+import java.time.ZoneOffset;
+import java.time.format.DateTimeFormatter;
+import java.util.ArrayList;
+import java.util.List;
+import java.util.Locale;
+import java.util.stream.Collectors;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
+
+/** The trace file, each scenario in a JVM and a working directory of its own. */
+class TraceFileJvmTest {
+    private static final Path TRACE = Path.of("logs", "WYNjni.trc");
+
+    private static List<String> untracedResults() {
+        return List.of("getBufLength=28", "zero=1", "status=4",
+                "overview=0 " + TestLayouts.sample(17, 0).calls, "type19=1", "request0=null",
+                "requestNullUrl=null", "request4=580");
+    }
+
+    /** The results, and the page report's time text, which shows UTC although the child's zone is not UTC. */
+    private static void assertUntracedResults(List<String> lines) {
+        assertEquals(untracedResults(), lines.subList(0, lines.size() - 1));
+        final String page = lines.get(lines.size() - 1);
+        assertTrue(page.startsWith("pageTime="), page);
+        LocalDateTime shown = LocalDateTime.parse(page.substring("pageTime=".length()),
+                DateTimeFormatter.ofPattern("EEE MMM dd HH:mm:ss yyyy", Locale.ENGLISH));
+        final long off = Duration.between(shown.toInstant(ZoneOffset.UTC), Instant.now()).abs().getSeconds();
+        assertTrue(off < 60, "page time in UTC: " + page);
+    }
+
+    /** The child's local time of day: the trace stamps show it. */
+    private static int childTime() {
+        return OffsetDateTime.now(TestChildJvm.TZ_OFFSET).toLocalTime().toSecondOfDay();
+    }
+
+    private static List<String> listing(Path dir) throws IOException {
+        try (Stream<Path> s = Files.walk(dir)) {
+            return s.filter(p -> !p.equals(dir)).map(p -> dir.relativize(p).toString()).sorted()
+                    .collect(Collectors.toList());
+        }
+    }
+
+    @Test
+    void withoutLogsDirectoryEverythingWorksAndNoFileAppears() throws Exception {
+        Path dir = TestChildJvm.workDir("no-logs", false);
+        try {
+            TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "no-logs");
+            assertUntracedResults(r.lines());
+            assertEquals(List.of(), listing(dir), "the library creates nothing");
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    @Test
+    void beforeTracingIsSwitchedOnOnlyErrorLinesAreWritten() throws Exception {
+        Path dir = TestChildJvm.workDir("errors-only", true);
+        try {
+            final int before = childTime();
+            TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "errors-only");
+            final int after = childTime();
+            assertUntracedResults(r.lines());
+            String content = TestTrace.read(dir.resolve(TRACE));
+            List<TestTrace.Record> records = TestTrace.parse(content);
+            List<TestTrace.Expect> expected = new ArrayList<>(TestTrace.exact(
+                    "Error: zero buflen\n", "Error: rep_type=19 invalid\n", "Error: type=0 invalid\n"));
+            expected.add(TestTrace.Expect.pattern("Error: invalid argument, url<@" + TestTrace.NULL_POINTER
+                    + "> user<@" + TestTrace.POINTER + ">\\n"));
+            TestTrace.assertRecords("errors only", expected, TestTrace.texts(records));
+            assertTrue(content.endsWith("\n"), "no detach line while tracing is off");
+            assertStampsOf(records, before, after);
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    @Test
+    void aTracingRequestSwitchesOnEveryLineUntilTheDetachLine() throws Exception {
+        Path dir = TestChildJvm.workDir("traced", true);
+        try {
+            final int before = childTime();
+            TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "traced");
+            final int after = childTime();
+            assertEquals(List.of("zeroBefore=1", "request1=32", "request8=368", "request22=null",
+                    "requestNullUser=null", "getBufLength=28", "status99=4", "nearMiss=1", "zeroAfter=1", "type2=0",
+                    "type19=1", "overview=0"), r.lines());
+
+            final byte[] forty = TraceScenarioMain.fortyBytes();
+            final TestLayouts.Sample overview = TestLayouts.sample(17, 0);
+            List<TestTrace.Expect> expected = new ArrayList<>(TestTrace.exact(
+                    "Error: zero buflen\n",
+                    "\nJava_WYNservlet_buildWYNRequest Entry: type<1> continueIdx<11> scrollAmount<22>\n",
+                    "location 3<loc> url 3<url> user<usr>\n",
+                    "\nJava_WYNservlet_buildWYNRequest Exit: msgLen=32\n",
+                    // trace argument false: no entry line, but tracing stays on
+                    "location 0<> url 0<> user<sysadmin>\n",
+                    "SYSADMIN request\n",
+                    "\nJava_WYNservlet_buildWYNRequest Exit: msgLen=368\n",
+                    "location 1<l> url 1<u> user<x>\n",
+                    "Error: type=22 invalid\n"));
+            expected.add(TestTrace.Expect.pattern("Error: invalid argument, url<@" + TestTrace.POINTER + "> user<@"
+                    + TestTrace.NULL_POINTER + ">\\n"));
+            expected.addAll(TestTrace.exact("\nJava_WYNconnect_getBufLength Entry:\n",
+                    "\nJava_WYNconnect_getBufLength Exit: buflen=28\n"));
+            expected.addAll(TestTrace.statusRecords(99, 4, "LOC_NOT_FOUND  "));
+            expected.addAll(TestTrace.statusRecords(3, 1, "URL_NOT_FOUND"));
+            expected.addAll(TestTrace.zeroRecords(4));
+            expected.addAll(TestTrace.mapDataRecords(2, forty, List.of(), 0));
+            expected.addAll(TestTrace.mapDataRecords(19, forty,
+                    TestTrace.exact("Error: rep_type=19 invalid\n"), 1));
+            expected.addAll(overview.mapDataTrace());
+            expected.add(TestTrace.Expect.exact(TestTrace.DETACH));
+
+            String content = TestTrace.read(dir.resolve(TRACE));
+            List<TestTrace.Record> records = TestTrace.parse(content);
+            TestTrace.assertRecords("traced scenario", expected, TestTrace.texts(records));
+            assertFalse(content.endsWith("\n"), "the detach line is last and unterminated");
+            assertStampsOf(records.subList(0, records.size() - 1), before, after);
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    /** Every decoder's trace lines, exactly, in one traced JVM. */
+    @TestFactory
+    List<DynamicTest> decoderTraceLines() throws Exception {
+        final List<TraceScenarioMain.Case> cases = TraceScenarioMain.decoderCases();
+        Path dir = TestChildJvm.workDir("decoders", true);
+        final List<String> lines;
+        final List<TestTrace.Record> records;
+        try {
+            lines = TestChildJvm.run(dir, "TraceScenarioMain", "decoders").lines();
+            records = TestTrace.parse(TestTrace.read(dir.resolve(TRACE)));
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+        // One segment per mapData call, from its entry line to the next one.
+        final List<List<String>> segments = new ArrayList<>();
+        for (TestTrace.Record record : records) {
+            if (record.text.startsWith("\nJava_WYNreport_mapData Entry:")) segments.add(new ArrayList<>());
+            if (!segments.isEmpty() && !record.text.equals(TestTrace.DETACH)) {
+                segments.get(segments.size() - 1).add(record.text);
+            }
+        }
+        List<DynamicTest> tests = new ArrayList<>();
+        tests.add(DynamicTest.dynamicTest("one mapData call per case", () -> {
+            assertEquals(cases.size(), segments.size());
+            assertEquals(cases.size(), lines.size());
+        }));
+        for (int i = 0; i < cases.size(); i++) {
+            final TraceScenarioMain.Case c = cases.get(i);
+            final List<String> segment = i < segments.size() ? segments.get(i) : List.of();
+            final String line = i < lines.size() ? lines.get(i) : "";
+            tests.add(DynamicTest.dynamicTest(c.name, () -> {
+                assertEquals(c.name + "=" + c.result + " true", line, "result and calls in the traced JVM");
+                TestTrace.assertRecords(c.name, c.records, segment);
+            }));
+        }
+        return tests;
+    }
+
+    /** All lines of one thread, stamped with the child's local time during the run. */
+    private static void assertStampsOf(List<TestTrace.Record> records, int before, int after) {
+        assertFalse(records.isEmpty());
+        final String thread = records.get(0).thread;
+        for (TestTrace.Record r : records) {
+            assertEquals(thread, r.thread, "one calling thread: " + r);
+            final int t = r.secondOfDay();
+            // Across midnight the window wraps.
+            final boolean inWindow = before <= after ? t >= before - 1 && t <= after + 1
+                    : t >= before - 1 || t <= after + 1;
+            assertTrue(inWindow, "stamp " + r.hour + ":" + r.minute + ":" + r.second + " outside the run");
+        }
+    }
+}
