@@ -8,8 +8,10 @@
 
 namespace wyn {
 
-// The widest text field of any reply layout.
-constexpr size_t kMaxTextWidth = 260;
+// The longest text handed to Java. The widest text field of any reply layout
+// is 260 bytes; the display text of a page URL, 256 characters with its
+// "<br>" breaks, is longer.
+constexpr size_t kMaxTextWidth = 320;
 
 // A text field's bytes up to its first NUL and never past its width, held
 // NUL-terminated so that it can be formatted with "%s" and handed to Java.
