@@ -17,8 +17,8 @@ namespace {
 // larger buffer than the decoders' lines.
 constexpr size_t kUrlTraceLineSize = 4096;
 
-void UrlTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void UrlTraceError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void UrlTrace(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
+void UrlTraceError(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 
 void UrlTrace(const char* format, ...) {
   if (!TraceWriteOn()) return;
