@@ -1,0 +1,174 @@
+// Fuzzes the reply intake and every decoder: any bytes, as the Java array of
+// one reply, for any report type, with tracing on.
+//
+// Input: one control byte, then the reply array (its reportLen is whatever
+// its first four bytes say).
+//   bits 0-4  report type: 0 to 23 as they stand, then odd values (negative,
+//             huge, and values whose low byte is a valid type)
+//   bit 5     overwrite reportLen with the array's length, so that mutated
+//             replies reach the decoders instead of the length check
+//   bits 6-7  make the report object fail: 1 at lookup, 2 at the header
+//             call, 3 at the first entry call (as a Java exception would)
+//
+// The sink checks every call against the method it was bound to, the way
+// the virtual machine would, and the decoder contract: one lookup, the
+// header call before any entry, nothing after a failure.
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fuzz_trace.h"
+#include "reports/intake.h"
+#include "reports/java_text.h"
+#include "reports/report_sink.h"
+
+namespace {
+
+[[noreturn]] void Violation(const char* what) {
+  std::fprintf(stderr, "contract violation: %s\n", what);
+  std::abort();
+}
+
+#define FUZZ_CHECK(cond)                    \
+  do {                                      \
+    if (!(cond)) Violation(#cond);          \
+  } while (0)
+
+// Argument kinds of a JNI method signature: true for a String. Only the
+// kinds the decoders use are legal; anything else is a fault.
+std::vector<bool> TextArgsOf(const char* signature) {
+  std::vector<bool> kinds;
+  static const char kString[] = "Ljava/lang/String;";
+  FUZZ_CHECK(signature != nullptr && signature[0] == '(');
+  const char* p = signature + 1;
+  while (*p != ')') {
+    if (*p == 'I') {
+      kinds.push_back(false);
+      ++p;
+    } else {
+      FUZZ_CHECK(std::strncmp(p, kString, sizeof kString - 1) == 0);
+      kinds.push_back(true);
+      p += sizeof kString - 1;
+    }
+  }
+  FUZZ_CHECK(std::strcmp(p, ")V") == 0);
+  return kinds;
+}
+
+// What a string argument goes through in the JNI sink, on an exactly sized
+// heap buffer so that an overrun shows.
+void ConvertLikeTheJniSink(const wyn::Text& text) {
+  FUZZ_CHECK(text.size() <= wyn::kMaxTextWidth);
+  FUZZ_CHECK(std::strlen(text.c_str()) == text.size());
+  if (wyn::IsModifiedUtf8(text.c_str(), text.size())) return;
+  std::unique_ptr<uint16_t[]> units(new uint16_t[text.size() + 1]);
+  const size_t n = wyn::ConvertToUtf16(text.c_str(), text.size(), units.get());
+  FUZZ_CHECK(n <= text.size());
+}
+
+class CheckingSink final : public wyn::ReportSink {
+ public:
+  explicit CheckingSink(int failAt) : failAt_(failAt) {}
+
+  bool Bind(const wyn::Method& header, const wyn::Method* entry) override {
+    FUZZ_CHECK(!bound_ && !failed_);  // one lookup per reply
+    bound_ = true;
+    headerKinds_ = TextArgsOf(header.signature);
+    FUZZ_CHECK(header.name != nullptr && header.name[0] != '\0');
+    hasEntry_ = entry != nullptr;
+    if (hasEntry_) {
+      FUZZ_CHECK(entry->name != nullptr && entry->name[0] != '\0');
+      entryKinds_ = TextArgsOf(entry->signature);
+    }
+    if (failAt_ == 1) return Fail();
+    return true;
+  }
+
+  bool Call(wyn::Slot slot, std::initializer_list<wyn::Arg> args) override {
+    FUZZ_CHECK(bound_ && !failed_);
+    ++calls_;
+    if (slot == wyn::Slot::kHeader) {
+      FUZZ_CHECK(headerCalls_ == 0 && entryCalls_ == 0);
+      ++headerCalls_;
+    } else {
+      FUZZ_CHECK(hasEntry_ && headerCalls_ == 1);
+      ++entryCalls_;
+    }
+    const std::vector<bool>& kinds = slot == wyn::Slot::kHeader ? headerKinds_ : entryKinds_;
+    FUZZ_CHECK(args.size() == kinds.size());
+    size_t i = 0;
+    for (const wyn::Arg& arg : args) {
+      FUZZ_CHECK(arg.is_text() == kinds[i]);
+      if (arg.is_text()) ConvertLikeTheJniSink(arg.text());
+      ++i;
+    }
+    if (failAt_ == calls_ + 1) return Fail();
+    return true;
+  }
+
+  bool bound() const { return bound_; }
+  bool failed() const { return failed_; }
+
+ private:
+  bool Fail() {
+    failed_ = true;
+    return false;
+  }
+
+  int failAt_;
+  bool bound_ = false;
+  bool failed_ = false;
+  bool hasEntry_ = false;
+  int calls_ = 0;
+  int headerCalls_ = 0;
+  int entryCalls_ = 0;
+  std::vector<bool> headerKinds_, entryKinds_;
+};
+
+int32_t ReportTypeOf(uint8_t control) {
+  static const int32_t kOdd[] = {-1, INT_MIN, INT_MAX, 99, 257, 65536 + 3, -19, INT_MIN + 19};
+  const int selector = control & 0x1F;
+  return selector < 24 ? selector : kOdd[selector - 24];
+}
+
+bool IsDecodedType(int32_t type) { return type >= 1 && type <= 21 && type != 2 && type != 19; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  wyn::fuzz::KeepTraceOn();
+  if (size == 0) return 0;
+  const uint8_t control = data[0];
+  const int32_t reportType = ReportTypeOf(control);
+  const bool fixLength = (control & 0x20) != 0;
+  const int failAt = control >> 6;
+
+  // The reply in a buffer of exactly its size: a read past it is caught.
+  const size_t arrayLength = size - 1;
+  std::unique_ptr<uint8_t[]> array(new uint8_t[arrayLength > 0 ? arrayLength : 1]);
+  if (arrayLength > 0) std::memcpy(array.get(), data + 1, arrayLength);
+  if (fixLength && arrayLength >= 4 && arrayLength <= INT32_MAX) {
+    wyn::StoreInt32LE(array.get(), static_cast<int32_t>(arrayLength));
+  }
+  const uint8_t* bytes = arrayLength > 0 ? array.get() : nullptr;
+
+  const int32_t length = wyn::GetBufLength(bytes, arrayLength);
+  FUZZ_CHECK(length == (arrayLength >= 4 ? wyn::LoadInt32LE(bytes) : -1));
+
+  CheckingSink sink(failAt);
+  const int result = wyn::MapData(bytes, arrayLength, reportType, sink);
+
+  // A reply that is not there, or that claims more than the array holds, or
+  // a status reply, or an undecoded type never reaches the report object.
+  const bool wellFormed = arrayLength >= 4 && length > 0 &&
+                          static_cast<uint64_t>(length) <= arrayLength &&
+                          length != wyn::kStatusReplyLen;
+  if (!wellFormed || !IsDecodedType(reportType)) FUZZ_CHECK(!sink.bound());
+  if (!IsDecodedType(reportType) && reportType != 2) FUZZ_CHECK(result >= 1 && result <= 5);
+  // A report object that failed leaves the reply refused.
+  if (sink.failed()) FUZZ_CHECK(result == 1);
+  return 0;
+}
