@@ -2,6 +2,8 @@
 // Java and the core and nothing else.
 #include <jni.h>
 
+#include <cstring>
+
 #include "bridge/jni_sink.h"
 #include "reports/intake.h"
 #include "request/request.h"
@@ -35,8 +37,10 @@ class ByteElements {
 class StringChars {
  public:
   StringChars(JNIEnv* env, jstring string) : env_(env), string_(string) {
-    length_ = static_cast<size_t>(env_->GetStringUTFLength(string_));
     chars_ = env_->GetStringUTFChars(string_, nullptr);
+    // Modified UTF-8 holds no zero byte, so this is GetStringUTFLength
+    // without a second pass through the VM.
+    if (chars_ != nullptr) length_ = std::strlen(chars_);
   }
   ~StringChars() {
     if (chars_ != nullptr) env_->ReleaseStringUTFChars(string_, chars_);
@@ -52,6 +56,10 @@ class StringChars {
   const char* chars_ = nullptr;
   size_t length_ = 0;
 };
+
+// Replies up to this size are copied onto the stack rather than obtained as
+// the array's elements.
+constexpr jsize kSmallReply = 4096;
 
 }  // namespace
 
@@ -73,6 +81,13 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
   if (length < 4) {
     static const uint8_t kNone[4] = {0, 0, 0, 0};
     return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink);
+  }
+  if (length <= kSmallReply) {
+    // A short reply is copied onto the stack: one copy, as with the
+    // elements, without the VM's allocation and release of a buffer.
+    uint8_t small[kSmallReply];
+    env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
+    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink);
   }
   ByteElements bytes(env, reply);
   if (bytes.data() == nullptr) {

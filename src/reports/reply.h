@@ -13,25 +13,46 @@ namespace wyn {
 // "<br>" breaks, is longer.
 constexpr size_t kMaxTextWidth = 320;
 
-// A text field's bytes up to its first NUL and never past its width, held
+// A text field's bytes up to its first NUL and never past its width,
 // NUL-terminated so that it can be formatted with "%s" and handed to Java.
+// A field that holds its NUL is used where it lies, without a copy; only a
+// field without one is copied here and terminated. So a Text must not
+// outlive the bytes it was made from (the reply, within one decode).
 class Text {
  public:
-  Text() { bytes_[0] = '\0'; }
+  Text() : str_(bytes_) { bytes_[0] = '\0'; }
   Text(const uint8_t* field, size_t width) {
     if (width > kMaxTextWidth) width = kMaxTextWidth;
     const void* nul = std::memchr(field, 0, width);
-    size_ = nul != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(nul) - field)
-                           : width;
-    std::memcpy(bytes_, field, size_);
-    bytes_[size_] = '\0';
+    if (nul != nullptr) {
+      size_ = static_cast<size_t>(static_cast<const uint8_t*>(nul) - field);
+      str_ = reinterpret_cast<const char*>(field);
+    } else {
+      size_ = width;
+      std::memcpy(bytes_, field, size_);
+      bytes_[size_] = '\0';
+      str_ = bytes_;
+    }
   }
-  const char* c_str() const { return bytes_; }
+  Text(const Text& other) { *this = other; }
+  Text& operator=(const Text& other) {
+    if (this == &other) return *this;
+    size_ = other.size_;
+    if (other.str_ == other.bytes_) {
+      std::memcpy(bytes_, other.bytes_, size_ + 1);
+      str_ = bytes_;
+    } else {
+      str_ = other.str_;
+    }
+    return *this;
+  }
+  const char* c_str() const { return str_; }
   size_t size() const { return size_; }
 
  private:
-  char bytes_[kMaxTextWidth + 1];
+  const char* str_;
   size_t size_ = 0;
+  char bytes_[kMaxTextWidth + 1];
 };
 
 // Little-endian int32 at p, whatever the host's alignment rules.

@@ -1,0 +1,672 @@
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.List;
+import java.util.Locale;
+import java.util.concurrent.CyclicBarrier;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.function.Supplier;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
+import java.util.stream.Stream;
+
+/**
+ * In-JVM benchmark of the library against its floor (a minimal JNI decoder
+ * that does only the unavoidable JNI work) and against a pure-Java decoder
+ * that makes the same callbacks.
+ *
+ * Method: a warm-up of every operation (at least 2 s in all), then for each
+ * shape rounds that take turns between the variants (A B C A B C ...), so
+ * that the machine's drift hits all of them alike; each figure is the median
+ * of its rounds, and every ratio is taken between figures of this one run.
+ * Every result goes into a checksum that is printed at the end, so no work
+ * can be dropped as unused. Before timing, each shape is decoded once by
+ * every variant into a checking report object, and the variants must agree.
+ *
+ * Options: --rounds N (at least 5; default 7), --round-ms M (default 60),
+ * --warmup-ms W (at least 2000; default 2000), --no-trace, --no-threads,
+ * --only REGEX (only the shapes whose name and entry count match it, e.g.
+ * "type 6 .* 1$"),
+ * --variant NAME (only that variant, for profiling: no table),
+ * --cpu-time (time batches by the thread's CPU time instead of the wall
+ * clock: steadier on a busy machine, blind to work on other threads).
+ */
+public final class WynBench {
+    interface Op {
+        long run();
+    }
+
+    static final class Variant {
+        final String name;
+        final Op op;
+        long iterations;
+        final List<Double> nsPerOp = new ArrayList<>();
+
+        Variant(String name, Op op) {
+            this.name = name;
+            this.op = op;
+        }
+
+        double median() {
+            return WynBench.median(nsPerOp);
+        }
+    }
+
+    static final class Shape {
+        final String name;
+        final int entries;
+        final String target;  // e.g. "<= 1.10", or null
+        final double limit;
+        final List<Variant> variants = new ArrayList<>();
+        String note = "";
+
+        Shape(String name, int entries, String target, double limit) {
+            this.name = name;
+            this.entries = entries;
+            this.target = target;
+            this.limit = limit;
+        }
+
+        Shape add(String variant, Op op) {
+            variants.add(new Variant(variant, op));
+            return this;
+        }
+
+        Variant get(String name) {
+            for (Variant v : variants) if (v.name.equals(name)) return v;
+            return null;
+        }
+    }
+
+    static volatile long blackhole;
+    static int rounds = 7;
+    static long roundNs = 60_000_000L;
+    static long warmupNs = 2_000_000_000L;
+
+    static double median(List<Double> values) {
+        double[] v = values.stream().mapToDouble(Double::doubleValue).sorted().toArray();
+        if (v.length == 0) return Double.NaN;
+        return v.length % 2 == 1 ? v[v.length / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2;
+    }
+
+    static boolean cpuTime;
+    static String only;
+    static String onlyVariant;
+    static final java.lang.management.ThreadMXBean THREADS =
+            java.lang.management.ManagementFactory.getThreadMXBean();
+
+    /** Wall-clock time, or with --cpu-time the calling thread's CPU time. */
+    static long now() {
+        return cpuTime ? THREADS.getCurrentThreadCpuTime() : System.nanoTime();
+    }
+
+    static double timeBatch(Op op, long iterations) {
+        long acc = 0;
+        long t0 = now();
+        for (long i = 0; i < iterations; i++) acc += op.run();
+        long t = now() - t0;
+        blackhole += acc;
+        return (double) t / iterations;
+    }
+
+    /** Iterations that make one batch last about {@code ns}. */
+    static long calibrate(Op op, long ns) {
+        long n = 1;
+        while (true) {
+            double per = timeBatch(op, n);
+            if (per * n >= 10_000_000L || n >= (1L << 40)) {
+                return Math.max(1, (long) (ns / per));
+            }
+            n *= 2;
+        }
+    }
+
+    // ---------------------------------------------------------------- shapes
+
+    static final String LOCATION = "Frankfurt am Main";
+    static final String URL = "http://www.example-shop.com/catalogue/index.html";
+    static final String USER = "webmaster";
+
+    static List<Shape> shapes = new ArrayList<>();
+    static List<BenchReport> reports = new ArrayList<>();
+
+    static BenchReport report() {
+        BenchReport r = new BenchReport(false);
+        reports.add(r);
+        return r;
+    }
+
+    static void buildShapes() {
+        for (int n : new int[] {1, 10, 100, 10_000}) {
+            byte[] reply = BenchReplies.responseTime(n);
+            BenchReport a = report(), b = report(), c = report();
+            String target = n == 1 ? "<= 1.25" : n == 10_000 ? "<= 1.10" : null;
+            double limit = n == 1 ? 1.25 : 1.10;
+            shapes.add(new Shape("mapData type 6 (1 text/entry)", n, target, limit)
+                    .add("library", () -> WYNreport.mapData(reply, a, 6))
+                    .add("floor", () -> WynFloor.decode6(reply, b))
+                    .add("java", () -> JavaDecoder.decode6(reply, c)));
+        }
+        for (int n : new int[] {1, 10, 100, 10_000}) {
+            byte[] reply = BenchReplies.byLocations(n);
+            BenchReport a = report(), b = report(), c = report();
+            String target = n == 1 ? "<= 1.25" : n == 10_000 ? "<= 1.10" : null;
+            double limit = n == 1 ? 1.25 : 1.10;
+            shapes.add(new Shape("mapData type 13 (2 texts/entry)", n, target, limit)
+                    .add("library", () -> WYNreport.mapData(reply, a, 13))
+                    .add("floor", () -> WynFloor.decode13(reply, b))
+                    .add("java", () -> JavaDecoder.decode13(reply, c)));
+        }
+        {
+            byte[] reply = BenchReplies.popPages(100);
+            BenchReport a = report(), b = report(), c = report();
+            Shape s = new Shape("mapData type 1 (URL formatting)", 100, null, 0)
+                    .add("library", () -> WYNreport.mapData(reply, a, 1))
+                    .add("floor", () -> WynFloor.decode1(reply, b))
+                    .add("java", () -> JavaDecoder.decode1(reply, c));
+            s.note = "floor without URL formatting";
+            shapes.add(s);
+        }
+        for (int type : new int[] {1, 4, 9}) {
+            shapes.add(new Shape("buildWYNRequest type " + type, 0, "<= 1.20", 1.20)
+                    .add("library", () -> {
+                        byte[] m = WYNservlet.buildWYNRequest(type, 0, 20, 7, LOCATION, URL, USER,
+                                false);
+                        return m.length + m[m.length - 1];
+                    })
+                    .add("floor", () -> {
+                        byte[] m = WynFloor.build(type, 0, 20, 7, LOCATION, URL, USER);
+                        return m.length + m[m.length - 1];
+                    })
+                    .add("java", () -> {
+                        byte[] m = JavaDecoder.build(type, 0, 20, 7, LOCATION, URL, USER);
+                        return m.length + m[m.length - 1];
+                    }));
+        }
+        {
+            byte[] reply = BenchReplies.audio(1 << 20);
+            BenchReport a = report();
+            Shape s = new Shape("mapData type 2, 1 MiB (intake+dump)", 0, "<= 1.20", 1.20)
+                    .add("library", () -> WYNreport.mapData(reply, a, 2))
+                    .add("floor", () -> WynFloor.copy(reply));
+            s.note = "floor = copying the array";
+            shapes.add(s);
+        }
+        {
+            // What a decoder without a method ID cache spends per reply on
+            // finding its callbacks; no variant of its own, it explains the
+            // fixed cost per reply.
+            BenchReport a = report();
+            Shape s = new Shape("JNI: GetObjectClass + 2 GetMethodID", 0, null, 0)
+                    .add("floor", () -> WynFloor.lookup(a));
+            s.note = "per reply, without a cache";
+            shapes.add(s);
+        }
+        // The exception check after every callback: per check.
+        shapes.add(new Shape("JNI: ExceptionCheck", 100, null, 0)
+                .add("floor", () -> WynFloor.exceptionChecks(100)));
+        shapes.get(shapes.size() - 1).note = "per entry column: one check";
+    }
+
+    // ------------------------------------------------------------ agreement
+
+    /** Decodes each reply once per variant into checking report objects. */
+    static void verify() {
+        byte[][] r6 = {BenchReplies.responseTime(1), BenchReplies.responseTime(100)};
+        for (byte[] reply : r6) {
+            BenchReport a = new BenchReport(true), b = new BenchReport(true), c = new BenchReport(true);
+            check("type 6 result", WYNreport.mapData(reply, a, 6), 0);
+            WynFloor.decode6(reply, b);
+            JavaDecoder.decode6(reply, c);
+            agree("type 6", a, b, c);
+        }
+        byte[][] r13 = {BenchReplies.byLocations(1), BenchReplies.byLocations(100)};
+        for (byte[] reply : r13) {
+            BenchReport a = new BenchReport(true), b = new BenchReport(true), c = new BenchReport(true);
+            check("type 13 result", WYNreport.mapData(reply, a, 13), 0);
+            WynFloor.decode13(reply, b);
+            JavaDecoder.decode13(reply, c);
+            agree("type 13", a, b, c);
+        }
+        {
+            byte[] reply = BenchReplies.popPages(100);
+            BenchReport a = new BenchReport(true), b = new BenchReport(true), c = new BenchReport(true);
+            check("type 1 result", WYNreport.mapData(reply, a, 1), 0);
+            WynFloor.decode1(reply, b);
+            JavaDecoder.decode1(reply, c);
+            // The floor sends the raw URL: the same number of calls, other texts.
+            check("type 1 calls (floor)", b.calls, a.calls);
+            agree("type 1", a, c, c);
+            check("type 1 formatted", ((String) a.last).contains("<br>") ? 1 : 0, 1);
+        }
+        for (int type : new int[] {1, 4, 9}) {
+            byte[] lib = WYNservlet.buildWYNRequest(type, 0, 20, 7, LOCATION, URL, USER, false);
+            byte[] floor = WynFloor.build(type, 0, 20, 7, LOCATION, URL, USER);
+            byte[] java = JavaDecoder.build(type, 0, 20, 7, LOCATION, URL, USER);
+            if (!Arrays.equals(lib, floor) || !Arrays.equals(lib, java)) {
+                throw new IllegalStateException("request type " + type + ": the variants differ");
+            }
+        }
+        check("type 2 result", WYNreport.mapData(BenchReplies.audio(1 << 20), new BenchReport(true), 2), 0);
+        check("copy result", WynFloor.copy(BenchReplies.audio(1 << 20)), 1 << 20);
+    }
+
+    static void check(String what, long got, long want) {
+        if (got != want) throw new IllegalStateException(what + ": " + got + ", expected " + want);
+    }
+
+    static void agree(String what, BenchReport a, BenchReport b, BenchReport c) {
+        if (a.calls != b.calls || a.calls != c.calls || a.sum != b.sum || a.sum != c.sum) {
+            throw new IllegalStateException(what + ": the variants deliver different values (calls "
+                    + a.calls + "/" + b.calls + "/" + c.calls + ")");
+        }
+    }
+
+    // ------------------------------------------------------------- measuring
+
+    static void warmUp() {
+        long end = System.nanoTime() + warmupNs;
+        boolean first = true;
+        while (first || System.nanoTime() < end) {
+            for (Shape s : shapes) {
+                for (Variant v : s.variants) {
+                    if (first) {
+                        v.iterations = calibrate(v.op, roundNs / 4);
+                    } else {
+                        timeBatch(v.op, Math.max(1, v.iterations / 4));
+                    }
+                }
+            }
+            first = false;
+        }
+        // Batches sized on warm code.
+        for (Shape s : shapes) {
+            for (Variant v : s.variants) v.iterations = calibrate(v.op, roundNs);
+        }
+    }
+
+    static void measure() {
+        for (Shape s : shapes) {
+            for (int r = 0; r < rounds; r++) {
+                for (Variant v : s.variants) v.nsPerOp.add(timeBatch(v.op, v.iterations));
+            }
+        }
+    }
+
+    // --------------------------------------------------------------- threads
+
+    /** Operations per second of {@code threads} threads, each with its own op. */
+    static double throughput(int threads, Supplier<Op> make, long ns) throws Exception {
+        Op[] ops = new Op[threads];
+        for (int i = 0; i < threads; i++) ops[i] = make.get();
+        long[] counts = new long[threads];
+        long[] sums = new long[threads];
+        CyclicBarrier start = new CyclicBarrier(threads + 1);
+        AtomicBoolean stop = new AtomicBoolean();
+        Thread[] ts = new Thread[threads];
+        for (int i = 0; i < threads; i++) {
+            final int id = i;
+            ts[i] = new Thread(() -> {
+                try {
+                    start.await();
+                } catch (Exception e) {
+                    throw new RuntimeException(e);
+                }
+                long n = 0;
+                long acc = 0;
+                Op op = ops[id];
+                while (true) {
+                    acc += op.run();
+                    n++;
+                    if (stop.get()) break;
+                }
+                counts[id] = n;
+                sums[id] = acc;
+            });
+            ts[i].start();
+        }
+        start.await();
+        long t0 = System.nanoTime();
+        Thread.sleep(ns / 1_000_000L);
+        stop.set(true);
+        for (Thread t : ts) t.join();
+        long t = System.nanoTime() - t0;
+        long total = 0;
+        for (int i = 0; i < threads; i++) {
+            total += counts[i];
+            blackhole += sums[i];
+        }
+        return total * 1e9 / t;
+    }
+
+    static final class Scaling {
+        final String name;
+        final List<Double> one = new ArrayList<>();
+        final List<Double> two = new ArrayList<>();
+
+        Scaling(String name) {
+            this.name = name;
+        }
+
+        double ratio() {
+            return median(two) / median(one);
+        }
+    }
+
+    static List<Scaling> threads() throws Exception {
+        byte[] reply = BenchReplies.responseTime(100);
+        List<Scaling> out = new ArrayList<>();
+        Scaling lib = new Scaling("library");
+        Scaling floor = new Scaling("floor");
+        Scaling java = new Scaling("java");
+        Supplier<Op> libOp = () -> {
+            BenchReport r = report();
+            byte[] mine = reply.clone();
+            return () -> WYNreport.mapData(mine, r, 6);
+        };
+        Supplier<Op> floorOp = () -> {
+            BenchReport r = report();
+            byte[] mine = reply.clone();
+            return () -> WynFloor.decode6(mine, r);
+        };
+        Supplier<Op> javaOp = () -> {
+            BenchReport r = report();
+            byte[] mine = reply.clone();
+            return () -> JavaDecoder.decode6(mine, r);
+        };
+        // The control: arithmetic only, no allocation and no JNI, so its
+        // ratio is what the machine itself gives a second thread.
+        Scaling spin = new Scaling("compute");
+        Supplier<Op> spinOp = () -> {
+            long[] seed = {reply.length};
+            return () -> {
+                long x = seed[0];
+                for (int i = 0; i < 20_000; i++) {
+                    x ^= x << 13;
+                    x ^= x >>> 7;
+                    x ^= x << 17;
+                }
+                seed[0] = x;
+                return x;
+            };
+        };
+        long ns = Math.max(roundNs * 3, 150_000_000L);
+        // A first short pass warms the threads' paths.
+        throughput(2, libOp, ns / 2);
+        throughput(2, floorOp, ns / 2);
+        throughput(2, javaOp, ns / 2);
+        throughput(2, spinOp, ns / 2);
+        for (int r = 0; r < rounds; r++) {
+            lib.one.add(throughput(1, libOp, ns));
+            lib.two.add(throughput(2, libOp, ns));
+            floor.one.add(throughput(1, floorOp, ns));
+            floor.two.add(throughput(2, floorOp, ns));
+            java.one.add(throughput(1, javaOp, ns));
+            java.two.add(throughput(2, javaOp, ns));
+            spin.one.add(throughput(1, spinOp, ns));
+            spin.two.add(throughput(2, spinOp, ns));
+        }
+        out.add(lib);
+        out.add(floor);
+        out.add(java);
+        out.add(spin);
+        return out;
+    }
+
+    // --------------------------------------------------------------- tracing
+
+    static final Pattern STAMP = Pattern.compile("\\[\\d\\d:\\d\\d:\\d\\d 0x[0-9a-f]+\\] ");
+
+    /** Run in a child JVM whose working directory holds logs/. */
+    static void traceChild() throws Exception {
+        byte[] reply = BenchReplies.responseTime(10);
+        BenchReport r = new BenchReport(false);
+        Op op = () -> WYNreport.mapData(reply, r, 6);
+        List<Double> off = new ArrayList<>();
+        List<Double> on = new ArrayList<>();
+        long end = System.nanoTime() + warmupNs / 2;
+        while (System.nanoTime() < end) timeBatch(op, 1000);
+        long iterations = calibrate(op, roundNs);
+        for (int i = 0; i < rounds; i++) off.add(timeBatch(op, iterations));
+
+        Path file = Path.of("logs", "WYNjni.trc");
+        WYNservlet.buildWYNRequest(1, 0, 0, 0, "", "", "", true);
+        long before = Files.size(file);
+        op.run();
+        byte[] all = Files.readAllBytes(file);
+        String one = new String(all, (int) before, (int) (all.length - before), StandardCharsets.ISO_8859_1);
+        Matcher m = STAMP.matcher(one);
+        int lines = 0;
+        while (m.find()) lines++;
+        long bytes = all.length - before;
+
+        end = System.nanoTime() + warmupNs / 2;
+        while (System.nanoTime() < end) timeBatch(op, 10);
+        iterations = calibrate(op, roundNs);
+        for (int i = 0; i < rounds; i++) on.add(timeBatch(op, iterations));
+        System.out.printf(Locale.ROOT, "TRACE %.1f %.1f %d %d %d%n", median(off), median(on), lines,
+                bytes, r.sum);
+    }
+
+    static String absolutePaths(String pathList) {
+        StringBuilder out = new StringBuilder();
+        for (String p : pathList.split(java.io.File.pathSeparator)) {
+            if (p.isEmpty()) continue;
+            if (out.length() > 0) out.append(java.io.File.pathSeparator);
+            out.append(Path.of(p).toAbsolutePath());
+        }
+        return out.toString();
+    }
+
+    static double[] runTraceChild() throws Exception {
+        Path dir = Files.createTempDirectory("wynbench-trace");
+        Files.createDirectory(dir.resolve("logs"));
+        try {
+            String javaBin = ProcessHandle.current().info().command().orElse("java");
+            List<String> cmd = new ArrayList<>();
+            cmd.add(javaBin);
+            // The child runs elsewhere: every path it is given must be absolute.
+            for (String a : java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments()) {
+                if (!a.startsWith("-Djava.library.path=")) cmd.add(a);
+            }
+            cmd.add("-Djava.library.path=" + absolutePaths(System.getProperty("java.library.path")));
+            cmd.add("-cp");
+            cmd.add(absolutePaths(System.getProperty("java.class.path")));
+            cmd.add("WynBench");
+            cmd.add("--trace-child");
+            cmd.add("--rounds");
+            cmd.add(Integer.toString(rounds));
+            cmd.add("--round-ms");
+            cmd.add(Long.toString(roundNs / 1_000_000L));
+            cmd.add("--warmup-ms");
+            cmd.add(Long.toString(warmupNs / 1_000_000L));
+            if (cpuTime) cmd.add("--cpu-time");
+            Process p = new ProcessBuilder(cmd).directory(dir.toFile()).redirectErrorStream(true).start();
+            String result = null;
+            StringBuilder all = new StringBuilder();
+            try (InputStream in = p.getInputStream();
+                    BufferedReader br = new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8))) {
+                String line;
+                while ((line = br.readLine()) != null) {
+                    all.append(line).append('\n');
+                    if (line.startsWith("TRACE ")) result = line;
+                }
+            }
+            if (p.waitFor() != 0 || result == null) {
+                throw new IllegalStateException("trace child failed:\n" + all);
+            }
+            String[] f = result.split(" ");
+            return new double[] {Double.parseDouble(f[1]), Double.parseDouble(f[2]),
+                Double.parseDouble(f[3]), Double.parseDouble(f[4])};
+        } finally {
+            try (Stream<Path> walk = Files.walk(dir)) {
+                walk.sorted(Comparator.reverseOrder()).forEach(q -> {
+                    try {
+                        Files.delete(q);
+                    } catch (IOException e) {
+                        // a temp file left behind is harmless
+                    }
+                });
+            }
+        }
+    }
+
+    // ---------------------------------------------------------------- output
+
+    static String loadAverage() {
+        try {
+            return Files.readString(Path.of("/proc/loadavg")).trim();
+        } catch (IOException e) {
+            return "n/a";
+        }
+    }
+
+    static String fmt(double v) {
+        if (Double.isNaN(v)) return "-";
+        if (v >= 100_000) return String.format(Locale.ROOT, "%.0f", v);
+        if (v >= 100) return String.format(Locale.ROOT, "%.0f", v);
+        return String.format(Locale.ROOT, "%.1f", v);
+    }
+
+    static String ratio(double a, double b) {
+        if (Double.isNaN(a) || Double.isNaN(b)) return "-";
+        return String.format(Locale.ROOT, "%.2f", a / b);
+    }
+
+    static final List<String> verdicts = new ArrayList<>();
+
+    static void verdict(String what, String target, boolean met, String figure) {
+        verdicts.add(String.format(Locale.ROOT, "%-52s %-10s %-8s %s", what, target, figure,
+                met ? "met" : "MISSED"));
+    }
+
+    static double medianOf(Shape s, String variant) {
+        Variant v = s.get(variant);
+        return v == null ? Double.NaN : v.median();
+    }
+
+    static void printTable() {
+        System.out.println();
+        System.out.println("ns per reply (" + (cpuTime ? "thread CPU time" : "wall clock")
+                + ", median of " + rounds + " rounds); lib/floor and lib/java are ratios of those medians");
+        System.out.printf(Locale.ROOT, "%-38s %7s | %10s %10s %10s | %9s %8s | %9s %9s %9s%n",
+                "shape", "entries", "library", "floor", "java", "lib/floor", "lib/java",
+                "lib/entry", "flr/entry", "java/entr");
+        System.out.println("-".repeat(38 + 8 + 3 + 32 + 3 + 18 + 3 + 30));
+        for (Shape s : shapes) {
+            double lib = medianOf(s, "library");
+            double floor = medianOf(s, "floor");
+            double java = medianOf(s, "java");
+            double n = s.entries > 0 ? s.entries : Double.NaN;
+            System.out.printf(Locale.ROOT, "%-38s %7s | %10s %10s %10s | %9s %8s | %9s %9s %9s%s%n",
+                    s.name, s.entries > 0 ? Integer.toString(s.entries) : "-", fmt(lib), fmt(floor),
+                    fmt(java), ratio(lib, floor), ratio(lib, java), fmt(lib / n), fmt(floor / n),
+                    fmt(java / n), s.note.isEmpty() ? "" : "  (" + s.note + ")");
+            if (s.target != null) {
+                double r = lib / floor;
+                verdict(s.name + (s.entries > 0 ? ", " + s.entries + " entries" : "") + ": lib/floor",
+                        s.target, r <= s.limit, String.format(Locale.ROOT, "%.2f", r));
+            }
+        }
+    }
+
+    public static void main(String[] args) throws Exception {
+        boolean traceChild = false;
+        boolean trace = true;
+        boolean threads = true;
+        for (int i = 0; i < args.length; i++) {
+            switch (args[i]) {
+                case "--trace-child": traceChild = true; break;
+                case "--no-trace": trace = false; break;
+                case "--no-threads": threads = false; break;
+                case "--cpu-time": cpuTime = true; break;
+                case "--only": only = args[++i]; break;
+                case "--variant": onlyVariant = args[++i]; break;
+                case "--rounds": rounds = Math.max(5, Integer.parseInt(args[++i])); break;
+                case "--round-ms": roundNs = Long.parseLong(args[++i]) * 1_000_000L; break;
+                case "--warmup-ms":
+                    warmupNs = Math.max(2000, Long.parseLong(args[++i])) * 1_000_000L;
+                    break;
+                default: throw new IllegalArgumentException("unknown option " + args[i]);
+            }
+        }
+        if (traceChild) {
+            traceChild();
+            return;
+        }
+        System.out.println("JVM: " + System.getProperty("java.vm.name") + " "
+                + System.getProperty("java.runtime.version") + ", "
+                + Runtime.getRuntime().availableProcessors() + " CPUs, flags "
+                + java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments());
+        System.out.println("load average at start: " + loadAverage());
+        WynFloor.bind(BenchReport.class);
+        verify();
+        System.out.println("variants agree on every shape");
+        CacheCheck.run();
+        buildShapes();
+        if (only != null) {
+            Pattern wanted = Pattern.compile(only);
+            shapes.removeIf(s -> !wanted.matcher(s.name + " " + s.entries).find());
+        }
+        if (onlyVariant != null) {
+            for (Shape s : shapes) s.variants.removeIf(v -> !v.name.equals(onlyVariant));
+        }
+        long t0 = System.nanoTime();
+        warmUp();
+        System.out.printf(Locale.ROOT, "warm-up: %.1f s%n", (System.nanoTime() - t0) / 1e9);
+        measure();
+        if (onlyVariant != null) {
+            for (Shape s : shapes) {
+                for (Variant v : s.variants) {
+                    System.out.printf(Locale.ROOT, "%s %d %s: %s ns per reply%n", s.name, s.entries,
+                            v.name, fmt(v.median()));
+                }
+            }
+            return;
+        }
+        printTable();
+
+        if (threads) {
+            List<Scaling> scaling = threads();
+            System.out.println();
+            System.out.println("two threads against one, mapData type 6 with 100 entries, tracing off"
+                    + " (operations per second, median of " + rounds + " rounds; 'compute' is the"
+                    + " machine's own control)");
+            System.out.printf(Locale.ROOT, "%-10s %12s %12s %8s%n", "variant", "1 thread", "2 threads", "ratio");
+            for (Scaling s : scaling) {
+                System.out.printf(Locale.ROOT, "%-10s %12.0f %12.0f %8.2f%n", s.name, median(s.one),
+                        median(s.two), s.ratio());
+            }
+            double r = scaling.get(0).ratio();
+            verdict("two threads against one (library)", ">= 1.70", r >= 1.70,
+                    String.format(Locale.ROOT, "%.2f", r));
+        }
+
+        if (trace) {
+            double[] t = runTraceChild();
+            System.out.println();
+            System.out.println("tracing on (child JVM, its own working directory with logs/):"
+                    + " mapData type 6 with 10 entries");
+            System.out.printf(Locale.ROOT,
+                    "  tracing off %s ns/reply, on %s ns/reply; %d lines (%d bytes) per reply;"
+                            + " %s ns per trace line%n",
+                    fmt(t[0]), fmt(t[1]), (long) t[2], (long) t[3], fmt((t[1] - t[0]) / t[2]));
+        }
+
+        System.out.println();
+        System.out.println("targets (library against its floor, same run)");
+        for (String v : verdicts) System.out.println("  " + v);
+        long checksum = blackhole;
+        for (BenchReport r : reports) checksum += r.sum + r.calls;
+        System.out.println();
+        System.out.println("load average at end: " + loadAverage());
+        System.out.println("checksum " + Long.toHexString(checksum));
+    }
+}

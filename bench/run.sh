@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds the library, the floor library, the Java classes and the core
+# benchmark in build-bench/, then runs both benchmarks and prints their
+# tables. Timings are only worth reading on a quiet machine: the load
+# average is printed before and after.
+#   bench/run.sh [opts]               everything (about two minutes); opts go
+#                                     to the JVM harness, as below
+#   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
+#   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
+#       --rounds N (>= 5, default 7)  --round-ms M (default 60)
+#       --warmup-ms W (>= 2000)       --no-trace  --no-threads
+#       --cpu-time (time by the thread's CPU time: steadier on a busy machine)
+#       --only REGEX (shapes whose "name entries" match)  --variant NAME (profiling)
+# BUILD_DIR (default build-bench) and BUILD_TYPE (default Release) may override.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build_dir="${BUILD_DIR:-$root/build-bench}"
+build_type="${BUILD_TYPE:-Release}"
+
+core=1
+jvm=1
+core_args=()
+case "${1:-}" in
+  --core-only) jvm=0; shift; core_args=("$@"); set -- ;;
+  --jvm-only) core=0; shift ;;
+esac
+
+bash "$root/scripts/install_deps.sh"
+
+cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" \
+  -DWYN_BENCH=ON -DWYN_TESTS=OFF -DWYN_FUZZ=OFF -DWYN_TOOLS=OFF >/dev/null
+cmake --build "$build_dir" --target WYNjni wynfloor core_bench -j2
+
+classes="$build_dir/bench-classes"
+rm -rf "$classes"
+mkdir -p "$classes"
+javac -nowarn -d "$classes" "$root"/java/WYNreport.java "$root"/java/WYNservlet.java \
+  "$root"/java/WYNconnect.java "$root"/java/wyn/report/*.java \
+  "$root"/bench/java/*.java
+
+echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "== $(uname -srm), $(date -u '+%Y-%m-%d %H:%M UTC'), build $build_type"
+echo "== load average: $(cat /proc/loadavg)"
+
+if [ "$core" -eq 1 ]; then
+  echo
+  echo "== core (C++ only, no JVM): decoding into a sink that does nothing, beside memcpy"
+  "$build_dir/core_bench" --benchmark_min_time=0.2 --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_counters_tabular=true "${core_args[@]}" |
+    grep -v -e '_mean ' -e '_stddev ' -e '_cv ' || true
+fi
+
+if [ "$jvm" -eq 1 ]; then
+  echo
+  echo "== JVM: library against its floor and pure Java"
+  # A fixed, pre-touched heap keeps page faults and heap resizing out of the
+  # timings; G1 is what the JVM picks on its own on a server. The same JVM
+  # and flags serve every variant.
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir" -cp "$classes" WynBench "$@"
+fi
