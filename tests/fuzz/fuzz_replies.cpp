@@ -58,11 +58,46 @@ std::vector<bool> TextArgsOf(const char* signature) {
   return kinds;
 }
 
+// Modified UTF-8 as the virtual machine takes it, written for plainness, not
+// speed: U+0001 to U+007F in one byte, U+0000 and U+0080 to U+07FF in two,
+// U+0800 to U+FFFF (surrogates included) in three, nothing longer, no other
+// overlong form.
+bool IsModifiedUtf8Reference(const unsigned char* p, size_t n) {
+  size_t i = 0;
+  while (i < n) {
+    const unsigned c = p[i];
+    const auto cont = [&](size_t k) { return i + k < n && (p[i + k] & 0xC0) == 0x80; };
+    if (c >= 0x01 && c <= 0x7F) {
+      i += 1;
+    } else if ((c & 0xE0) == 0xC0 && cont(1)) {
+      const unsigned cp = (c & 0x1Fu) << 6 | (p[i + 1] & 0x3Fu);
+      if (cp != 0 && cp < 0x80) return false;
+      i += 2;
+    } else if ((c & 0xF0) == 0xE0 && cont(1) && cont(2)) {
+      const unsigned cp = (c & 0x0Fu) << 12 | (p[i + 1] & 0x3Fu) << 6 | (p[i + 2] & 0x3Fu);
+      if (cp < 0x800) return false;
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// A text that the JNI sink hands to NewStringUTF as it stands must be valid
+// modified UTF-8: anything else may bring the virtual machine down.
+void CheckUtf8Choice(const char* bytes, size_t n) {
+  if (wyn::IsModifiedUtf8(bytes, n)) {
+    FUZZ_CHECK(IsModifiedUtf8Reference(reinterpret_cast<const unsigned char*>(bytes), n));
+  }
+}
+
 // What a string argument goes through in the JNI sink, on an exactly sized
 // heap buffer so that an overrun shows.
 void ConvertLikeTheJniSink(const wyn::Text& text) {
   FUZZ_CHECK(text.size() <= wyn::kMaxTextWidth);
   FUZZ_CHECK(std::strlen(text.c_str()) == text.size());
+  CheckUtf8Choice(text.c_str(), text.size());
   if (wyn::IsModifiedUtf8(text.c_str(), text.size())) return;
   std::unique_ptr<uint16_t[]> units(new uint16_t[text.size() + 1]);
   const size_t n = wyn::ConvertToUtf16(text.c_str(), text.size(), units.get());
@@ -154,6 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wyn::StoreInt32LE(array.get(), static_cast<int32_t>(arrayLength));
   }
   const uint8_t* bytes = arrayLength > 0 ? array.get() : nullptr;
+
+  // The text check on raw bytes too, at every length up to the widest text.
+  for (size_t n = 0; n <= arrayLength && n <= wyn::kMaxTextWidth; ++n) {
+    CheckUtf8Choice(reinterpret_cast<const char*>(array.get()), n);
+  }
 
   const int32_t length = wyn::GetBufLength(bytes, arrayLength);
   FUZZ_CHECK(length == (arrayLength >= 4 ? wyn::LoadInt32LE(bytes) : -1));
