@@ -13,7 +13,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${WYN_DEMO_BUILD:-$root/build-demo}"
 here="$PWD"
 
-bash "$root/scripts/install_deps.sh"
+bash "$root/scripts/install_deps.sh" demo
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null

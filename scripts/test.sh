@@ -3,13 +3,17 @@
 # sanitizers, under valgrind and as a 32-bit build), the library in real
 # JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLL
 # check and the demo. Exits non-zero if any step fails.
+#
+# JDK 25 is used where it is installed (WYN_JDK25_HOME, default
+# /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
+# not; WYN_REQUIRE_JDK25=1 (set by CI) makes its absence a failure.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install_deps.sh || exit 1
 
 steps=(
   "unit tests|bash scripts/unit.sh"
-  "JVM tests (JDK 17 and 25, -Xcheck:jni)|WYN_REQUIRE_JDK25=1 bash tests/jvm/run.sh"
+  "JVM tests (JDK 17, and 25 where installed; -Xcheck:jni)|bash tests/jvm/run.sh"
   "demo against the embedded server|bash tests/demo/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
