@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and the Java classes, then runs the demo: an embedded
-# sample monitoring server on a loopback port, asked for all 21 report types
-# through the library.
+# Builds the library and wynjni.jar, compiles the demo against the jar, then
+# runs it: an embedded sample monitoring server on a loopback port, asked for
+# all 21 report types through the library's API.
 #
 #   scripts/demo.sh [--trace] [--html FILE] [--quiet]
 #
@@ -17,13 +17,14 @@ bash "$root/scripts/install_deps.sh" demo
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
-cmake --build "$build" --target WYNjni -j2
+cmake --build "$build" --target WYNjni wynjni_jar -j2
 
+# The demo is a front end like any other: compiled against wynjni.jar.
 classes="$build/demo-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
-find "$root/java" -name '*.java' > "$build/demo-sources.txt"
-javac -encoding UTF-8 -d "$classes" @"$build/demo-sources.txt"
+find "$root/java/wyn/demo" -name '*.java' > "$build/demo-sources.txt"
+javac -encoding UTF-8 -cp "$build/wynjni.jar" -d "$classes" @"$build/demo-sources.txt"
 
 # A relative --html path means relative to where the script was started.
 args=()
@@ -43,4 +44,5 @@ done
 run="$build/demo-run"
 mkdir -p "$run"
 cd "$run"
-exec java -Djava.library.path="$build" -cp "$classes" WYNdemo ${args[@]+"${args[@]}"}
+exec java -Djava.library.path="$build" -cp "$build/wynjni.jar:$classes" wyn.demo.Demo \
+  ${args[@]+"${args[@]}"}

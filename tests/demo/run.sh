@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The demo as a test: the sample server's own tests (JUnit), then the demo
-# against the real library under -Xcheck:jni. Passes when every one of the 21
-# report types gave its expected result, no JNI warning was printed, and the
-# HTML page and the trace file hold what they should.
+# against the real library and wynjni.jar under -Xcheck:jni. Passes when every one of
+# the 21 report types gave its expected result, no JNI warning was printed,
+# and the HTML page and the trace file hold what they should.
 #
 #   tests/demo/run.sh
 #
@@ -20,15 +20,16 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
     -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" --target WYNjni -j2 >/dev/null
+cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
 build="$(cd "$build" && pwd)"
 [ -f "$junit" ] || { echo "demo test: $junit missing; run scripts/install_deps.sh" >&2; exit 1; }
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/classes" "$work/run"
-{ find "$root/java" -name '*.java'; find "$root/tests/demo" -name '*.java'; } > "$work/sources.txt"
-javac -encoding UTF-8 -cp "$junit" -d "$work/classes" @"$work/sources.txt"
+jar="$build/wynjni.jar"
+{ find "$root/java/wyn/demo" -name '*.java'; find "$root/tests/demo" -name '*.java'; } > "$work/sources.txt"
+javac -encoding UTF-8 -cp "$junit:$jar" -d "$work/classes" @"$work/sources.txt"
 
 passed=0
 failed=0
@@ -46,7 +47,7 @@ check() {  # check NAME COMMAND...
 
 # The sample server alone.
 server_tests() {
-  timeout 120 java -jar "$junit" -cp "$work/classes" --select-class wyn.demo.SampleServerTest \
+  timeout 120 java -jar "$junit" -cp "$work/classes:$jar" --select-class wyn.demo.SampleServerTest \
     --disable-banner --details=summary > "$work/junit.txt" 2>&1 || { cat "$work/junit.txt"; return 1; }
 }
 check "sample server tests" server_tests
@@ -55,7 +56,7 @@ check "sample server tests" server_tests
 cd "$work/run"
 set +e
 timeout 180 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
-  -cp "$work/classes" WYNdemo --trace --quiet > "$work/out.txt" 2> "$work/err.txt"
+  -cp "$jar:$work/classes" wyn.demo.Demo --trace --quiet > "$work/out.txt" 2> "$work/err.txt"
 status=$?
 set -e
 

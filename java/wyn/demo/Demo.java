@@ -11,17 +11,19 @@ import java.util.ArrayList;
 import java.util.List;
 import java.util.function.Supplier;
 
-import wyn.report.MapResult;
+import wyn.MapResult;
+import wyn.Report;
+import wyn.Wyn;
 import wyn.report.ReportType;
 
 /**
  * The demo front end: starts the sample server, asks it for every report
- * type through the library (build the request, send it, frame the reply,
- * decode it into a report object), prints each report as a table and writes
- * all of them to one HTML page.
+ * type through the library's API (build the request, send it, read the
+ * reply, decode it into a report object), prints each report as a table and
+ * writes all of them to one HTML page.
  *
  * <pre>
- * WYNdemo [--trace] [--html FILE] [--quiet]
+ * java -Djava.library.path=DIR -cp wynjni.jar:CLASSES wyn.demo.Demo [--trace] [--html FILE] [--quiet]
  *   --trace      switch the library's trace on; it writes logs/WYNjni.trc
  *                in the working directory (the demo creates logs/ first)
  *   --html FILE  where the HTML page goes (default wyn-demo.html)
@@ -30,6 +32,10 @@ import wyn.report.ReportType;
  *
  * Exit status 0 when every reply gave the expected result, 1 otherwise, 2 on
  * a usage error.
+ *
+ * <p>The library is loaded by the first request, not when the demo starts:
+ * with --trace the demo creates the logs directory that the trace file
+ * needs before that.
  */
 public final class Demo {
     /** The server stops by itself after this long without a request. */
@@ -72,6 +78,8 @@ public final class Demo {
     static final class Outcome {
         final Scenario scenario;
         int result = -1;
+        /** The result is the server's return code, not a status. */
+        boolean serverReturnCode;
         int pages;
         TableReport report;
         String failure;
@@ -86,10 +94,7 @@ public final class Demo {
 
         String describe() {
             if (failure != null) return failure;
-            if (scenario.returnsServerCode()
-                    && (result < MapResult.URL_NOT_FOUND || result > MapResult.USER_NOT_FOUND)) {
-                return "server return code " + result;
-            }
+            if (serverReturnCode) return "server return code " + result;
             if (scenario.type == 19 && result == MapResult.FAILED) {
                 return "result 1: the library decodes no reply for this type";
             }
@@ -161,14 +166,18 @@ public final class Demo {
     }
 
     private static int usage(PrintStream out, int status) {
-        out.println("usage: WYNdemo [--trace] [--html FILE] [--quiet]");
+        out.println("usage: wyn.demo.Demo [--trace] [--html FILE] [--quiet]");
         out.println("  --trace      switch the library's trace on (logs/WYNjni.trc here)");
         out.println("  --html FILE  write the HTML page there (default wyn-demo.html)");
         out.println("  --quiet      print only the result line of each report");
         return status;
     }
 
-    public static int run(String[] args, Library library) {
+    public static void main(String[] args) {
+        System.exit(run(args));
+    }
+
+    public static int run(String[] args) {
         boolean trace = false;
         boolean quiet = false;
         Path html = Paths.get("wyn-demo.html");
@@ -213,9 +222,9 @@ public final class Demo {
         try {
             out.println("Sample server listening on " + server.address().getHostAddress() + ":"
                     + server.port());
-            try (ReportClient client = new ReportClient(library, server.address(), server.port())) {
+            try (ReportClient client = new ReportClient(server.address(), server.port())) {
                 for (Scenario s : scenarios()) {
-                    Outcome o = runScenario(library, client, s, trace);
+                    Outcome o = runScenario(client, s, trace);
                     outcomes.add(o);
                     print(out, o, quiet);
                     if (o.failure != null && o.failure.startsWith("connection")) break;
@@ -255,33 +264,42 @@ public final class Demo {
         return bad == 0 && outcomes.size() == scenarios().size() ? 0 : 1;
     }
 
-    static Outcome runScenario(Library library, ReportClient client, Scenario s, boolean trace) {
+    static Outcome runScenario(ReportClient client, Scenario s, boolean trace) {
         Outcome o = new Outcome(s);
         o.report = s.report == null ? null : s.report.get();
-        // Types 2, 10, 11 and 19 call nothing on their report object.
-        Object target = o.report != null ? o.report : new Object();
+        Report<?> kind = Report.of(s.type);
+        wyn.Request request = Wyn.request(kind).user(s.user).location(s.location).url(s.url)
+                .scrollAmount(SCROLL_AMOUNT).trace(trace);
         int continueIdx = s.continueIdx;
         try {
             do {
-                byte[] request = library.buildRequest(s.type, continueIdx, SCROLL_AMOUNT, 0,
-                        s.location, s.url, s.user, trace);
-                if (request == null) {
+                byte[] message;
+                try {
+                    message = request.continueIdx(continueIdx).build();
+                } catch (IllegalArgumentException e) {
                     o.failure = "the library refused the request";
                     return o;
                 }
-                byte[] reply = client.exchange(request);
-                o.result = library.mapData(reply, target, s.type);
+                byte[] reply = client.exchange(message);
+                MapResult result = decode(reply, kind, o.report);
+                o.result = result.code();
+                o.serverReturnCode = result.isDecoded() && s.returnsServerCode();
                 o.pages++;
-                if (o.result != MapResult.OK || o.report == null) break;
+                if (!result.isDecoded() || o.report == null) break;
                 continueIdx = o.report.continueIdx();
             } while (continueIdx != 0 && o.pages < MAX_PAGES);
         } catch (IOException e) {
             o.failure = "connection to the sample server failed: " + e.getMessage();
         } catch (RuntimeException | LinkageError e) {
-            // The library not found, or a report method that threw or is missing.
+            // The library not found, or a report method that threw.
             o.failure = "raised " + e;
         }
         return o;
+    }
+
+    /** Decodes into the scenario's report object, which implements the type's interface. */
+    private static <R> MapResult decode(byte[] reply, Report<R> kind, TableReport report) {
+        return Wyn.decode(reply, kind, kind.hasReportObject() ? kind.reportInterface().cast(report) : null);
     }
 
     private static String heading(Scenario s) {

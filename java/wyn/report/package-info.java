@@ -1,20 +1,21 @@
 /**
  * Typed report interfaces: one per reply layout of the monitoring server.
  *
- * <p>{@code WYNreport.mapData(reply, report, reportType)} finds the report
- * object's methods by name and JNI signature at run time. A report class
- * that implements the interface of its report type has those methods checked
- * by the compiler instead: a wrong argument type or order is a compile error,
- * not a {@code NoSuchMethodError} (and a {@code mapData} result of 1) in
- * production.
+ * <p>The library finds a report object's methods by name and JNI signature
+ * at run time. A report class that implements the interface of its report
+ * type has those methods checked by the compiler instead: a wrong argument
+ * type or order is a compile error, not a {@code NoSuchMethodError} thrown
+ * in production. {@code wyn.Wyn.decode(reply, Report.RESPONSE_TIME, report)}
+ * goes one step further and accepts only a report object of the type's
+ * interface.
  *
  * <p>The library calls the header method ({@code setData}, or
  * {@code setMaxBuckets} for the page report) once per reply, then the
- * add-entry method once per entry, in entry order, on the thread that called
- * {@code mapData}. Integers are passed as the server sent them; texts are the
- * server's texts, cut at their field's width. A method that throws stops the
- * decoding: no further method is called, and the exception is pending when
- * {@code mapData} returns.
+ * add-entry method once per entry, in entry order, on the thread that
+ * decodes the reply. Integers are passed as the server sent them; texts are
+ * the server's texts, cut at their field's width. A method that throws stops
+ * the decoding: no further method is called, and the decoding call throws
+ * that exception to its caller.
  *
  * <p>Report types 2, 10, 11 and 19 call no method, so they have no interface.
  * {@link wyn.report.ReportType} maps each report type to its interface.

@@ -1,0 +1,51 @@
+package wyn;
+
+import java.io.IOException;
+
+/**
+ * A reply's length word that no reply can have: below 4 (the word counts its
+ * own four bytes) or above the most the caller accepts. The stream is out of
+ * step with the server's replies, or the peer is not the monitoring server;
+ * nothing more can be read from it. A servlet answers such a failure as a
+ * bad gateway (HTTP 502) and closes the connection.
+ */
+public class ReplyLengthException extends IOException {
+    private static final long serialVersionUID = 1L;
+
+    /** The length word as read. */
+    private final int lengthWord;
+    /** The most the caller accepted. */
+    private final int maxLength;
+
+    /**
+     * A refused length word.
+     *
+     * @param message the message, which names the length word
+     * @param lengthWord the length word as read
+     * @param maxLength the most the caller accepted
+     */
+    public ReplyLengthException(String message, int lengthWord, int maxLength) {
+        super(message);
+        this.lengthWord = lengthWord;
+        this.maxLength = maxLength;
+    }
+
+    /**
+     * The length word as read: the first four bytes of the reply,
+     * little-endian and signed.
+     *
+     * @return the length word
+     */
+    public int lengthWord() {
+        return lengthWord;
+    }
+
+    /**
+     * The most the caller accepted.
+     *
+     * @return the maximum reply length in bytes
+     */
+    public int maxLength() {
+        return maxLength;
+    }
+}

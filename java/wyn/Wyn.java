@@ -1,0 +1,539 @@
+package wyn;
+
+import java.io.EOFException;
+import java.io.IOException;
+import java.io.InputStream;
+import java.lang.invoke.MethodHandle;
+import java.lang.invoke.MethodHandles;
+import java.lang.invoke.MethodType;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Arrays;
+import java.util.Objects;
+import java.util.logging.Level;
+import java.util.logging.Logger;
+
+import wyn.report.ReportType;
+
+/**
+ * The library for code in a named package: requests, replies read off a
+ * stream, and replies decoded into typed report objects.
+ *
+ * <p>The library's three native methods belong to {@code WYNservlet},
+ * {@code WYNreport} and {@code WYNconnect}, classes of the unnamed package,
+ * which Java code in a package cannot name. This class reaches them through
+ * method handles looked up once, when it is initialised; a call costs what
+ * the native method costs. It offers them under their own names
+ * ({@link #buildWYNRequest}, {@link #mapData}, {@link #getBufLength}) and,
+ * on top of them:
+ *
+ * <ul>
+ * <li>{@link #request(ReportType)}: a request with named fields;
+ * <li>{@link #readReply(InputStream, int)}: one reply read off a stream,
+ *     framed by its length word, with every length the server may send
+ *     checked before anything is allocated;
+ * <li>{@link #decode(byte[], Report, Object)}: a reply decoded into a report
+ *     object whose interface the compiler checks against the report type,
+ *     with a {@link MapResult} that says what became of it.
+ * </ul>
+ *
+ * <pre>{@code
+ * byte[] request = Wyn.request(ReportType.RESPONSE_TIME)
+ *         .user("alice").location("Frankfurt").url("http://www.example.com/")
+ *         .build();
+ * out.write(request);
+ * out.flush();
+ * byte[] reply = Wyn.readReply(in);
+ * MapResult result = Wyn.decode(reply, Report.RESPONSE_TIME, new ResponseTimeTable());
+ * }</pre>
+ *
+ * <p>Everything here is static and may be called from any number of threads
+ * at once. The class keeps no state beyond the three method handles, which
+ * refer only to classes of its own class loader: it holds no report object,
+ * no class of a caller and no logger between calls, so a web application
+ * that uses it from a container's shared class path can be unloaded.
+ *
+ * <p>The native library is loaded on the first call that needs it, not when
+ * this class is initialised, so a front end can still create the
+ * {@code logs} directory for the trace file first. {@link #loadLibrary()}
+ * loads it at once.
+ *
+ * <p>What a caller cannot see otherwise goes to the {@code java.util.logging}
+ * logger {@value #LOGGER_NAME}: a refused reply (WARNING, with its type, its
+ * length and where the library's trace file with the reason is), a status
+ * reply (FINE; WARNING for an unknown code), and a reply whose report name is
+ * not the one of the report type it is decoded for (WARNING; it is decoded
+ * all the same, as the library decodes by the report type alone).
+ */
+public final class Wyn {
+    /** The name of the logger this class writes to. */
+    public static final String LOGGER_NAME = "wyn.Wyn";
+
+    /**
+     * The most bytes {@link #readReply(InputStream)} accepts for one reply:
+     * 16 MiB, room for more than 20,000 entries of the largest entry layout.
+     */
+    public static final int DEFAULT_MAX_REPLY_LENGTH = 16 * 1024 * 1024;
+
+    /** The length of a status reply, which answers a request of any type in place of its report. */
+    public static final int STATUS_REPLY_LENGTH = 28;
+
+    /** The length word counts its own four bytes. */
+    private static final int LENGTH_WORD_SIZE = 4;
+    /** A URL add or remove reply shorter than this is refused, not decoded. */
+    private static final int URL_MANAGE_REPLY_LENGTH = 64;
+    private static final int REPORT_NAME_AT = 4;
+    private static final int REPORT_NAME_WIDTH = 16;
+    private static final int STATUS_CODE_WIDTH = 15;
+    /**
+     * A reply is read into an array of at most this size first, grown as its
+     * bytes arrive: a length word that only claims a large reply costs no
+     * large allocation.
+     */
+    private static final int FIRST_READ = 64 * 1024;
+
+    /** The report types whose replies carry their report name at offset 4. */
+    private static final boolean[] NAMED_REPLY = new boolean[ReportType.values().length + 1];
+
+    static {
+        for (int type : new int[] {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 21}) {
+            NAMED_REPLY[type] = true;
+        }
+    }
+
+    private static final String[] NATIVE_CLASSES = {"WYNservlet", "WYNreport", "WYNconnect"};
+
+    private static final MethodHandle BUILD_WYN_REQUEST = nativeMethod("WYNservlet",
+            "buildWYNRequest", MethodType.methodType(byte[].class, int.class, int.class, int.class,
+                    int.class, String.class, String.class, String.class, boolean.class));
+    private static final MethodHandle MAP_DATA = nativeMethod("WYNreport", "mapData",
+            MethodType.methodType(int.class, byte[].class, Object.class, int.class));
+    private static final MethodHandle GET_BUF_LENGTH = nativeMethod("WYNconnect", "getBufLength",
+            MethodType.methodType(int.class, byte[].class));
+
+    /** Passed to mapData for the types that call no method. */
+    private static final Object NO_REPORT = new Object();
+
+    /** The results without further detail, by report type: shared, as they are immutable. */
+    private static final MapResult[] DECODED = new MapResult[NAMED_REPLY.length];
+    private static final MapResult[] FAILED = new MapResult[NAMED_REPLY.length];
+
+    static {
+        for (ReportType type : ReportType.values()) {
+            DECODED[type.number()] = new MapResult(type, MapResult.Status.DECODED, MapResult.OK, null);
+            FAILED[type.number()] = new MapResult(type, MapResult.Status.FAILED, MapResult.FAILED, null);
+        }
+    }
+
+    private Wyn() {}
+
+    /**
+     * A handle of a native method, from this class's own class loader. The
+     * class is not initialised here: that loads the library, which the first
+     * call does.
+     */
+    private static MethodHandle nativeMethod(String className, String name, MethodType type) {
+        try {
+            Class<?> owner = Class.forName(className, false, Wyn.class.getClassLoader());
+            return MethodHandles.publicLookup().findStatic(owner, name, type);
+        } catch (ReflectiveOperationException e) {
+            LinkageError error = new LinkageError("wynjni.jar is incomplete: no " + className + "."
+                    + name + type);
+            error.initCause(e);
+            throw error;
+        }
+    }
+
+    /**
+     * The version of the library's Java side, from the manifest of
+     * {@code wynjni.jar}.
+     *
+     * @return the version, for example "1.0.0"; null when this class was not
+     *     loaded from the jar
+     */
+    public static String version() {
+        Package p = Wyn.class.getPackage();
+        return p == null ? null : p.getImplementationVersion();
+    }
+
+    /**
+     * Loads the native library now, rather than on the first call that needs
+     * it: for a front end that would rather fail when it starts than on its
+     * first request. Calling it again does nothing.
+     *
+     * @throws UnsatisfiedLinkError when the library is not found on
+     *     {@code java.library.path} or cannot be loaded; once that has
+     *     happened, every later call throws {@code NoClassDefFoundError}
+     *     ("Could not initialize class WYNservlet") until the JVM restarts
+     */
+    public static void loadLibrary() {
+        for (String name : NATIVE_CLASSES) {
+            try {
+                Class.forName(name, true, Wyn.class.getClassLoader());
+            } catch (ClassNotFoundException e) {
+                throw new NoClassDefFoundError(name);
+            }
+        }
+    }
+
+    // ------------------------------------------------------------ requests
+
+    /**
+     * Starts a request of a report type; see {@link Request}.
+     *
+     * @param type the report type
+     * @return a builder whose fields are 0 and empty texts
+     */
+    public static Request request(ReportType type) {
+        return new Request(type);
+    }
+
+    /**
+     * Starts a request of a report type; see {@link Request}.
+     *
+     * @param type the report type
+     * @return a builder whose fields are 0 and empty texts
+     */
+    public static Request request(Report<?> type) {
+        return new Request(Objects.requireNonNull(type, "type").type());
+    }
+
+    // ------------------------------------------------------------- replies
+
+    /**
+     * Reads one reply with at most {@link #DEFAULT_MAX_REPLY_LENGTH} bytes;
+     * see {@link #readReply(InputStream, int)}.
+     *
+     * @param in the connection to the monitoring server
+     * @return the whole reply, its length word included
+     * @throws EOFException when the stream ends before the reply is whole
+     * @throws ReplyLengthException when the length word is below 4 or above
+     *     the maximum
+     * @throws IOException when reading fails
+     */
+    public static byte[] readReply(InputStream in) throws IOException {
+        return readReply(in, DEFAULT_MAX_REPLY_LENGTH);
+    }
+
+    /**
+     * Reads one reply off a stream, exactly as long as its length word says,
+     * and leaves the stream at the next reply.
+     *
+     * <p>A reply begins with its length word: four bytes, a little-endian,
+     * signed 32-bit integer, the reply's whole length in bytes, the four
+     * bytes of the word included. A 28-byte reply is a status reply. No
+     * reply is shorter than 4 bytes; a word below 4, or above
+     * {@code maxLength}, means the stream is out of step with the replies
+     * (or the peer is not the monitoring server) and is refused before
+     * anything is allocated for it. The reply's array is grown as its bytes
+     * arrive, so a word that only claims a long reply costs no more memory
+     * than the bytes that came.
+     *
+     * <p>After an exception the stream's position is unknown: close the
+     * connection. A read timeout of the socket ({@code Socket.setSoTimeout})
+     * ends a wait for a server that does not answer with a
+     * {@code SocketTimeoutException}.
+     *
+     * @param in the connection to the monitoring server
+     * @param maxLength the most bytes a reply may have, at least 4
+     * @return the whole reply, its length word included
+     * @throws EOFException when the stream ends before the reply is whole,
+     *     or before it has begun
+     * @throws ReplyLengthException when the length word is below 4 or above
+     *     {@code maxLength}; it names the word
+     * @throws IOException when reading fails
+     * @throws IllegalArgumentException when {@code maxLength} is below 4
+     */
+    public static byte[] readReply(InputStream in, int maxLength) throws IOException {
+        Objects.requireNonNull(in, "in");
+        if (maxLength < LENGTH_WORD_SIZE) {
+            throw new IllegalArgumentException("maxLength " + maxLength
+                    + " is below 4, the size of the length word alone");
+        }
+        byte[] word = new byte[LENGTH_WORD_SIZE];
+        int got = readUpTo(in, word, 0, LENGTH_WORD_SIZE);
+        if (got == 0) throw new EOFException("the stream ended before a reply began");
+        if (got < LENGTH_WORD_SIZE) {
+            throw new EOFException("the stream ended within a reply's length word, after " + got
+                    + " of its 4 bytes");
+        }
+        int length = Texts.int32At(word, 0);
+        if (length < LENGTH_WORD_SIZE) {
+            throw new ReplyLengthException("reply length word " + length + " (bytes "
+                    + Texts.hexWord(word) + ") is below 4: the length counts its own four bytes",
+                    length, maxLength);
+        }
+        if (length > maxLength) {
+            throw new ReplyLengthException("reply length word " + length + " (bytes "
+                    + Texts.hexWord(word) + ") is above the maximum of " + maxLength + " bytes",
+                    length, maxLength);
+        }
+        byte[] reply = Arrays.copyOf(word, Math.min(length, FIRST_READ));
+        int have = LENGTH_WORD_SIZE;
+        while (have < length) {
+            if (have == reply.length) {
+                reply = Arrays.copyOf(reply, (int) Math.min(length, 2L * reply.length));
+            }
+            int n = readUpTo(in, reply, have, reply.length - have);
+            have += n;
+            if (have < reply.length) {
+                throw new EOFException("reply cut short: the stream ended after " + have + " of the "
+                        + length + " bytes its length word announces");
+            }
+        }
+        return reply;
+    }
+
+    /** Reads until {@code n} bytes are in or the stream ends; returns how many came. */
+    private static int readUpTo(InputStream in, byte[] b, int off, int n) throws IOException {
+        int done = 0;
+        while (done < n) {
+            int r = in.read(b, off + done, n - done);
+            if (r < 0) break;
+            done += r;
+        }
+        return done;
+    }
+
+    /**
+     * Decodes a reply into a report object of its type: one header call,
+     * then one add-entry call per entry, on this thread, before this method
+     * returns.
+     *
+     * @param <R> the report interface of the type
+     * @param reply the whole reply, as {@link #readReply(InputStream)}
+     *     returns it
+     * @param type the report type the request was built for
+     * @param report the report object; for the types whose replies call no
+     *     method ({@code Report<Void>}) it is not used and may be null
+     * @return what became of the reply
+     * @throws NullPointerException when the reply, the type or a report
+     *     object that the type needs is null
+     * @throws ClassCastException when the report object does not implement
+     *     the type's interface (possible only through raw or unchecked types)
+     * @throws RuntimeException or {@link Error} that a report method threw:
+     *     no further method was called
+     * @throws UnsatisfiedLinkError when the library cannot be loaded
+     */
+    public static <R> MapResult decode(byte[] reply, Report<R> type, R report) {
+        Objects.requireNonNull(type, "type");
+        Object target = NO_REPORT;
+        if (type.hasReportObject()) {
+            target = type.reportInterface().cast(Objects.requireNonNull(report, "report"));
+        }
+        return decodeAs(reply, type.type(), target);
+    }
+
+    /**
+     * Decodes a reply of a type whose replies call no method: 2 (accepted,
+     * never read), 10 and 11 (URL added or removed: the result carries the
+     * server's return code) and 19 (the library decodes no reply for it: the
+     * result is {@link MapResult.Status#FAILED} unless the server sent a
+     * status reply).
+     *
+     * @param reply the whole reply
+     * @param type {@link Report#POP_AUDIO}, {@link Report#ADD_URL},
+     *     {@link Report#REMOVE_URL} or {@link Report#REMOVE_USER}
+     * @return what became of the reply
+     * @throws UnsatisfiedLinkError when the library cannot be loaded
+     */
+    public static MapResult decode(byte[] reply, Report<Void> type) {
+        Objects.requireNonNull(type, "type");
+        if (type.hasReportObject()) {
+            throw new IllegalArgumentException(type + " needs a report object");
+        }
+        return decodeAs(reply, type.type(), NO_REPORT);
+    }
+
+    private static MapResult decodeAs(byte[] reply, ReportType type, Object report) {
+        Objects.requireNonNull(reply, "reply");
+        final int length = reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
+        final boolean statusReply = length == STATUS_REPLY_LENGTH && reply.length >= length;
+        if (!statusReply && NAMED_REPLY[type.number()]
+                && Math.min(length, reply.length) >= REPORT_NAME_AT + REPORT_NAME_WIDTH) {
+            checkReportName(reply, type);
+        }
+        final int code = mapData(reply, report, type.number());
+        if (statusReply) return statusResult(reply, type, code);
+        if (MapResult.returnsServerCode(type)) {
+            if (length >= URL_MANAGE_REPLY_LENGTH && length <= reply.length) {
+                return code == MapResult.OK ? DECODED[type.number()]
+                        : new MapResult(type, MapResult.Status.DECODED, code, null);
+            }
+        } else if (code == MapResult.OK) {
+            return DECODED[type.number()];
+        }
+        logRefused(reply, length, type);
+        return code == MapResult.FAILED ? FAILED[type.number()]
+                : new MapResult(type, MapResult.Status.FAILED, code, null);
+    }
+
+    private static MapResult statusResult(byte[] reply, ReportType type, int code) {
+        final String statusCode = Texts.field(reply, REPORT_NAME_AT, STATUS_CODE_WIDTH);
+        final MapResult.Status status = MapResult.Status.ofStatusReply(code);
+        final Logger log = logger();
+        if (status == MapResult.Status.FAILED) {
+            if (log.isLoggable(Level.WARNING)) {
+                log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": status reply with the"
+                        + " unknown code \"" + Texts.printable(statusCode) + "\"; not decoded");
+            }
+        } else if (log.isLoggable(Level.FINE)) {
+            log.logp(Level.FINE, LOGGER_NAME, "decode", about(type) + ": status reply " + status);
+        }
+        return new MapResult(type, status, code, statusCode);
+    }
+
+    private static void checkReportName(byte[] reply, ReportType type) {
+        if (namedAs(reply, type.reportName())) return;
+        final Logger log = logger();
+        if (log.isLoggable(Level.WARNING)) {
+            log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the reply ("
+                    + reply.length + " bytes) is named \""
+                    + Texts.printable(Texts.field(reply, REPORT_NAME_AT, REPORT_NAME_WIDTH))
+                    + "\"; decoding it as report type " + type.number() + " all the same");
+        }
+    }
+
+    /**
+     * Whether the reply's name field holds the report name, filled with
+     * spaces or ended by its zero byte. Compared byte by byte: this runs for
+     * every reply.
+     */
+    private static boolean namedAs(byte[] reply, String name) {
+        int i = 0;
+        for (; i < name.length(); i++) {
+            if (reply[REPORT_NAME_AT + i] != name.charAt(i)) return false;
+        }
+        for (; i < REPORT_NAME_WIDTH; i++) {
+            final byte b = reply[REPORT_NAME_AT + i];
+            if (b == 0) return true;
+            if (b != ' ') return false;
+        }
+        return true;
+    }
+
+    private static void logRefused(byte[] reply, int length, ReportType type) {
+        final Logger log = logger();
+        if (type == ReportType.REMOVE_USER) {
+            if (log.isLoggable(Level.FINE)) {
+                log.logp(Level.FINE, LOGGER_NAME, "decode", about(type) + ": the library decodes no"
+                        + " reply of this type; " + reply.length + " bytes not read");
+            }
+            return;
+        }
+        if (!log.isLoggable(Level.WARNING)) return;
+        final String what = reply.length < LENGTH_WORD_SIZE
+                ? "a reply of " + reply.length + " bytes, too short for its length word"
+                : length == reply.length ? "a reply of " + length + " bytes"
+                : "a reply of " + reply.length + " bytes whose length word says " + length;
+        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the library refused " + what
+                + "; " + traceFileHint(type));
+    }
+
+    /** Where the library has written why it refused a reply, or how to make it do so. */
+    private static String traceFileHint(ReportType type) {
+        String where;
+        boolean exists;
+        try {
+            // The library opens logs/WYNjni.trc in the working directory when it is loaded.
+            Path dir = Paths.get(System.getProperty("user.dir", ""), "logs").toAbsolutePath();
+            Path file = dir.resolve("WYNjni.trc");
+            exists = Files.isRegularFile(file);
+            where = exists ? file.toString() : dir.toString();
+        } catch (RuntimeException e) {
+            // a security manager, or an unusable working directory
+            return "the library's trace file logs/WYNjni.trc in the working directory says why";
+        }
+        return exists ? "the \"Error: \" line in the library's trace file " + where + " says why"
+                : "the library writes why to a trace file only if the directory " + where
+                        + " exists when it is loaded; wyn-inspect --type " + type.number()
+                        + " shows why for a saved reply";
+    }
+
+    private static String about(ReportType type) {
+        return "report type " + type.number() + " (" + type.reportName() + ")";
+    }
+
+    /**
+     * The logger, looked up for each record rather than kept: in a servlet
+     * container a logger can belong to the web application that first asked
+     * for it, and a static field of this shared class would keep it.
+     */
+    private static Logger logger() {
+        return Logger.getLogger(LOGGER_NAME);
+    }
+
+    // ---------------------------------------------------- the native methods
+
+    /**
+     * {@code WYNservlet.buildWYNRequest}: the request message of a report
+     * type. {@link #request(ReportType)} names the fields instead.
+     *
+     * @param type the report type, 1 to 21
+     * @param continueIdx the continuation index: 0 for the first page
+     * @param scrollAmount entries per page the front end asks for
+     * @param reportParam the report's further integer
+     * @param location the monitoring location; not null
+     * @param url the monitored URL; not null
+     * @param user the user; not null
+     * @param trace true switches the library's trace on for the rest of the
+     *     process
+     * @return the message, or null when the library refused an argument
+     */
+    public static byte[] buildWYNRequest(int type, int continueIdx, int scrollAmount,
+            int reportParam, String location, String url, String user, boolean trace) {
+        try {
+            return (byte[]) BUILD_WYN_REQUEST.invokeExact(type, continueIdx, scrollAmount,
+                    reportParam, location, url, user, trace);
+        } catch (Throwable t) {
+            throw Wyn.<RuntimeException>rethrow(t);
+        }
+    }
+
+    /**
+     * {@code WYNreport.mapData}: decodes a reply, calling the report
+     * object's methods, which the library finds by name and signature.
+     * {@link #decode(byte[], Report, Object)} has the compiler check the
+     * report object instead.
+     *
+     * @param reply the whole reply
+     * @param report the report object
+     * @param reportType the report type the request was built for
+     * @return 0 to 5 as {@link MapResult} names them; for types 10 and 11 the
+     *     server's return code, or 2 to 5 for a status reply
+     */
+    public static int mapData(byte[] reply, Object report, int reportType) {
+        try {
+            return (int) MAP_DATA.invokeExact(reply, report, reportType);
+        } catch (Throwable t) {
+            throw Wyn.<RuntimeException>rethrow(t);
+        }
+    }
+
+    /**
+     * {@code WYNconnect.getBufLength}: the reply's length word as the library
+     * reads it.
+     *
+     * @param reply a reply, or at least its first four bytes
+     * @return the first four bytes as a little-endian, signed int; -1 for a
+     *     null array or one shorter than 4 bytes, which is also what the
+     *     bytes {@code ff ff ff ff} give
+     */
+    public static int getBufLength(byte[] reply) {
+        try {
+            return (int) GET_BUF_LENGTH.invokeExact(reply);
+        } catch (Throwable t) {
+            throw Wyn.<RuntimeException>rethrow(t);
+        }
+    }
+
+    /**
+     * Throws what a native method threw, as it is: an unchecked exception or
+     * error, or a checked exception that a report method threw undeclared.
+     */
+    @SuppressWarnings("unchecked")
+    private static <T extends Throwable> T rethrow(Throwable t) throws T {
+        throw (T) t;
+    }
+}
