@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The demo as a test: the sample server's own tests (JUnit), then the demo
-# against the real library and wynjni.jar under -Xcheck:jni. Passes when every one of
+# The demo as a test: the sample server's own tests (JUnit), the sample
+# server run alone as scripts/sample-server.sh runs it, then the demo against
+# the real library and wynjni.jar under -Xcheck:jni. Passes when every one of
 # the 21 report types gave its expected result, no JNI warning was printed,
 # and the HTML page and the trace file hold what they should.
 #
@@ -51,6 +52,41 @@ server_tests() {
     --disable-banner --details=summary > "$work/junit.txt" 2>&1 || { cat "$work/junit.txt"; return 1; }
 }
 check "sample server tests" server_tests
+
+# The sample server alone, started by its script: it answers a front end's
+# request through the library until it is terminated. The test ends it;
+# timeout ends it in any case.
+sample_server_alone() {
+  local log="$work/server.txt" pid port="" i
+  WYN_DEMO_BUILD="$work/server-build" timeout 120 bash "$root/scripts/sample-server.sh" --port 0 \
+    > "$log" 2>&1 &
+  pid=$!
+  for i in $(seq 1 600); do
+    port="$(sed -n 's/^Sample monitoring server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log")"
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "  the server did not start:"; cat "$log"; kill "$pid" 2>/dev/null; wait "$pid"; return 1
+  fi
+  local ok=0
+  timeout 60 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
+    -cp "$jar:$work/classes" wyn.demo.SampleServerClient "$port" > "$work/client.txt" 2>&1 || ok=1
+  kill -TERM "$pid" 2>/dev/null
+  local status=0
+  wait "$pid" || status=$?
+  cat "$work/client.txt"
+  [ "$ok" -eq 0 ] || { echo "  client failed"; cat "$log"; return 1; }
+  ! grep -qiE "warning|FATAL ERROR in native method" "$work/client.txt" || return 1
+  # Terminated, not timed out (124), after answering the client's requests.
+  [ "$status" -eq 143 ] || { echo "  server exit status $status"; cat "$log"; return 1; }
+  grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" .* -> [0-9]* bytes$' "$log" &&
+    grep -q '^RELABL_REPORT .* -> status LOC_NOT_FOUND$' "$log" &&
+    grep -q '^Sample monitoring server stopped after 2 requests$' "$log" ||
+    { echo "  unexpected server output:"; cat "$log"; return 1; }
+}
+check "sample server alone (scripts/sample-server.sh)" sample_server_alone
 
 # The demo with the library, traced, every JNI call checked.
 cd "$work/run"
