@@ -149,6 +149,41 @@ class SampleServerTest {
         assertEquals(92, Record.i32At(word, 0), "the collector reply follows");
     }
 
+    /** A second client is answered while the first keeps its connection open. */
+    @Test
+    void clientsAreServedAtOnce() throws IOException {
+        ask(management("WYNH_GETALLLOCS", "sysadmin", ""));
+        try (Socket second = new Socket(server.address(), server.port())) {
+            second.setSoTimeout(5000);
+            second.getOutputStream().write(new Record(32).raw(4, "COLLECTOR_INFO ").bytes());
+            byte[] word = new byte[4];
+            new DataInputStream(second.getInputStream()).readFully(word);
+            assertEquals(92, Record.i32At(word, 0));
+        }
+        ask(management("WYNH_GETALLLOCS", "sysadmin", ""));
+        assertEquals(3, server.requests());
+    }
+
+    @Test
+    void requestLogHasALinePerRequest() throws IOException {
+        List<String> lines = java.util.Collections.synchronizedList(new ArrayList<>());
+        try (SampleServer logged = SampleServer.start(0, 10_000, lines::add);
+                Socket s = new Socket(logged.address(), logged.port())) {
+            s.setSoTimeout(5000);
+            DataInputStream sin = new DataInputStream(s.getInputStream());
+            s.getOutputStream().write(report("RELABL_REPORT", 10, 0, "alice", "Atlantis",
+                    "http://www.example.com/"));
+            sin.readFully(new byte[28]);
+            s.getOutputStream().write(new Record(32).raw(4, "COLLECTOR_INFO ").bytes());
+            sin.readFully(new byte[92]);
+            logged.close();
+        }
+        assertEquals(Arrays.asList(
+                "RELABL_REPORT   user=\"alice\" location=\"Atlantis\" url=\"http://www.example.com/\""
+                        + " -> status LOC_NOT_FOUND",
+                "COLLECTOR_INFO  -> 92 bytes"), lines);
+    }
+
     @Test
     void stopsByItselfWhenIdle() throws Exception {
         try (SampleServer idle = SampleServer.start(300)) {

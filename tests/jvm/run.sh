@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# Builds libWYNjni, compiles the Java front end and the JVM tests, and runs
-# the tests in real JVMs under -Xcheck:jni: once on the default JDK 17 and
-# once on JDK 25 when it is installed.
+# Builds libWYNjni and wynjni.jar (with its sources and Javadoc jars),
+# compiles the JVM tests against the jar, and runs them in real JVMs under
+# -Xcheck:jni: once on the default JDK 17 and once on JDK 25 when it is
+# installed. The tests use the jar as a front end would, the API's from a
+# named package; some check the jar itself (wyn.jar, wyn.version and
+# wyn.buildDir tell them where it is and what it should say).
 #
 # Any output of the JNI checker fails the run, as does any failed test.
 # HotSpot prints -Xcheck:jni warnings on standard output, so both streams
@@ -37,16 +40,20 @@ echo "=== Building libWYNjni in $BUILD_DIR"
 if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" -B "$BUILD_DIR" -DWYN_TESTS=OFF -DWYN_TOOLS=OFF >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target WYNjni -j2
+cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs -j2
 [ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }
+BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"  # the tests run elsewhere
+JAR="$BUILD_DIR/wynjni.jar"
+[ -f "$JAR" ] || { echo "run.sh: $JAR was not built" >&2; exit 2; }
+VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")"
 
-echo "=== Compiling java/ and tests/jvm/"
+echo "=== Compiling tests/jvm/ against wynjni.jar $VERSION"
 CLASSES="$BUILD_DIR/jvm-classes"
 rm -rf "$CLASSES"
 mkdir -p "$CLASSES"
-find "$ROOT/java" "$ROOT/tests/jvm" -name '*.java' | sort > "$BUILD_DIR/jvm-sources.txt"
-"$JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -Xlint:-options -d "$CLASSES" -cp "$JUNIT_JAR" \
-  @"$BUILD_DIR/jvm-sources.txt"
+find "$ROOT/tests/jvm" -name '*.java' | sort > "$BUILD_DIR/jvm-sources.txt"
+"$JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -Xlint:-options -d "$CLASSES" \
+  -cp "$JUNIT_JAR:$JAR" @"$BUILD_DIR/jvm-sources.txt"
 
 declare -a SUMMARY=()
 FAILED=0
@@ -61,7 +68,8 @@ run_tests() {
   echo "=== JVM tests on $name: $("$home/bin/java" -version 2>&1 | head -n 1)"
   set +e
   (cd "$work" && "$home/bin/java" -Xcheck:jni --enable-native-access=ALL-UNNAMED \
-      -Djava.library.path="$BUILD_DIR" -cp "$JUNIT_JAR:$CLASSES" \
+      -Djava.library.path="$BUILD_DIR" -Dwyn.jar="$JAR" -Dwyn.version="$VERSION" \
+      -Dwyn.buildDir="$BUILD_DIR" -cp "$JUNIT_JAR:$JAR:$CLASSES" \
       org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
       --details=tree --details-theme=ascii --fail-if-no-tests --scan-class-path "$CLASSES") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}

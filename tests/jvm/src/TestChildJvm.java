@@ -55,10 +55,17 @@ final class TestChildJvm {
     static final java.time.ZoneOffset TZ_OFFSET = java.time.ZoneOffset.ofHoursMinutes(5, 30);
 
     static Result run(Path workDir, String mainClass, String... args) throws IOException, InterruptedException {
+        return runWithLibraryPath(workDir, absolute(System.getProperty("java.library.path")), mainClass,
+                args);
+    }
+
+    /** As run, with another java.library.path. */
+    static Result runWithLibraryPath(Path workDir, String libraryPath, String mainClass, String... args)
+            throws IOException, InterruptedException {
         final String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         List<String> command = new ArrayList<>(Arrays.asList(java, "-Xcheck:jni",
                 "--enable-native-access=ALL-UNNAMED",
-                "-Djava.library.path=" + absolute(System.getProperty("java.library.path")),
+                "-Djava.library.path=" + libraryPath,
                 "-cp", absolute(System.getProperty("java.class.path")), mainClass));
         command.addAll(Arrays.asList(args));
         // The streams go to files outside the working directory: some

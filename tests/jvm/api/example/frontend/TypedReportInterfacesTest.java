@@ -1,3 +1,5 @@
+package example.frontend;
+
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertNotNull;
 
@@ -17,14 +19,18 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.MethodSource;
 
+import wyn.MapResult;
+import wyn.Report;
+import wyn.Wyn;
 import wyn.report.ReportType;
 
 /**
- * Every typed report interface against the real library: a report object
- * that has nothing but the interface's methods (a dynamic proxy of it)
- * receives every callback of its report type, with the arguments in order.
- * A method whose name or parameter types differ from what the decoder looks
- * up would leave the proxy without it, and mapData would fail.
+ * Every typed report interface against the real library, through the API
+ * from a named package: a report object that has nothing but the interface's
+ * methods (a dynamic proxy of it) receives every callback of its report
+ * type, with the arguments in order. A method whose name or parameter types
+ * differ from what the decoder looks up would leave the proxy without it,
+ * and the decoding would fail.
  */
 class TypedReportInterfacesTest {
 
@@ -307,9 +313,10 @@ class TypedReportInterfacesTest {
         Object report = Proxy.newProxyInstance(iface.getClassLoader(), new Class<?>[] {iface},
                 recorder);
 
-        int result = WYNreport.mapData(c.reply, report, c.type);
+        MapResult result = decodeInto(c.reply, Report.of(c.type), report);
 
-        assertEquals(0, result, "mapData result");
+        assertEquals(MapResult.Status.DECODED, result.status(), result.toString());
+        assertEquals(0, result.code());
         List<String> calls = new ArrayList<>();
         for (String call : recorder.calls) calls.add(call.replaceFirst("\"" + ASCTIME + "\"", "<time>"));
         assertEquals(c.expected, calls);
@@ -340,20 +347,30 @@ class TypedReportInterfacesTest {
         Case rt = cases().filter(c -> c.type == 6).findFirst().get();
         ResponseTimeTable table = new ResponseTimeTable();
 
-        assertEquals(0, WYNreport.mapData(rt.reply, table, 6));
+        assertEquals(MapResult.Status.DECODED,
+                Wyn.decode(rt.reply, Report.RESPONSE_TIME, table).status());
 
         assertEquals("http://www.example.org/news/", table.url);
         assertEquals(21, table.continueIdx);
         assertEquals(Arrays.asList(40, 55), table.averages);
     }
 
+    /** The proxy, cast to the type's interface as a front end's own class would be. */
+    private static <R> MapResult decodeInto(byte[] reply, Report<R> type, Object report) {
+        return Wyn.decode(reply, type, type.reportInterface().cast(report));
+    }
+
     @Test
-    void reportNamesMatchTheRequestsTheLibraryBuilds() {
+    void reportNamesAndLengthsMatchTheRequestsTheLibraryBuilds() {
         for (ReportType type : ReportType.values()) {
-            byte[] request = WYNservlet.buildWYNRequest(type.number(), 0, 0, 0, "", "", "", false);
-            assertNotNull(request, type.toString());
+            byte[] request = Wyn.request(type).build();
+            int n = type.number();
+            int expected = n <= 3 ? 32 : n >= 8 && n <= 11 || n == 19 ? 368 : 580;
+            assertEquals(expected, request.length, type.toString());
+            assertEquals(expected, ByteBuffer.wrap(request).order(ByteOrder.LITTLE_ENDIAN).getInt(0));
             String name = new String(request, 4, 16, StandardCharsets.US_ASCII);
             assertEquals(String.format("%-15s\0", type.reportName()), name, type.toString());
+            assertEquals(type, Report.of(n).type());
         }
     }
 }
