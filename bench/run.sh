@@ -29,14 +29,13 @@ bash "$root/scripts/install_deps.sh"
 
 cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" \
   -DWYN_BENCH=ON -DWYN_TESTS=OFF -DWYN_FUZZ=OFF -DWYN_TOOLS=OFF >/dev/null
-cmake --build "$build_dir" --target WYNjni wynfloor core_bench -j2
+cmake --build "$build_dir" --target WYNjni wynjni_jar wynfloor core_bench -j2
 
 classes="$build_dir/bench-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
-javac -nowarn -d "$classes" "$root"/java/WYNreport.java "$root"/java/WYNservlet.java \
-  "$root"/java/WYNconnect.java "$root"/java/wyn/report/*.java \
-  "$root"/bench/java/*.java
+# Against the jar as shipped (Java 8 class files): the API's figures are a front end's.
+javac -nowarn -cp "$build_dir/wynjni.jar" -d "$classes" "$root"/bench/java/*.java
 
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "== $(uname -srm), $(date -u '+%Y-%m-%d %H:%M UTC'), build $build_type"
@@ -57,5 +56,5 @@ if [ "$jvm" -eq 1 ]; then
   # timings; G1 is what the JVM picks on its own on a server. The same JVM
   # and flags serve every variant.
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -cp "$classes" WynBench "$@"
+    -Djava.library.path="$build_dir" -cp "$build_dir/wynjni.jar:$classes" WynBench "$@"
 fi

@@ -17,6 +17,10 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import java.util.stream.Stream;
 
+import wyn.Report;
+import wyn.Wyn;
+import wyn.report.ReportType;
+
 /**
  * In-JVM benchmark of the library against its floor (a minimal JNI decoder
  * that does only the unavoidable JNI work) and against a pure-Java decoder
@@ -29,6 +33,12 @@ import java.util.stream.Stream;
  * Every result goes into a checksum that is printed at the end, so no work
  * can be dropped as unused. Before timing, each shape is decoded once by
  * every variant into a checking report object, and the variants must agree.
+ *
+ * The shapes named "API: ..." measure the packaged API (wyn.Wyn) against
+ * the same native method called directly: "direct" calls WYNreport.mapData
+ * or WYNservlet.buildWYNRequest, "api" the typed call a front end in a
+ * package makes (Wyn.decode, Wyn.request(...).build()), "mirror" the
+ * native method through the API's method handle alone (Wyn.mapData).
  *
  * Options: --rounds N (at least 5; default 7), --round-ms M (default 60),
  * --warmup-ms W (at least 2000; default 2000), --no-trace, --no-threads,
@@ -213,6 +223,34 @@ public final class WynBench {
         shapes.add(new Shape("JNI: ExceptionCheck", 100, null, 0)
                 .add("floor", () -> WynFloor.exceptionChecks(100)));
         shapes.get(shapes.size() - 1).note = "per entry column: one check";
+
+        // The packaged API against direct calls of the same native methods.
+        for (int n : new int[] {1, 100}) {
+            byte[] reply = BenchReplies.responseTime(n);
+            BenchReport a = report(), b = report(), c = report();
+            shapes.add(new Shape("API: decode type 6", n, "<= 1.02", 1.02)
+                    .add("direct", () -> WYNreport.mapData(reply, a, 6))
+                    .add("api", () -> Wyn.decode(reply, Report.RESPONSE_TIME, b).code())
+                    .add("mirror", () -> Wyn.mapData(reply, c, 6)));
+        }
+        shapes.add(new Shape("API: request type 4", 0, "<= 1.02", 1.02)
+                .add("direct", () -> {
+                    byte[] m = WYNservlet.buildWYNRequest(4, 0, 20, 7, LOCATION, URL, USER, false);
+                    return m.length + m[m.length - 1];
+                })
+                .add("api", () -> {
+                    byte[] m = Wyn.request(ReportType.RELIABILITY).scrollAmount(20).reportParam(7)
+                            .location(LOCATION).url(URL).user(USER).build();
+                    return m.length + m[m.length - 1];
+                })
+                .add("mirror", () -> {
+                    byte[] m = Wyn.buildWYNRequest(4, 0, 20, 7, LOCATION, URL, USER, false);
+                    return m.length + m[m.length - 1];
+                }));
+    }
+
+    static boolean isApi(Shape s) {
+        return s.get("direct") != null;
     }
 
     // ------------------------------------------------------------ agreement
@@ -255,6 +293,17 @@ public final class WynBench {
             }
         }
         check("type 2 result", WYNreport.mapData(BenchReplies.audio(1 << 20), new BenchReport(true), 2), 0);
+        for (byte[] reply : r6) {
+            BenchReport a = new BenchReport(true), b = new BenchReport(true);
+            check("type 6 result (API)", Wyn.decode(reply, Report.RESPONSE_TIME, b).code(), 0);
+            WYNreport.mapData(reply, a, 6);
+            agree("type 6 (API)", a, b, b);
+        }
+        if (!Arrays.equals(WYNservlet.buildWYNRequest(4, 0, 20, 7, LOCATION, URL, USER, false),
+                Wyn.request(ReportType.RELIABILITY).scrollAmount(20).reportParam(7).location(LOCATION)
+                        .url(URL).user(USER).build())) {
+            throw new IllegalStateException("request type 4: the API's differs");
+        }
         check("copy result", WynFloor.copy(BenchReplies.audio(1 << 20)), 1 << 20);
     }
 
@@ -553,6 +602,7 @@ public final class WynBench {
     }
 
     static void printTable() {
+        if (shapes.stream().allMatch(WynBench::isApi)) return;
         System.out.println();
         System.out.println("ns per reply (" + (cpuTime ? "thread CPU time" : "wall clock")
                 + ", median of " + rounds + " rounds); lib/floor and lib/java are ratios of those medians");
@@ -561,6 +611,7 @@ public final class WynBench {
                 "lib/entry", "flr/entry", "java/entr");
         System.out.println("-".repeat(38 + 8 + 3 + 32 + 3 + 18 + 3 + 30));
         for (Shape s : shapes) {
+            if (isApi(s)) continue;
             double lib = medianOf(s, "library");
             double floor = medianOf(s, "floor");
             double java = medianOf(s, "java");
@@ -574,6 +625,41 @@ public final class WynBench {
                 verdict(s.name + (s.entries > 0 ? ", " + s.entries + " entries" : "") + ": lib/floor",
                         s.target, r <= s.limit, String.format(Locale.ROOT, "%.2f", r));
             }
+        }
+    }
+
+    /** The median of the per-round ratios of two variants of one shape. */
+    static double pairedRatio(Variant a, Variant b) {
+        List<Double> ratios = new ArrayList<>();
+        for (int i = 0; i < Math.min(a.nsPerOp.size(), b.nsPerOp.size()); i++) {
+            ratios.add(a.nsPerOp.get(i) / b.nsPerOp.get(i));
+        }
+        return median(ratios);
+    }
+
+    /** The packaged API against direct calls, same run. */
+    static void printApiTable() {
+        if (shapes.stream().noneMatch(WynBench::isApi)) return;
+        System.out.println();
+        System.out.println("packaged API (wyn.Wyn) against direct calls of the native methods, ns per call"
+                + " (median of " + rounds + " rounds)");
+        System.out.println("(api/direct: the median of the rounds' own ratios; the variants take turns"
+                + " within each round, so a ratio is taken between neighbouring batches)");
+        System.out.printf(Locale.ROOT, "%-38s %7s | %10s %10s %10s | %10s %13s%n", "shape", "entries",
+                "direct", "api", "mirror", "api/direct", "mirror/direct");
+        System.out.println("-".repeat(38 + 8 + 3 + 32 + 3 + 25));
+        for (Shape s : shapes) {
+            if (!isApi(s)) continue;
+            double direct = medianOf(s, "direct");
+            double api = medianOf(s, "api");
+            double mirror = medianOf(s, "mirror");
+            double r = pairedRatio(s.get("api"), s.get("direct"));
+            double m = pairedRatio(s.get("mirror"), s.get("direct"));
+            System.out.printf(Locale.ROOT, "%-38s %7s | %10s %10s %10s | %10.3f %13.3f%n", s.name,
+                    s.entries > 0 ? Integer.toString(s.entries) : "-", fmt(direct), fmt(api),
+                    fmt(mirror), r, m);
+            verdict(s.name + (s.entries > 0 ? ", " + s.entries + " entries" : "") + ": api/direct",
+                    s.target, r <= s.limit, String.format(Locale.ROOT, "%.2f", r));
         }
     }
 
@@ -632,6 +718,7 @@ public final class WynBench {
             return;
         }
         printTable();
+        printApiTable();
 
         if (threads) {
             List<Scaling> scaling = threads();

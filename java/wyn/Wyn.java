@@ -93,12 +93,20 @@ public final class Wyn {
      */
     private static final int FIRST_READ = 64 * 1024;
 
-    /** The report types whose replies carry their report name at offset 4. */
-    private static final boolean[] NAMED_REPLY = new boolean[ReportType.values().length + 1];
+    /**
+     * By report type, the name field of its replies as the server fills it
+     * (the name, spaces to 15 characters, a zero byte); null for the types
+     * whose replies carry no report name at offset 4.
+     */
+    private static final byte[][] NAME_FIELD = new byte[ReportType.values().length + 1][];
 
     static {
         for (int type : new int[] {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 21}) {
-            NAMED_REPLY[type] = true;
+            String name = ReportType.of(type).reportName();
+            byte[] field = new byte[REPORT_NAME_WIDTH];
+            Arrays.fill(field, 0, REPORT_NAME_WIDTH - 1, (byte) ' ');
+            for (int i = 0; i < name.length(); i++) field[i] = (byte) name.charAt(i);
+            NAME_FIELD[type] = field;
         }
     }
 
@@ -116,8 +124,8 @@ public final class Wyn {
     private static final Object NO_REPORT = new Object();
 
     /** The results without further detail, by report type: shared, as they are immutable. */
-    private static final MapResult[] DECODED = new MapResult[NAMED_REPLY.length];
-    private static final MapResult[] FAILED = new MapResult[NAMED_REPLY.length];
+    private static final MapResult[] DECODED = new MapResult[NAME_FIELD.length];
+    private static final MapResult[] FAILED = new MapResult[NAME_FIELD.length];
 
     static {
         for (ReportType type : ReportType.values()) {
@@ -350,9 +358,10 @@ public final class Wyn {
         Objects.requireNonNull(reply, "reply");
         final int length = reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
         final boolean statusReply = length == STATUS_REPLY_LENGTH && reply.length >= length;
-        if (!statusReply && NAMED_REPLY[type.number()]
+        final byte[] nameField = NAME_FIELD[type.number()];
+        if (nameField != null && !statusReply
                 && Math.min(length, reply.length) >= REPORT_NAME_AT + REPORT_NAME_WIDTH) {
-            checkReportName(reply, type);
+            checkReportName(reply, type, nameField);
         }
         final int code = mapData(reply, report, type.number());
         if (statusReply) return statusResult(reply, type, code);
@@ -384,8 +393,8 @@ public final class Wyn {
         return new MapResult(type, status, code, statusCode);
     }
 
-    private static void checkReportName(byte[] reply, ReportType type) {
-        if (namedAs(reply, type.reportName())) return;
+    private static void checkReportName(byte[] reply, ReportType type, byte[] nameField) {
+        if (holds(reply, nameField) || namedAs(reply, type.reportName())) return;
         final Logger log = logger();
         if (log.isLoggable(Level.WARNING)) {
             log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the reply ("
@@ -395,10 +404,17 @@ public final class Wyn {
         }
     }
 
+    /** Whether the reply's name field is exactly {@code nameField}: the check of every reply. */
+    private static boolean holds(byte[] reply, byte[] nameField) {
+        for (int i = 0; i < REPORT_NAME_WIDTH; i++) {
+            if (reply[REPORT_NAME_AT + i] != nameField[i]) return false;
+        }
+        return true;
+    }
+
     /**
      * Whether the reply's name field holds the report name, filled with
-     * spaces or ended by its zero byte. Compared byte by byte: this runs for
-     * every reply.
+     * spaces or ended by its zero byte anywhere after the name.
      */
     private static boolean namedAs(byte[] reply, String name) {
         int i = 0;
