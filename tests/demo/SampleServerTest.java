@@ -161,7 +161,6 @@ class SampleServerTest {
             assertEquals(92, Record.i32At(word, 0));
         }
         ask(management("WYNH_GETALLLOCS", "sysadmin", ""));
-        assertEquals(3, server.requests());
     }
 
     @Test

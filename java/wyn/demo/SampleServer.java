@@ -271,7 +271,9 @@ public final class SampleServer implements AutoCloseable {
      * address it listens on, then one line per request answered.
      */
     public static void main(String[] args) {
-        System.exit(runAlone(args));
+        int status = runAlone(args);
+        // Stopped by the shutdown hook: the JVM is exiting with the signal's status already.
+        if (status >= 0) System.exit(status);
     }
 
     static int runAlone(String[] args) {
@@ -313,7 +315,8 @@ public final class SampleServer implements AutoCloseable {
         }
         Runtime.getRuntime().addShutdownHook(new Thread(() -> {
             server.close();
-            out.println("Sample monitoring server stopped after " + server.requests() + " requests");
+            int n = server.requests();
+            out.println("Sample monitoring server stopped after " + n + (n == 1 ? " request" : " requests"));
             out.flush();
         }, "wyn-sample-server-stop"));
         out.println("Sample monitoring server listening on 127.0.0.1:" + server.port()
@@ -324,6 +327,8 @@ public final class SampleServer implements AutoCloseable {
         } catch (InterruptedException e) {
             Thread.currentThread().interrupt();
         }
-        return 1;  // the listener failed: the reason went to standard error
+        // Closed by the shutdown hook, or else the listener failed (the reason
+        // went to standard error).
+        return server.closing ? -1 : 1;
     }
 }
