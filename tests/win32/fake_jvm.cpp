@@ -41,6 +41,12 @@ struct Ref {
   int frame;
 };
 
+// The JNI types as a 64-bit Windows VM passes them (and a 32-bit one, but
+// for the pointers).
+static_assert(sizeof(jint) == 4 && sizeof(jlong) == 8 && sizeof(jchar) == 2, "JNI integer sizes");
+static_assert(sizeof(jobject) == sizeof(void*) && sizeof(jmethodID) == sizeof(void*), "JNI handles");
+static_assert(sizeof(jvalue) == 8, "a jvalue holds a jlong or a pointer");
+
 // The JNI specification guarantees a native method 16 local references.
 constexpr int kLocalCapacity = 16;
 
@@ -112,8 +118,13 @@ State* Check(JNIEnv* env, const char* fn) {
   return s;
 }
 
-// True (and a failure) when an exception is pending: only the functions
-// the JNI specification lists may be called then.
+// True (and a failure) when an exception is pending. The JNI specification
+// allows only these then: ExceptionOccurred, ExceptionDescribe,
+// ExceptionClear, ExceptionCheck, ReleaseStringChars, ReleaseStringUTFChars,
+// ReleaseStringCritical, Release<Type>ArrayElements,
+// ReleasePrimitiveArrayCritical, DeleteLocalRef, DeleteGlobalRef,
+// DeleteWeakGlobalRef, MonitorExit, PushLocalFrame and PopLocalFrame. Those
+// of them implemented here skip this check; the others are unexpected.
 bool Pending(State* s, const char* fn) {
   if (s->pending == nullptr) return false;
   Fail("%s: %s called with an exception pending (%s)", s->what.c_str(), fn, s->pending->className.c_str());

@@ -13,11 +13,12 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build_dir="${WIN64_BUILD_DIR:-$root/build-win64}"
 
-# Debian's wine64 package: the loader and the server of 64-bit Wine.
-wine="$(command -v wine64 || true)"
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[ -n "$wineserver" ] || wineserver=/usr/lib/wine/wineserver64
+# Debian's wine64 package: the loader and the server of 64-bit Wine (the
+# wine package only adds wrappers on the PATH).
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine="$(command -v wine64 || command -v wine || echo wine64)"
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver="$(command -v wineserver || echo wineserver)"
 for tool in "$wine" "$wineserver"; do
   [ -x "$tool" ] || { echo "run_wine: $tool not found; run scripts/install_deps.sh win" >&2; exit 1; }
 done
