@@ -53,11 +53,13 @@ mkdir -p "$work"
 echo "=== Running wine_test.exe on $build_dir/WYNjni.dll"
 # Z: is the Unix root in a Wine prefix.
 set +e
-(cd "$work" && timeout 600 "$wine" "$build_dir/wine_test.exe" "Z:$build_dir/WYNjni.dll" "Z:$root/tests/data" \
+(cd "$work" && timeout 300 "$wine" "$build_dir/wine_test.exe" "Z:$build_dir/WYNjni.dll" "Z:$root/tests/data" \
   . "$tz_minutes")
 status=$?
 set -e
-if [ "$status" -eq 124 ]; then
-  echo "run_wine: wine_test.exe did not finish in 600 s" >&2
-fi
+case "$status" in
+  0|1) ;;
+  124) echo "run_wine: wine_test.exe did not finish in 300 s" >&2 ;;
+  *) echo "run_wine: wine_test.exe ended with exit code $status (a crash in the DLL or the program?)" >&2 ;;
+esac
 exit "$status"
