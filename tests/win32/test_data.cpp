@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -797,10 +798,12 @@ bool CheckRecords(const std::string& what, const std::vector<Expect>& expected,
                   std::to_string(expected.size()) + ", got " + std::to_string(actual.size()) + ")";
   const size_t last = std::max(expected.size(), actual.size());
   for (size_t i = at >= 2 ? at - 2 : 0; i < last && i < at + 3; ++i) {
-    s += "\n  " + std::to_string(i) + " expected " +
-         (i < expected.size() ? (expected[i].pattern ? "/" + expected[i].text + "/" : expected[i].text)
-                              : std::string("(nothing)"));
-    s += "\n  " + std::to_string(i) + "      got " + (i < actual.size() ? actual[i] : std::string("(nothing)"));
+    const std::string want = i >= expected.size() ? std::string("(nothing)")
+                             : expected[i].pattern ? "/" + Quote(Latin1(expected[i].text)) + "/"
+                                                   : Quote(Latin1(expected[i].text));
+    s += "\n  " + std::to_string(i) + " expected " + want;
+    s += "\n  " + std::to_string(i) + "      got " +
+         (i < actual.size() ? Quote(Latin1(actual[i])) : std::string("(nothing)"));
   }
   Fail("%s", s.c_str());
   return false;
