@@ -1,10 +1,10 @@
-# The JNI DLL for 32-bit Windows, built with MinGW-w64 (natively or with
-# cmake/toolchain-mingw-i686.cmake). Included before the WYNjni target is
+# The JNI DLL for Windows, built with MinGW-w64 (natively, or with
+# cmake/toolchain-mingw-x86_64.cmake or cmake/toolchain-mingw-i686.cmake). Included before the WYNjni target is
 # made, so its settings for the DLL are directory-wide: WYNjni is the only
 # shared library of the build.
 if(NOT MINGW)
   message(FATAL_ERROR "The Windows DLL is built with MinGW-w64: "
-                      "cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-i686.cmake")
+                      "cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake (or -i686)")
 endif()
 
 # jni.h is the same on every platform: take the build machine's JDK's, and
@@ -47,7 +47,8 @@ set(CMAKE_SHARED_LIBRARY_PREFIX "")
 # Self-contained: the GCC runtime, libstdc++ and winpthread linked in, so
 # the DLL needs only Windows system DLLs.
 # --kill-at: a 32-bit VM looks a native method up as Java_C_m or
-# _Java_C_m@N, never as MinGW's default export name Java_C_m@N.
+# _Java_C_m@N, never as MinGW's default export name Java_C_m@N (x86-64
+# names carry no decoration to kill).
 # --exclude-all-symbols: no automatic export; only what JNIEXPORT marks.
 # The link map shows which object gave DllMain: MinGW's runtime quietly
 # links a do-nothing DllMain of its own when ours is missing or misnamed,

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test layer: unit tests (also under the
 # sanitizers, under valgrind and as a 32-bit build), the library in real
-# JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLL
-# check and the demo. Exits non-zero if any step fails.
+# JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLLs
+# (static checks, and the x86-64 one under Wine) and the demo. Exits
+# non-zero if any step fails.
 #
 # JDK 25 is used where it is installed (WYN_JDK25_HOME, default
 # /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
@@ -19,7 +20,7 @@ steps=(
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"
   "fuzz targets, a minute each|bash tests/fuzz/run_ci.sh"
-  "32-bit Windows DLL exports and imports|bash tests/win32/check_dll.sh && bash tests/win32/check_dll_selftest.sh"
+  "Windows DLLs: x86-64 and i686 built and checked, the x86-64 one run under Wine|bash tests/win32/check_dll.sh && bash tests/win32/check_dll_selftest.sh && bash tests/win32/run_wine.sh"
 )
 
 passed=0

@@ -1,8 +1,10 @@
-/* Machine-dependent JNI definitions for 32-bit Windows, used with the
- * platform-independent jni.h of any JDK when the DLL is cross-built.
+/* Machine-dependent JNI definitions for Windows, i686 and x86-64, used with
+ * the platform-independent jni.h of any JDK when the DLL is cross-built.
  *
  * Native methods use the stdcall convention on 32-bit Windows; the exported
- * names are undecorated at link time (--kill-at), which the VM looks up. */
+ * names are undecorated at link time (--kill-at), which the VM looks up.
+ * 64-bit Windows has a single calling convention: there __stdcall means
+ * nothing and no name is decorated. */
 #ifndef WYNJNI_WIN32_JNI_MD_H_
 #define WYNJNI_WIN32_JNI_MD_H_
 

@@ -54,6 +54,8 @@ mkdir -p "$CLASSES"
 find "$ROOT/tests/jvm" -name '*.java' | sort > "$BUILD_DIR/jvm-sources.txt"
 "$JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -Xlint:-options -d "$CLASSES" \
   -cp "$JUNIT_JAR:$JAR" @"$BUILD_DIR/jvm-sources.txt"
+# The expectations shared with the Windows test program, as resources data/*.
+cp -r "$ROOT/tests/data" "$CLASSES/data"
 
 declare -a SUMMARY=()
 FAILED=0

@@ -7,7 +7,6 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
-tools="${WYN_MINGW_PREFIX:-i686-w64-mingw32}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
@@ -52,61 +51,74 @@ EOF
 base_ldflags=(-shared -static -static-libgcc -static-libstdc++
   -Wl,--kill-at -Wl,--exclude-all-symbols -Wl,--dynamicbase -Wl,--nxcompat)
 
-# name | defines for exports.cpp | link flags to drop | link flags to add | expected
-# ("pass" for a DLL that must pass, else a piece of the expected FAIL line)
+# architecture (both: one case each) | name | defines for exports.cpp |
+# link flags to drop | link flags to add | expected ("pass" for a DLL that
+# must pass, else a piece of the expected FAIL line). A 64-bit DLL has no
+# stdcall decoration, so the cases of names and conventions are i686 only.
 cases=(
-  "right|||-|pass"
-  "decorated export names||-Wl,--kill-at|-|is decorated"
-  "an export of our own|-DEXTRA_EXPORT||-|exports WynHelper, which is not a native method"
-  "cdecl native methods|-DWYN_CALL=__cdecl||-|is not the stdcall function _Java_WYNreport_mapData@20"
-  "C++ runtime as a DLL|-DUSE_LIBSTDCXX|-static -static-libgcc -static-libstdc++|-|imports libstdc++-6.dll"
-  "our DllMain left out of the link|-DNO_DLLMAIN||-|DllMain@12 comes from"
-  "MSVCRT printf in our code||| trace.c.obj|calls the MSVCRT"
-  "stripped DLL|||-s|has no symbol table"
-  "no ASLR||-Wl,--dynamicbase|-Wl,--disable-dynamicbase|lacks DYNAMIC_BASE"
+  "both|right|||-|pass"
+  "i686|decorated export names||-Wl,--kill-at|-|is decorated"
+  "both|an export of our own|-DEXTRA_EXPORT||-|exports WynHelper, which is not a native method"
+  "i686|cdecl native methods|-DWYN_CALL=__cdecl||-|is not the stdcall function _Java_WYNreport_mapData@20"
+  "both|C++ runtime as a DLL|-DUSE_LIBSTDCXX|-static -static-libgcc -static-libstdc++|-|imports libstdc++-6.dll"
+  "i686|our DllMain left out of the link|-DNO_DLLMAIN||-|DllMain@12 comes from"
+  "x86_64|our DllMain left out of the link|-DNO_DLLMAIN||-|DllMain comes from"
+  "both|MSVCRT printf in our code||| trace.c.obj|calls the MSVCRT"
+  "both|stripped DLL|||-s|has no symbol table"
+  "both|no ASLR||-Wl,--dynamicbase|-Wl,--disable-dynamicbase|lacks DYNAMIC_BASE"
+  "x86_64|no high-entropy ASLR|||-Wl,--disable-high-entropy-va|lacks HIGH_ENTROPY_VA"
+  "x86_64|a 32-bit DLL checked as the 64-bit one|||-|is not a PE file for x86_64"
 )
 
 failed=0
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name defines drop add expected <<<"$entry"
-  dir="$work/$(tr -c 'a-zA-Z0-9\n' '_' <<<"$name")"
-  mkdir -p "$dir"
-  # The DllMain check wants the object named as in the real build.
-  # shellcheck disable=SC2086
-  "$tools-g++" -std=c++17 -O2 -c $defines "$work/exports.cpp" -o "$dir/dll_main_win32.cpp.obj"
-  objects=("$dir/dll_main_win32.cpp.obj")
-  ldflags=()
-  for flag in "${base_ldflags[@]}"; do
-    [[ " $drop " == *" $flag "* ]] || ldflags+=("$flag")
-  done
-  for flag in $add; do
-    case "$flag" in
-      -) ;;
-      *.obj)
-        "$tools-gcc" -O2 -D__USE_MINGW_ANSI_STDIO=0 -c "$work/trace.c" -o "$dir/$flag"
-        objects+=("$dir/$flag") ;;
-      *) ldflags+=("$flag") ;;
-    esac
-  done
-  "$tools-g++" "${ldflags[@]}" "${objects[@]}" -Wl,--cref "-Wl,-Map=$dir/WYNjni.map" \
-    -o "$dir/WYNjni.dll"
+  IFS='|' read -r arches name defines drop add expected <<<"$entry"
+  [ "$arches" = both ] && arches="i686 x86_64"
+  for arch in $arches; do
+    # The DLL of the other architecture, for the case that checks it as this one.
+    build_arch=$arch
+    [[ $name == "a 32-bit DLL"* ]] && build_arch=i686
+    tools="$build_arch-w64-mingw32"
+    dir="$work/$arch-$(tr -c 'a-zA-Z0-9\n' '_' <<<"$name")"
+    mkdir -p "$dir"
+    # The DllMain check wants the object named as in the real build.
+    # shellcheck disable=SC2086
+    "$tools-g++" -std=c++17 -O2 -c $defines "$work/exports.cpp" -o "$dir/dll_main_win32.cpp.obj"
+    objects=("$dir/dll_main_win32.cpp.obj")
+    ldflags=()
+    for flag in "${base_ldflags[@]}"; do
+      [[ " $drop " == *" $flag "* ]] || ldflags+=("$flag")
+    done
+    for flag in $add; do
+      case "$flag" in
+        -) ;;
+        *.obj)
+          "$tools-gcc" -O2 -D__USE_MINGW_ANSI_STDIO=0 -c "$work/trace.c" -o "$dir/$flag"
+          objects+=("$dir/$flag") ;;
+        *) ldflags+=("$flag") ;;
+      esac
+    done
+    "$tools-g++" "${ldflags[@]}" "${objects[@]}" -Wl,--cref "-Wl,-Map=$dir/WYNjni.map" \
+      -o "$dir/WYNjni.dll"
 
-  if output=$("$here/check_dll.sh" --no-build "$dir" 2>&1); then status=0; else status=$?; fi
-  if [ "$expected" = "pass" ]; then
-    if [ "$status" -ne 0 ]; then
-      echo "selftest FAILED: '$name' should pass check_dll.sh, got:" >&2
+    label="$arch: $name"
+    if output=$("$here/check_dll.sh" --no-build "$arch" "$dir" 2>&1); then status=0; else status=$?; fi
+    if [ "$expected" = "pass" ]; then
+      if [ "$status" -ne 0 ]; then
+        echo "selftest FAILED: '$label' should pass check_dll.sh, got:" >&2
+        echo "$output" >&2
+        failed=$((failed + 1))
+      else
+        echo "ok: $label -> passes"
+      fi
+    elif [ "$status" -eq 0 ] || ! grep -qF -- "$expected" <<<"$output"; then
+      echo "selftest FAILED: '$label' should fail check_dll.sh with '$expected', got (exit $status):" >&2
       echo "$output" >&2
       failed=$((failed + 1))
     else
-      echo "ok: $name -> passes"
+      echo "ok: $label -> $(grep -m1 -F -- "$expected" <<<"$output")"
     fi
-  elif [ "$status" -eq 0 ] || ! grep -qF -- "$expected" <<<"$output"; then
-    echo "selftest FAILED: '$name' should fail check_dll.sh with '$expected', got (exit $status):" >&2
-    echo "$output" >&2
-    failed=$((failed + 1))
-  else
-    echo "ok: $name -> $(grep -m1 -F -- "$expected" <<<"$output")"
-  fi
+  done
 done
 
 if [ "$failed" -ne 0 ]; then

@@ -20,7 +20,9 @@ import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
 
 /**
  * Replies decoded end to end into report objects that have exactly the
@@ -259,29 +261,18 @@ class DecoderJvmTest {
                 () -> assertDecodes(TestLayouts.sample(t, 2, 2, TestLayouts.Texts.BAD_UTF8))));
     }
 
+    /** The texts of tests/data/texts.txt, which the Windows test program checks as well. */
+    static Stream<Arguments> sharedTexts() {
+        return TestData.texts().stream().map(Arguments::of);
+    }
+
     @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "lone E9|61 E9 62|a\\u00e9b",
-            "lone continuation byte|80|\\u0080",
-            "sequence cut by the NUL|E2 82|\\u00e2\\u0082",
-            "sequence cut by a letter|C3 41|\\u00c3A",
-            "4-byte character|F0 9F 98 80|\\ud83d\\ude00",
-            "4-byte character cut|F0 9F 98|\\u00f0\\u009f\\u0098",
-            "5-byte form|F8 88 80 80 80|\\u00f8\\u0088\\u0080\\u0080\\u0080",
-            "overlong 3-byte form|E0 80 AF|\\u00e0\\u0080\\u00af",
-            "valid 2-byte character|C3 A9|\\u00e9",
-            "valid 3-byte character|E2 82 AC|\\u20ac",
-            "surrogate pair in modified UTF-8|ED A0 BD ED B8 80|\\ud83d\\ude00",
-            "NUL in modified UTF-8|41 C0 80 42|A\\u0000B",
-    })
-    void aTextArrivesWithValidCharactersKeptAndOtherBytesAsLatin1(String name, String hex, String expected) {
-        String[] parts = hex.split(" ");
-        byte[] text = new byte[parts.length];
-        for (int i = 0; i < parts.length; i++) text[i] = (byte) Integer.parseInt(parts[i], 16);
+    @MethodSource("sharedTexts")
+    void aTextArrivesWithValidCharactersKeptAndOtherBytesAsLatin1(String name, byte[] text, String expected) {
         byte[] reply = new TestReply(32 + 260).i32(20, 1).raw(32, text).bytes();
         TestReport report = TestReports.forType(8);
         assertEquals(0, WYNreport.mapData(reply, report, 8));
-        assertEquals(List.of("setData(0)", "addLocationsEntry(\"" + expected + "\")"), report.calls());
+        assertEquals(List.of("setData(0)", TestReport.call("addLocationsEntry", expected)), report.calls());
     }
 
     @Test

@@ -4,9 +4,12 @@ import static org.junit.jupiter.api.Assertions.assertNotNull;
 
 import java.util.Arrays;
 import java.util.List;
+import java.util.stream.Stream;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
 /** Loading, the length word, and what mapData answers before any decoder runs. */
@@ -46,18 +49,14 @@ class IntakeJvmTest {
         assertEquals(List.of(), report.calls());
     }
 
+    /** The status replies of tests/data/status.txt, which the Windows test program checks as well. */
+    static Stream<Arguments> sharedStatusReplies() {
+        return TestData.statuses().stream().map(Arguments::of);
+    }
+
     /** A 28-byte reply is a status reply whatever the report type. */
     @ParameterizedTest(name = "{0} for type {1}")
-    @CsvSource({
-            "'URL_NOT_FOUND  ',1,2", "'FAIL_BAD_CONTIX',4,3", "'LOC_NOT_FOUND  ',8,4", "'USER_NOT_FOUND ',9,5",
-            "'URL_NOT_FOUND  ',2,2", "'FAIL_BAD_CONTIX',10,3", "'LOC_NOT_FOUND  ',99,4", "'USER_NOT_FOUND ',19,5",
-            "'LOC_NOT_FOUND  ',0,4", "'LOC_NOT_FOUND  ',-1,4", "'USER_NOT_FOUND ',11,5",
-            // The sixteenth byte is not part of the code.
-            "'URL_NOT_FOUND  X',17,2",
-            // Near misses.
-            "'URL_NOT_FOUND\0\0',1,1", "'url_not_found  ',1,1", "'URL_NOT_FOUND ',1,1", "' URL_NOT_FOUND ',1,1",
-            "'LOC_NOT_FOUND\0\0',99,1", "'FAIL_BAD_CONTI',3,1", "'',5,1", "'OK',20,1",
-    })
+    @MethodSource("sharedStatusReplies")
     void aStatusReplyGivesTheStatusOfItsCode(String code, int type, int status) {
         TestReport report = TestReports.forType(type);
         assertEquals(status, WYNreport.mapData(TestReply.status(code), report, type));

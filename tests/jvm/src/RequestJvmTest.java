@@ -5,7 +5,14 @@ import static org.junit.jupiter.api.Assertions.assertNull;
 
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
+import java.util.Set;
+import java.util.TreeSet;
+import java.util.stream.Collectors;
+import java.util.stream.IntStream;
+import java.util.stream.Stream;
+import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.api.TestFactory;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
@@ -20,11 +27,6 @@ class RequestJvmTest {
         return WYNservlet.buildWYNRequest(type, 11, 22, 33, location, url, user, false);
     }
 
-    /** The record a request must be: zero-filled, with the given fields. */
-    static TestReply record(int size, String name) {
-        return new TestReply(size).raw(4, name.getBytes(StandardCharsets.US_ASCII));
-    }
-
     static void assertBytes(byte[] expected, byte[] actual) {
         assertNotNull(actual, "request refused");
         assertEquals(TestReply.hex(expected), TestReply.hex(actual));
@@ -37,39 +39,29 @@ class RequestJvmTest {
         assertArrayEquals(expected, WYNservlet.buildWYNRequest(1, 11, 22, 99, LOC, URL, USER, false));
     }
 
-    @ParameterizedTest(name = "type {0}: {1}")
-    @CsvSource({
-            "1,'POP_PAGE_REPORT',32", "2,'POP_AUDIOREPORT',32", "3,'POP_VIDEOREPORT',32",
-            "4,'RELABL_REPORT  ',580", "5,'AVALBL_REPORT  ',580", "6,'AV_RESPTIME_REP',580",
-            "7,'SVCABL_REPORT  ',580", "8,'WYNH_GETALLLOCS',368", "9,'WYNH_GETALLURLS',368",
-            "10,'WYNH_ADD_URLS  ',368", "11,'WYNH_REM_URLS  ',368", "12,'ALERT_REPORT   ',580",
-            "13,'AVA_LOC_REPORT ',580", "14,'AVA_LOC_REPORT ',580", "15,'SEG_RT_LOC_REP ',580",
-            "16,'SEG_RT_REP     ',580", "17,'OVERVIEW_REPORT',580", "18,'USER_URLS_REPRT',580",
-            "19,'WYNH_REM_USER  ',368", "20,'COLLECTOR_INFO ',580", "21,'BUS_ALERTS_REP ',580",
-    })
-    void everyTypeHasItsLayoutAndCarriesOnlyItsFields(int type, String name, int size) {
-        TestReply r = record(size, name);
-        if (size != 368) r.i32(20, 22).i32(24, 11);
-        final boolean all = type >= 4 && type <= 7 || type >= 13 && type <= 16;
-        if (size == 580) {
-            if (all || type == 12 || type == 17 || type == 18 || type == 21) r.text(28, USER);
-            if (all || type == 18) r.text(60, LOC);
-            if (all || type == 12 || type == 21) r.text(316, URL);
-            if (type != 12) r.i32(576, 33);
-        }
-        if (size == 368) {
-            r.text(20, USER).i32(52, 1);
-            if (type == 8 || type == 9) r.i32(64, 2);
-            if (type == 10 || type == 11) r.text(68, URL);
-        }
-        assertBytes(r.bytes(), request(type, LOC, URL, USER));
+    /**
+     * The requests of tests/data/requests.txt, which the Windows test program
+     * checks as well: every report type with the same arguments, each
+     * carrying only its fields; texts as modified UTF-8, measured in bytes;
+     * null texts refused.
+     */
+    @TestFactory
+    Stream<DynamicTest> theSharedRequestsAreComposedByteForByte() {
+        return TestData.requests().stream().map(r -> DynamicTest.dynamicTest(r.toString(), () -> {
+            byte[] got = WYNservlet.buildWYNRequest(r.type, r.continueIdx, r.scrollAmount, r.reportParam,
+                    r.location, r.url, r.user, false);
+            if (r.record == null) assertNull(got, "refused");
+            else assertBytes(r.record, got);
+        }));
     }
 
     @Test
-    void theReportRequestPlacesItsTextsAndParameter() {
-        byte[] expected = record(580, "RELABL_REPORT  ").i32(20, 22).i32(24, 11).text(28, "u")
-                .text(60, "l").text(316, "http://x/").i32(576, -7).bytes();
-        assertBytes(expected, WYNservlet.buildWYNRequest(4, 11, 22, -7, "l", "http://x/", "u", false));
+    void theSharedRequestsComposeEveryType() {
+        Set<Integer> types = new TreeSet<>();
+        for (TestData.Request r : TestData.requests()) {
+            if (r.record != null) types.add(r.type);
+        }
+        assertEquals(IntStream.rangeClosed(1, 21).boxed().collect(Collectors.toSet()), types);
     }
 
     @ParameterizedTest(name = "type {0} user {1}: userScope {2}")
@@ -106,15 +98,6 @@ class RequestJvmTest {
         assertEquals("NOURL", new String(request(10, LOC, "NOURL", USER), 68, 5, StandardCharsets.US_ASCII));
     }
 
-    @Test
-    void nullTextsAreRefused() {
-        assertNull(request(4, LOC, null, USER));
-        assertNull(request(4, LOC, URL, null));
-        assertNull(request(4, null, URL, USER));
-        assertNull(request(1, null, URL, USER), "refused even where the location is not carried");
-        assertNull(request(8, null, null, null));
-    }
-
     @ParameterizedTest(name = "type {0}")
     @ValueSource(ints = {0, 22, -1, Integer.MIN_VALUE, Integer.MAX_VALUE})
     void invalidTypesAreRefused(int type) {
@@ -143,33 +126,6 @@ class RequestJvmTest {
         assertEquals("S".repeat(32) + "L", new String(r, 28, 33, StandardCharsets.US_ASCII));
         byte[] m = request(8, "L", URL, "S".repeat(32));
         assertEquals(1, TestReply.i32At(m, 52), "reportEntryCt follows the full user field");
-    }
-
-    /** Texts travel as their modified UTF-8 bytes, and are measured in bytes. */
-    @ParameterizedTest(name = "{0}")
-    @CsvSource(delimiter = '|', value = {
-            "e acute|\u00e9|C3 A9",
-            "euro sign|\u20ac|E2 82 AC",
-            "NUL inside|a\u0000b|61 C0 80 62",
-            "supplementary character|\ud83d\ude00|ED A0 BD ED B8 80",
-    })
-    void nonAsciiTextIsCarriedAsModifiedUtf8(String name, String text, String hex) {
-        byte[] expected = IntakeJvmTest.bytes(hex);
-        byte[] r = request(4, text, text, text);
-        for (int at : new int[] {28, 60, 316}) {
-            assertArrayEquals(expected, Arrays.copyOfRange(r, at, at + expected.length), "at " + at);
-            assertEquals(0, r[at + expected.length], "ended at " + at);
-        }
-    }
-
-    @Test
-    void fieldWidthsCountModifiedUtf8Bytes() {
-        assertNotNull(request(4, LOC, URL, "\u00e9".repeat(16)), "32 bytes");
-        assertNull(request(4, LOC, URL, "\u00e9".repeat(16) + "x"), "33 bytes");
-        assertNull(request(4, LOC, URL, "\u0000".repeat(17)), "34 bytes");
-        assertNotNull(request(4, "\u00e9".repeat(128), URL, USER), "256 bytes");
-        assertNull(request(4, "\u00e9".repeat(129), URL, USER), "258 bytes");
-        assertNull(request(10, LOC, "\ud83d\ude00".repeat(43), USER), "258 bytes");
     }
 
     @Test

@@ -11,9 +11,11 @@ import java.util.function.IntUnaryOperator;
 /**
  * Every reply layout as the server defines it: its fields, the callbacks
  * the report object receives (names and argument orders) and the trace
- * lines of its decoder. From a layout a test makes a sample reply in which
- * every field holds a value of its own, so that a wrong offset or a wrong
- * argument order shows in the recorded calls.
+ * lines of its decoder, as tests/data/layouts.txt gives them. From a layout
+ * a test makes a sample reply in which every field holds a value of its
+ * own, so that a wrong offset or a wrong argument order shows in the
+ * recorded calls. The Windows test program makes the same samples from
+ * the same file (tests/win32/wine_test.cpp): keep the two in step.
  */
 final class TestLayouts {
     private TestLayouts() {}
@@ -32,9 +34,6 @@ final class TestLayouts {
     static final byte[] BAD_BYTES = TestReply.bytesOf('a', 0xE9, 'b', 0xE2, 0x82, 'c', 0xF0, 0x9F, 0x98, 0x80);
     /** What BAD_BYTES becomes as a Java string. */
     static final String BAD_STRING = "a\u00e9b\u00e2\u0082c\ud83d\ude00";
-
-    /** Flag words of the consensus alert entries, in entry order (repeating). */
-    static final int[] ALERT_FLAGS = {0x80, 0x240, 0x140, 0x300, 0x3C0};
 
     /** A value a callback argument or a trace line is made of. */
     static final class Field {
@@ -128,10 +127,10 @@ final class TestLayouts {
         }
     }
 
-    /** The report types with a decoder, in order; 13 and 14 share one. */
-    static final int[] DECODED_TYPES = {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21};
+    private static final Map<Integer, Layout> LAYOUTS = load();
 
-    private static final Map<Integer, Layout> LAYOUTS = new LinkedHashMap<>();
+    /** The report types with a decoder, in order; 13 and 14 share one. */
+    static final int[] DECODED_TYPES = LAYOUTS.keySet().stream().mapToInt(Integer::intValue).sorted().toArray();
 
     static Layout layout(int type) {
         Layout l = LAYOUTS.get(type);
@@ -139,184 +138,64 @@ final class TestLayouts {
         return l;
     }
 
-    private static void put(Layout l, int... types) {
-        for (int t : types) LAYOUTS.put(t, l);
+    /** The layouts of tests/data/layouts.txt, which the Windows test program reads as well. */
+    private static Map<Integer, Layout> load() {
+        final Map<Integer, Layout> layouts = new LinkedHashMap<>();
+        Layout l = null;
+        for (TestData.Line line : TestData.lines("layouts.txt")) {
+            final String keyword = line.word(0);
+            if (keyword.equals("layout")) {
+                l = new Layout(line.word(1), line.integer(3), line.integer(4), line.integer(5));
+                for (String type : line.word(2).split(",")) layouts.put(Integer.parseInt(type), l);
+                continue;
+            }
+            if (l == null) throw line.bad(keyword + " before the first layout");
+            switch (keyword) {
+                case "header": l.header(line.word(1), fields(line, 2)); break;
+                case "entry": l.entry(line.word(1), fields(line, 2)); break;
+                case "headerline": l.headerLine(line.text(1), fields(line, 2)); break;
+                case "entryline": l.entryLine(line.text(1), fields(line, 2)); break;
+                case "urllen": l.urlLenAt = line.integer(1); break;
+                case "result": l.resultAt = line.integer(1); break;
+                case "headerint": l.headerInts.put(line.integer(1), line.integer(2)); break;
+                case "entryint": {
+                    final int[] values = new int[line.size() - 2];
+                    for (int i = 0; i < values.length; i++) values[i] = line.integer(i + 2);
+                    l.entryInts.put(line.integer(1), k -> values[(k - 1) % values.length]);
+                    break;
+                }
+                default: throw line.bad("unknown keyword " + keyword);
+            }
+        }
+        return layouts;
     }
 
-    static {
-        final String s = "Ljava/lang/String;";
-
-        Layout page = new Layout("ProcessPopPageData", 116, 296, 20)
-                .header("setMaxBuckets", NOW, I(96), I(100), I(104), I(108))
-                .entry("addPopPage", D(0, 260), I(264), I(268), I(272), I(276), I(280), I(284), I(288))
-                .headerLine("reportLen=%d reportName<%s> reportEntryCt=%d pageBucket1Max=%d pageBucket2Max=%d "
-                        + "pageBucket3Max=%d pageBucket4Max=%d \n",
-                        I(0), T(4, 16), I(20), I(96), I(100), I(104), I(108))
-                .entryLine("Page[%d] len[%d] url<%-256.256s>\n", K, I(260), T(0, 260))
-                .entryLine("Use Count is %d total response time is %d\n", I(264), I(268))
-                .entryLine("Bucket1Ct is %d\n", I(272))
-                .entryLine("Bucket2Ct is %d\n", I(276))
-                .entryLine("Bucket3Ct is %d\n", I(280))
-                .entryLine("Bucket4Ct is %d\n", I(284))
-                .entryLine("Bucket5Ct is %d\n", I(288))
-                // The display text of a short URL without prefix: the formatter's two lines.
-                .entryLine("max_url_len=256 max_rec_len=35 url_addon_bytes=36\n")
-                .entryLine("\ninURL<%s> \noutURL<%s>\n", T(0, 260), D(0, 260));
-        page.urlLenAt = 260;
-        put(page, 1);
-
-        Layout video = new Layout("ProcessVideoData", 116, 320, 20)
-                .header("setData", T(28, 32), T(60, 32), I(92), I(96), I(100), I(104), I(108))
-                .entry("addVideoEntry", T(0, 256), T(256, 4), I(264), I(268), I(272), I(276), I(280), I(284),
-                        I(288), I(292), I(296), I(300), I(304), I(308), I(312))
-                .headerLine("reportLen=%d reportName<%s> reportEntryCt=%d reportEntryContinueIdx=%d "
-                        + "reportTimeStampStart<%s> reportTimeStampEnd<%s> reportInterval=%d streamBucket1Max=%d "
-                        + "streamBucket2Max=%d streamBucket3Max=%d streamBucket4Max=%d \n",
-                        I(0), T(4, 16), I(20), I(24), T(28, 32), T(60, 32), I(92), I(96), I(100), I(104), I(108));
-        video.urlLenAt = 260;
-        put(video, 3);
-
-        put(new Layout("ProcessReliabilityData", 912, 76, 308)
-                .header("setData", I(320), I(316), I(312), T(390, 256), T(52, 256), T(324, 33), T(357, 33))
-                .entry("addReliabilityEntry", T(0, 33), T(33, 33), I(68))
-                .headerLine("reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d  reportTotalCt=%d "
-                        + "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d \n",
-                        I(0), T(4, 16), I(320), I(308), I(312), I(316), T(324, 33), T(357, 33), T(390, 256), I(648))
-                .entryLine("Idx[%d] intervalTimeStamp[%-32.32s] sampleTimeStamp[%-32.32s] statusCode=%d\n",
-                        K, T(0, 33), T(33, 33), I(68)), 4);
-
-        put(new Layout("ProcessAvailabilityData", 908, 92, 308)
-                .header("setData", I(384), I(312), T(388, 256), T(52, 256), T(316, 33), T(349, 33))
-                .entry("addAvailabilityEntry", T(0, 33), I(80), I(84))
-                .headerLine("reportLen=%d reportName<%s> reportEntryCt=%d ContinueIdx=%d sampleInterval=%d "
-                        + "timeStampStart<%s> timeStampEnd<%s> url<%s>  urlLen=%d location<%s>\n",
-                        I(0), T(4, 16), I(308), I(312), I(384), T(316, 33), T(349, 33), T(388, 256), I(644),
-                        T(52, 256))
-                .entryLine("Idx[%d] intervalTimeStamp[%-32.32s] totSampleCt=%d goodSampleCt=%d\n",
-                        K, T(0, 33), I(80), I(84)), 5);
-
-        put(new Layout("ProcessResponseTimeData", 908, 92, 308)
-                .header("setData", I(384), I(312), T(388, 256), T(52, 256), T(316, 33), T(349, 33))
-                .entry("addRsptimeEntry", T(0, 33), I(68), I(72), I(76), I(80), I(84))
-                .headerLine("reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
-                        + "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d "
-                        + "location<%s>\n",
-                        I(0), T(4, 16), I(384), I(308), I(312), T(316, 33), T(349, 33), T(388, 256), I(644),
-                        T(52, 256))
-                .entryLine("Idx[%d] periodTimeStampStart[%-32.32s] minRespTime=%d maxRespTime=%d avgRespTime=%d "
-                        + "totSampleCt=%d goodSampleCt=%d\n",
-                        K, T(0, 33), I(68), I(72), I(76), I(80), I(84)), 6);
-
-        put(new Layout("ProcessServiceabilityData", 912, 80, 308)
-                .header("setData", I(388), I(316), I(312), T(392, 256), T(52, 256), T(320, 33), T(353, 33))
-                .entry("addServiceabilityEntry", T(0, 33), T(33, 33), I(68), I(72))
-                .headerLine("reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
-                        + "reportAvgSvcablTime=%d reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> "
-                        + "url<%s> urlLen=%d location<%s>\n",
-                        I(0), T(4, 16), I(388), I(308), I(312), I(316), T(320, 33), T(353, 33), T(392, 256),
-                        I(648), T(52, 256))
-                .entryLine("Idx[%d] downTimeStampStart[%-32.32s] downTimeStampEnd[%-32.32s] downTime=%d "
-                        + "downSampleCt=%d \n",
-                        K, T(0, 33), T(33, 33), I(68), I(72)), 7);
-
-        put(new Layout("ProcessLocationData", 32, 260, 20)
-                .header("setData", I(24))
-                .entry("addLocationsEntry", T(0, 256))
-                .headerLine("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n",
-                        I(0), T(4, 16), I(20), I(24))
-                .entryLine("Idx[%d] location[%s] \n", K, T(0, 256)), 8);
-
-        put(new Layout("ProcessLocationURLsData", 68, 300, 52)
-                .header("setData", T(20, 32), I(56), I(60))
-                .entry("addGetallurlsEntry", T(0, 256), T(256, 32), I(288), I(292))
-                .headerLine("reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
-                        + "reportrc=%d\n",
-                        I(0), T(4, 16), T(20, 32), I(52), I(56), I(60))
-                .entryLine("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n",
-                        K, T(0, 256), T(256, 32), I(288), I(292)), 9);
-
-        Layout urlManage = new Layout("CheckURLManageStatus", 64, 0, -1)
-                .headerLine("reportName<%s> reportEntryCt=%d reportrc=%d \n", T(4, 16), I(52), I(60));
-        urlManage.resultAt = 60;
-        urlManage.headerInts.put(60, 7);
-        put(urlManage, 10, 11);
-
-        put(new Layout("ProcessAvailabilityAlerts", 72, 828, 52)
-                .header("setData", T(20, 32), I(56), I(64), I(60))
-                .entry("addAlertEntry", T(516, 256), T(0, 260), T(772, 33), T(260, 256), I(812), I(816), I(820),
-                        I(808))
-                .headerLine("reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-                        + "sympathyCt=%d\n",
-                        I(0), T(4, 16), T(20, 32), I(52), I(56), I(60), I(64))
-                .entryLine("Idx[%d] location[%s] url[%s] timeStampStart[%s] latestStatusCode=%d downTime=%d "
-                        + "count=%d\n",
-                        K, T(516, 256), T(0, 260), T(772, 33), I(812), I(816), I(820)), 12);
-
-        put(new Layout("ProcessAvailabilityByLocs", 400, 536, 52)
-                .header("setData", T(64, 33), T(97, 33), T(136, 260), I(132), I(56), I(60))
-                .entry("addUrlByLocationEntry", T(0, 256), T(256, 256), I(520), I(512), I(516), I(524), I(528))
-                .headerLine("reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d "
-                        + "reportAvgPctAvalbl=%d reportTimeStampStart<%s> reportTimeStampEnd<%s> "
-                        + "reportInterval=%d url<%s>\n",
-                        I(0), T(4, 16), T(20, 32), I(52), I(56), I(60), T(64, 33), T(97, 33), I(132), T(136, 260))
-                .entryLine("Idx[%d] location[%s] ispName[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d "
-                        + "totSampleCt=%d goodSampleCt=%d\n",
-                        K, T(0, 256), T(256, 256), I(512), I(516), I(520), I(524), I(528)), 13, 14);
-
-        put(new Layout("ProcessSegmentByLocs", 396, 528, 52)
-                .header("setData", T(60, 33), T(93, 33), T(132, 260), I(128), I(56))
-                .entry("addSegByLocEntry", T(0, 256), T(256, 256), I(512), I(516), I(520))
-                .headerLine("reportEntryCt=%d reportInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
-                        + "reportTimeStampEnd<%s> url<%s>\n",
-                        I(52), I(128), I(56), T(60, 33), T(93, 33), T(132, 260))
-                .entryLine("Idx[%d] location[%s] ispName[%s] srvRespTime=%d netRespTime=%d avgRespTime=%d\n",
-                        K, T(0, 256), T(256, 256), I(512), I(516), I(520)), 15);
-
-        put(new Layout("ProcessSegmentData", 908, 84, 52)
-                .header("setData", T(60, 33), T(93, 33), T(126, 260), T(392, 256), T(648, 256), I(388), I(56))
-                .entry("addSegmentEntry", T(0, 33), T(33, 33), I(68), I(72), I(76))
-                .headerLine("reportEntryCt=%d periodInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
-                        + "reportTimeStampEnd<%s> url<%s> location<%s> ispName<%s>\n",
-                        I(52), I(388), I(56), T(60, 33), T(93, 33), T(126, 260), T(392, 256), T(648, 256))
-                .entryLine("Idx[%d] periodTimeStampStart[%s] periodTimeStampEnd[%s] srvRespTime=%d "
-                        + "netRespTime=%d avgRespTime=%d\n",
-                        K, T(0, 33), T(33, 33), I(68), I(72), I(76)), 16);
-
-        put(new Layout("ProcessOverviewData", 80, 0, -1)
-                .header("setData", I(52), I(56), I(68), I(72), I(64), I(60), I(76))
-                .headerLine("webSrvProbCt=%d webSrvCt=%d locCt=%d netProbCt=%d appSrvCt=%d appSrvProbCt=%d "
-                        + "healthIndex=%d\n",
-                        I(52), I(56), I(68), I(72), I(64), I(60), I(76)), 17);
-
-        put(new Layout("ProcessByURLData", 400, 288, 308)
-                .header("setData", T(324, 33), T(357, 33), I(392), I(312))
-                .entry("addByURLEntry", T(0, 260), I(268), I(260), I(264), I(280), I(272), I(276))
-                .headerLine("reportLen=%d reportName<%s> user<%s> reportInterval=%d reportEntryCt=%d "
-                        + "ContinueIdx=%d  reportTimeStampStart<%s> reportTimeStampEnd<%s>\n",
-                        I(0), T(4, 16), T(20, 32), I(392), I(308), I(312), T(324, 33), T(357, 33))
-                .entryLine("Idx[%d] url[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d totSampleCt=%d "
-                        + "goodSampleCt=%d pctAvalbl=%d\n",
-                        K, T(0, 260), I(260), I(264), I(268), I(272), I(276), I(280)), 18);
-
-        put(new Layout("ProcessCollectorInfo", 92, 0, -1)
-                .header("setData", T(20, 16), T(36, 16), T(52, 16), I(68), I(72), I(76), I(80), I(84), I(88))
-                .headerLine("collectorId<%s> collectorVersion<%s> avalblVersion<%s> sampleInterval=%d "
-                        + "reportPeriodInterval=%d reportHistoryInterval=%d alertSympathyCt=%d locCt=%d urlCt=%d\n",
-                        T(20, 16), T(36, 16), T(52, 16), I(68), I(72), I(76), I(80), I(84), I(88)), 20);
-
-        Layout consensus = new Layout("ProcessConsensusAlertData", 76, 828, 52)
-                .header("setData", T(20, 32), I(52), I(56), I(60), I(64), I(68))
-                .entry("addAlertEntry", T(0, 260), T(260, 256), T(516, 256), T(772, 33), I(808), I(812), I(816),
-                        I(820), F(824, 0x80), F(824, 0x40), F(824, 0x240), F(824, 0x140))
-                .headerLine("reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-                        + "reportTimeUTC=%d sympathyCt=%d flags=%d\n",
-                        I(0), T(4, 16), T(20, 32), I(52), I(56), I(60), I(64), I(68), I(72))
-                .entryLine("Idx[%d] url[%s] ispName<%s> location<%s> timeStampStart<%s> sampleInterval=%d "
-                        + "latestStatusCode=%d downTime=%d count=%d flags=%d\n",
-                        K, T(0, 260), T(260, 256), T(516, 256), T(772, 33), I(808), I(812), I(816), I(820),
-                        I(824));
-        consensus.entryInts.put(824, k -> ALERT_FLAGS[(k - 1) % ALERT_FLAGS.length]);
-        put(consensus, 21);
+    /** I96, T4.16, D0.260, F824.0x80, K, N. */
+    private static Field[] fields(TestData.Line line, int from) {
+        Field[] out = new Field[line.size() - from];
+        for (int i = 0; i < out.length; i++) {
+            final String w = line.word(from + i);
+            if (w.equals("K")) {
+                out[i] = K;
+                continue;
+            }
+            if (w.equals("N")) {
+                out[i] = NOW;
+                continue;
+            }
+            final int dot = w.indexOf('.');
+            final int offset = Integer.parseInt(w.substring(1, dot < 0 ? w.length() : dot));
+            final int width = dot < 0 ? -1 : TestData.parseInt(w.substring(dot + 1));
+            switch (w.charAt(0)) {
+                case 'I': out[i] = I(offset); break;
+                case 'T': out[i] = T(offset, width); break;
+                case 'D': out[i] = D(offset, width); break;
+                case 'F': out[i] = F(offset, width); break;
+                default: throw line.bad("unknown field " + w);
+            }
+            if (w.charAt(0) != 'I' && width <= 0 || w.charAt(0) == 'I' && dot >= 0) throw line.bad("bad field " + w);
+        }
+        return out;
     }
 
     /** A reply of one layout with what its decoder must make of it. */
