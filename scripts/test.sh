@@ -18,7 +18,7 @@ steps=(
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"
-  "fuzz targets, a minute each|bash tests/fuzz/run_ci.sh"
+  "fuzz targets and the JVM fuzz driver, a minute each|bash tests/fuzz/run_ci.sh"
   "32-bit Windows DLL exports and imports|bash tests/win32/check_dll.sh && bash tests/win32/check_dll_selftest.sh"
 )
 

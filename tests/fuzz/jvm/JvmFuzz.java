@@ -82,6 +82,10 @@ public final class JvmFuzz {
     private long checks;
     private final Map<String, Long> outcomes = new TreeMap<>();
     private long requestsRefused;
+    private long texts;
+    private long nonAsciiTexts;
+    private long surrogateTexts;
+    private long brokenDisplayTexts;
 
     private final List<ReplyMutator.Seed> pool = new ArrayList<>();
     private int corpusSeeds;
@@ -236,7 +240,9 @@ public final class JvmFuzz {
                         + "getBufLength %d) in %.1f s, %.0f executions/s; %d checks; pool %d%n",
                 seed, inputs, executions(), mapDataCalls, requestCalls, requestsRefused, lengthCalls, elapsed,
                 executions() / Math.max(elapsed, 1e-9), checks, pool.size());
-        final StringBuilder s = new StringBuilder("  replies decoded as a report type, by outcome:");
+        out.printf(Locale.ROOT, "  texts compared %d: with NUL or non-ASCII characters %d, with surrogates %d, "
+                + "page display texts with breaks %d%n", texts, nonAsciiTexts, surrogateTexts, brokenDisplayTexts);
+        final StringBuilder s = new StringBuilder("  mapData calls with a decoded report type, by outcome:");
         outcomes.forEach((k, v) -> s.append(String.format(Locale.ROOT, "%n    %-28s %d", k, v)));
         out.println(s);
     }
@@ -313,6 +319,7 @@ public final class JvmFuzz {
                 same = want.args[a] == ReplyOracle.TIME ? isTimeText(got.args[a], before, after)
                         : Objects.equals(want.args[a], got.args[a]);
                 if (!same) where = " in argument " + (a + 1) + difference(want.args[a], got.args[a]);
+                if (same && got.args[a] instanceof String) tally((String) got.args[a], got.method);
             }
             if (!same) {
                 throw new Finding(in, "callback " + (i + 1) + " differs" + where + ":\n  expected " + want
@@ -324,6 +331,21 @@ public final class JvmFuzz {
             throw new Finding(in, "expected " + expected.size() + " callbacks, got " + actual.size()
                     + (actual.size() > n ? "; the first extra: " + actual.get(n) : "; the first missing: " + expected.get(n)));
         }
+    }
+
+    /** What kinds of text the compared callbacks carried. */
+    private void tally(String text, String method) {
+        texts++;
+        boolean nonAscii = false;
+        boolean surrogate = false;
+        for (int i = 0; i < text.length(); i++) {
+            final char c = text.charAt(i);
+            nonAscii |= c == 0 || c > 0x7F;
+            surrogate |= Character.isSurrogate(c);
+        }
+        if (nonAscii) nonAsciiTexts++;
+        if (surrogate) surrogateTexts++;
+        if (method.equals("addPopPage") && text.contains("<br>")) brokenDisplayTexts++;
     }
 
     private static String difference(Object want, Object got) {
