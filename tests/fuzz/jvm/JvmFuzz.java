@@ -132,10 +132,8 @@ public final class JvmFuzz {
         }
         if (watch != null) watchSize = Files.size(watch);
         if (!replay.isEmpty()) return replayFiles(replay, "replay");
-        if (regress != null && Files.isDirectory(regress)) {
-            final List<Path> files = list(regress);
-            if (!files.isEmpty() && replayFiles(files, "regression inputs") != 0) return 1;
-        }
+        final List<Path> regressions = regressions();
+        if (!regressions.isEmpty() && replayFiles(regressions, "regression inputs") != 0) return 1;
         return fuzz();
     }
 
@@ -184,19 +182,17 @@ public final class JvmFuzz {
                 calls.add(length);
                 check(length);
                 final int odd = ODD_TYPES[plan.nextInt(ODD_TYPES.length)];
-                String key = null;
+                int newFor = 0; // a decoded type for which this reply reached an outcome not seen before
                 for (int i = 0; i <= TYPES.length; i++) {
                     final int type = i < TYPES.length ? TYPES[i] : odd;
                     final FuzzInput in = FuzzInput.mapData(reply, type, report(plan), 0);
                     if (in.report == ReplyOracle.Report.EVERY && plan.nextInt(12) == 0) in.throwAt = 1 + plan.nextInt(4);
                     calls.add(in);
                     final String outcome = check(in);
-                    if (ReplyOracle.isDecoded(type) && seen.add(type + " " + outcome)) key = outcome;
+                    if (ReplyOracle.isDecoded(type) && seen.add(type + " " + outcome)) newFor = type;
                 }
-                // A reply that reached something new is kept to mutate further.
-                if (key != null && reply != null && pool.size() < 5_000) {
-                    pool.add(new ReplyMutator.Seed(reply, base.type != 0 ? base.type : mutator.anyType()));
-                }
+                // A reply that reached something new is kept to mutate further, as that type's.
+                if (newFor != 0 && reply != null && pool.size() < 5_000) pool.add(new ReplyMutator.Seed(reply, newFor));
                 for (int n = 0; n < 2; n++) {
                     final FuzzInput in = FuzzInput.request(strings.type(), strings.integer(), strings.integer(),
                             strings.integer(), strings.text(), strings.text(), strings.user(), false);
@@ -460,12 +456,10 @@ public final class JvmFuzz {
                 corpusSeeds++;
             }
         }
-        if (regress != null && Files.isDirectory(regress)) {
-            for (Path file : list(regress)) {
-                final FuzzInput in = FuzzInput.read(file);
-                if (in.isMapData() && in.reply != null) {
-                    pool.add(new ReplyMutator.Seed(in.reply, ReplyOracle.isDecoded(in.type) ? in.type : 0));
-                }
+        for (Path file : regressions()) {
+            final FuzzInput in = FuzzInput.read(file);
+            if (in.isMapData() && in.reply != null) {
+                pool.add(new ReplyMutator.Seed(in.reply, ReplyOracle.isDecoded(in.type) ? in.type : 0));
             }
         }
         // Well-formed replies of every layout, with texts of each kind.
@@ -480,6 +474,17 @@ public final class JvmFuzz {
                 }
             }
         }
+    }
+
+    /** The inputs that once failed: regress_*.txt in the regression directory. */
+    private List<Path> regressions() throws IOException {
+        final List<Path> files = new ArrayList<>();
+        if (regress == null || !Files.isDirectory(regress)) return files;
+        for (Path file : list(regress)) {
+            final String name = file.getFileName().toString();
+            if (name.startsWith("regress_") && name.endsWith(".txt")) files.add(file);
+        }
+        return files;
     }
 
     private List<byte[]> loadUrls() throws IOException {

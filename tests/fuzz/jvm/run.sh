@@ -58,7 +58,7 @@ clang++ -shared -fPIC -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=
 export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:allow_user_segv_handler=1"
 ASAN_OPTIONS+=":detect_leaks=0:detect_stack_use_after_return=1:strict_string_checks=1:exitcode=86"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-jvm=(env LD_PRELOAD="$asan_runtime" "$java" -Xcheck:jni -Xmx1g -XX:-UsePerfData
+jvm=(env LD_PRELOAD="$asan_runtime" "$java" -Xcheck:jni -Xmx512m -XX:-UsePerfData
      -Djava.library.path="$build" -cp "$classes")
 
 # What makes a run fail besides its exit status: sanitizer reports, the JNI
