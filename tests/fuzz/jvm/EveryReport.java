@@ -69,7 +69,8 @@ final class EveryReport {
 
     @Override
     public String toString() {
-        return "EveryReport" + (throwAt > 0 ? "(throwAt " + throwAt + ")" : "") + " " + Arrays.toString(calls.toArray());
+        return "EveryReport" + (throwAt > 0 ? "(throwAt " + throwAt + ")" : "") + " "
+                + Arrays.toString(calls.toArray());
     }
 
     // Type 1

@@ -86,6 +86,7 @@ public final class JvmFuzz {
     private long nonAsciiTexts;
     private long surrogateTexts;
     private long brokenDisplayTexts;
+    private long largeReplies;
 
     private final List<ReplyMutator.Seed> pool = new ArrayList<>();
     private int corpusSeeds;
@@ -178,6 +179,7 @@ public final class JvmFuzz {
                 calls.clear();
                 final ReplyMutator.Seed base = pool.get(plan.nextInt(pool.size()));
                 final byte[] reply = mutator.mutate(base, pool);
+                if (reply != null && reply.length > 4096) largeReplies++;
                 final FuzzInput length = FuzzInput.getBufLength(reply);
                 calls.add(length);
                 check(length);
@@ -186,7 +188,9 @@ public final class JvmFuzz {
                 for (int i = 0; i <= TYPES.length; i++) {
                     final int type = i < TYPES.length ? TYPES[i] : odd;
                     final FuzzInput in = FuzzInput.mapData(reply, type, report(plan), 0);
-                    if (in.report == ReplyOracle.Report.EVERY && plan.nextInt(12) == 0) in.throwAt = 1 + plan.nextInt(4);
+                    if (in.report == ReplyOracle.Report.EVERY && plan.nextInt(12) == 0) {
+                        in.throwAt = 1 + plan.nextInt(4);
+                    }
                     calls.add(in);
                     final String outcome = check(in);
                     if (ReplyOracle.isDecoded(type) && seen.add(type + " " + outcome)) newFor = type;
@@ -232,10 +236,10 @@ public final class JvmFuzz {
     private void summary(long start) {
         final double elapsed = (System.nanoTime() - start) / 1e9;
         out.printf(Locale.ROOT,
-                "seed %d: %d inputs, %d executions (mapData %d, buildWYNRequest %d of which %d refused, "
-                        + "getBufLength %d) in %.1f s, %.0f executions/s; %d checks; pool %d%n",
-                seed, inputs, executions(), mapDataCalls, requestCalls, requestsRefused, lengthCalls, elapsed,
-                executions() / Math.max(elapsed, 1e-9), checks, pool.size());
+                "seed %d: %d inputs (%d over 4 KiB), %d executions (mapData %d, buildWYNRequest %d of which %d "
+                        + "refused, getBufLength %d) in %.1f s, %.0f executions/s; %d checks; pool %d%n",
+                seed, inputs, largeReplies, executions(), mapDataCalls, requestCalls, requestsRefused, lengthCalls,
+                elapsed, executions() / Math.max(elapsed, 1e-9), checks, pool.size());
         out.printf(Locale.ROOT, "  texts compared %d: with NUL or non-ASCII characters %d, with surrogates %d, "
                 + "page display texts with breaks %d%n", texts, nonAsciiTexts, surrogateTexts, brokenDisplayTexts);
         final StringBuilder s = new StringBuilder("  mapData calls with a decoded report type, by outcome:");
@@ -292,7 +296,8 @@ public final class JvmFuzz {
                         + describe(thrown, result));
             }
         } else if (thrown != null || result != e.result) {
-            throw new Finding(in, "expected result " + e.result + " (" + e.outcome + "), got " + describe(thrown, result)
+            throw new Finding(in, "expected result " + e.result + " (" + e.outcome + "), got "
+                    + describe(thrown, result)
                     + (every != null ? "\n  calls " + every.calls : ""));
         }
         return e.outcome + (e.calls.size() > 1 ? " (" + Math.min(e.calls.size() - 1, 3) + "+)" : "");
@@ -325,7 +330,8 @@ public final class JvmFuzz {
         checks++;
         if (expected.size() != actual.size()) {
             throw new Finding(in, "expected " + expected.size() + " callbacks, got " + actual.size()
-                    + (actual.size() > n ? "; the first extra: " + actual.get(n) : "; the first missing: " + expected.get(n)));
+                    + (actual.size() > n ? "; the first extra: " + actual.get(n)
+                            : "; the first missing: " + expected.get(n)));
         }
     }
 

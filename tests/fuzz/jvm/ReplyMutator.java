@@ -234,7 +234,9 @@ final class ReplyMutator {
                 break;
             case 1:
                 if (l.urlLenAt >= 0) {
-                    for (int i = 0; i < have; i++) setInt(b, l.firstEntry + i * l.entrySize + l.urlLenAt, 10 + r.nextInt(300));
+                    for (int i = 0; i < have; i++) {
+                        setInt(b, l.firstEntry + i * l.entrySize + l.urlLenAt, 10 + r.nextInt(300));
+                    }
                 }
                 break;
             case 2:

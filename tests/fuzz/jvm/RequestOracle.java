@@ -60,7 +60,8 @@ final class RequestOracle {
         final boolean carriesUser = all || type == 12 || type == 17 || type == 18 || type == 21;
         final boolean carriesLocation = (all || type == 18)
                 && !((type == 5 || type == 6) && location.equals("NOLOCATION"));
-        final boolean carriesUrl = (all || type == 12 || type == 21) && !((type == 12 || type == 21) && url.equals("NOURL"));
+        final boolean carriesUrl = (all || type == 12 || type == 21)
+                && !((type == 12 || type == 21) && url.equals("NOURL"));
         final boolean carriesParam = type != 12;
         if (carriesUser && usr.length > 32 || carriesLocation && loc.length > 256 || carriesUrl && u.length > 260) {
             return null;
