@@ -19,7 +19,7 @@ steps=(
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"
-  "fuzz targets, a minute each|bash tests/fuzz/run_ci.sh"
+  "fuzz targets and the JVM fuzz driver, a minute each|bash tests/fuzz/run_ci.sh"
   "Windows DLLs: x86-64 and i686 built and checked, the x86-64 one run under Wine|bash tests/win32/check_dll.sh && bash tests/win32/check_dll_selftest.sh && bash tests/win32/run_wine.sh"
 )
 

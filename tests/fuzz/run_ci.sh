@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets and runs each for a while from the checked-in
-# corpus. Any crash, sanitizer report or broken property fails the run.
+# corpus, then the JVM fuzz driver (tests/fuzz/jvm/run.sh) as long. Any
+# crash, sanitizer report or broken property fails the run.
 #
 #   tests/fuzz/run_ci.sh [seconds per target, default 60]
 #
@@ -50,4 +51,9 @@ for run in "${runs[@]}"; do
     echo "== $target: ok"
   fi
 done
+
+# The same minute for the driver that goes through the JVM and the real exports.
+if ! bash "$root/tests/fuzz/jvm/run.sh" "$seconds"; then
+  status=1
+fi
 exit $status
