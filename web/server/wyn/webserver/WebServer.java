@@ -51,11 +51,18 @@ public final class WebServer implements AutoCloseable {
         final String path;
         final String monitorHost;
         final int monitorPort;
+        final Map<String, String> parameters = new LinkedHashMap<>();
 
         public App(String path, String monitorHost, int monitorPort) {
             this.path = path;
             this.monitorHost = monitorHost;
             this.monitorPort = monitorPort;
+        }
+
+        /** A further context parameter, for instance wyn.monitor.readTimeoutMillis. */
+        public App parameter(String name, String value) {
+            parameters.put(name, value);
+            return this;
         }
     }
 
@@ -108,6 +115,9 @@ public final class WebServer implements AutoCloseable {
             // standalone Tomcat); they outlive reloads.
             context.addApplicationParameter(parameter("wyn.monitor.host", app.monitorHost));
             context.addApplicationParameter(parameter("wyn.monitor.port", Integer.toString(app.monitorPort)));
+            for (Map.Entry<String, String> p : app.parameters.entrySet()) {
+                context.addApplicationParameter(parameter(p.getKey(), p.getValue()));
+            }
             server.contexts.put(app.path, context);
         }
         try {
@@ -154,10 +164,15 @@ public final class WebServer implements AutoCloseable {
         }
     }
 
+    /** Held: java.util.logging keeps loggers weakly, and a collected one forgets its level. */
+    private static final Logger CONTAINER_LOG = Logger.getLogger("org.apache");
+    private static final Logger APPLICATIONS_LOG =
+            Logger.getLogger("org.apache.catalina.core.ContainerBase.[Tomcat].[localhost]");
+
     /** Tomcat's own INFO lines are noise here; the applications' log lines stay. */
     public static void quietContainerLog() {
-        Logger.getLogger("org.apache").setLevel(Level.WARNING);
-        Logger.getLogger("org.apache.catalina.core.ContainerBase.[Tomcat].[localhost]").setLevel(Level.INFO);
+        CONTAINER_LOG.setLevel(Level.WARNING);
+        APPLICATIONS_LOG.setLevel(Level.INFO);
     }
 
     private static int usage(PrintStream out, int status) {
