@@ -18,7 +18,10 @@ import org.junit.jupiter.params.provider.MethodSource;
 /** Every page of the front end against the sample monitoring server, over plain HTTP. */
 @Order(1)
 class PagesTest {
-    /** Per report page: a value the sample server sends for the page's default request. */
+    /**
+     * Per report page: a value the sample server sends for the page's default
+     * request, whatever number of entries per page it asks for.
+     */
     static final Map<Integer, String> EXPECTED = new LinkedHashMap<>();
 
     static {
@@ -32,9 +35,9 @@ class PagesTest {
         EXPECTED.put(8, "<td>S\u00e3o Paulo, BR</td>");
         EXPECTED.put(9, "<td>https://api.example.net/v2/status</td><td>api</td>");
         EXPECTED.put(12, "<th>Sympathy count</th><td>2</td>");
-        EXPECTED.put(13, "<td>Southern Cross Net</td>");
-        EXPECTED.put(14, "<td>Southern Cross Net</td>");
-        EXPECTED.put(15, "<td>Pacific Link</td>");
+        EXPECTED.put(13, "<td>New York, US</td><td>Example Telecom</td>");
+        EXPECTED.put(14, "<td>New York, US</td><td>Example Telecom</td>");
+        EXPECTED.put(15, "<td>New York, US</td><td>Example Telecom</td>");
         EXPECTED.put(16, "<th>Provider</th><td>Rhein Carrier</td>");
         EXPECTED.put(17, "<th>Locations</th><td>6</td>");
         EXPECTED.put(18, "<td>https://shop.example.com/cart/checkout?step=2&amp;currency=EUR</td>");

@@ -38,7 +38,13 @@ final class WebDriver implements AutoCloseable {
 
     WebDriver(Path profile) throws Exception {
         driver = new ProcessBuilder("chromedriver", "--port=0").redirectErrorStream(true).start();
-        int port = driverPort();
+        int port;
+        try {
+            port = driverPort();
+        } catch (Exception e) {
+            driver.destroyForcibly();
+            throw e;
+        }
         base = "http://127.0.0.1:" + port;
         Map<String, Object> options = new LinkedHashMap<>();
         options.put("binary", "/usr/bin/chromium");
