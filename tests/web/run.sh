@@ -82,7 +82,9 @@ demo_web() {
     echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
   fi
   local page
-  page="$(curl -sS --max-time 30 "http://127.0.0.1:$port/report?type=20")" || page=""
+  page="$(python3 -c 'import sys, urllib.request
+print(urllib.request.urlopen(sys.argv[1], timeout=30).read().decode("utf-8"))' \
+    "http://127.0.0.1:$port/report?type=20")" || page=""
   kill -INT -- "-$pid" 2>/dev/null
   local rc=0
   wait "$pid" || rc=$?

@@ -135,7 +135,8 @@ class RedeployTest {
             } else if ((status == 503 || status == 404) && !body.contains("data-page=\"report-")) {
                 // Refused while the application was stopped or starting: the container's page or the
                 // application's error page, never a report.
-                refused.computeIfAbsent("HTTP " + status, k -> new AtomicInteger()).incrementAndGet();
+                String whose = body.contains("data-page=\"error\"") ? "application's error page" : "container's page";
+                refused.computeIfAbsent("HTTP " + status + ", " + whose, k -> new AtomicInteger()).incrementAndGet();
             } else {
                 wrong.incrementAndGet();
                 if (wrongPages.size() < 10) wrongPages.add("client " + client + ": " + verdict);
