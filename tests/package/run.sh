@@ -2,8 +2,9 @@
 # The Debian package: built with CPack, its layout and fields checked, then
 # installed into this machine with dpkg -i (as root, as CI runs), used by a
 # JVM started without -Djava.library.path, removed, and checked to have left
-# nothing behind. Not as root, the package is unpacked into a scratch root
-# instead, and the JVM is pointed at it.
+# nothing behind in the directories it used or in dpkg's records. Not as
+# root, the package is unpacked into a scratch root instead, and the JVM is
+# pointed at it.
 #
 #   tests/package/run.sh
 #
@@ -98,7 +99,14 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "FAIL  a wynjni package is installed on this machine already; remove it (dpkg -P wynjni) first"
     exit 1
   fi
-  find /usr -xdev > "$work/usr-before.txt" 2>/dev/null
+  # The directories the package puts files into (other packages' installs elsewhere in /usr,
+  # on a shared machine, are none of this test's business).
+  places=("$jni" /usr/share/java /usr/bin /usr/share/doc /var/lib/dpkg/info)
+  snapshot() { local d; for d in "${places[@]}"; do [ -d "$d" ] && find "$d" -maxdepth 1; done | sort; }
+  snapshot > "$work/usr-before.txt"
+  # Of the package's own paths, those there before it (/usr/bin, /usr/share/java, ...).
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' > "$work/paths.txt"
+  while read -r f; do [ -e "$f" ] && echo "$f"; done < "$work/paths.txt" > "$work/existed.txt" || true
   installed_here=1
   install_it() { dpkg -i "$deb" > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }; }
   check "dpkg -i" install_it
@@ -110,7 +118,6 @@ if [ "$(id -u)" -eq 0 ]; then
   check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
   inspect_installed() { /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt"; }
   check "/usr/bin/wyn-inspect composes a request" inspect_installed
-  dpkg -L wynjni > "$work/owned.txt"
   remove_it() {
     dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
     ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"
@@ -119,12 +126,12 @@ if [ "$(id -u)" -eq 0 ]; then
   nothing_left() {
     local left=0 f
     while read -r f; do
-      # A directory stays when it was there before (/usr/bin) or another package owns it.
-      if [ -e "$f" ] && ! grep -qxF "$f" "$work/usr-before.txt"; then echo "  left behind: $f"; left=1; fi
-    done < "$work/owned.txt"
-    find /usr -xdev > "$work/usr-after.txt" 2>/dev/null
+      # A directory stays when it was there before (/usr/bin).
+      if [ -e "$f" ] && ! grep -qxF "$f" "$work/existed.txt"; then echo "  left behind: $f"; left=1; fi
+    done < "$work/paths.txt"
+    snapshot > "$work/usr-after.txt"
     if ! diff "$work/usr-before.txt" "$work/usr-after.txt" > "$work/usr-diff.txt"; then
-      echo "  /usr differs from before the install:"; head -n 20 "$work/usr-diff.txt"; left=1
+      echo "  differs from before the install:"; head -n 20 "$work/usr-diff.txt"; left=1
     fi
     [ "$left" -eq 0 ]
   }

@@ -229,8 +229,17 @@ public final class WebServer implements AutoCloseable {
             monitorPort = sample.port();
         } else {
             int colon = monitor.lastIndexOf(':');
-            monitorHost = monitor.substring(0, Math.max(colon, 0));
-            monitorPort = Integer.parseInt(monitor.substring(colon + 1));
+            monitorPort = -1;
+            try {
+                monitorPort = colon > 0 ? Integer.parseInt(monitor.substring(colon + 1)) : -1;
+            } catch (NumberFormatException e) {
+                // reported below
+            }
+            if (monitorPort < 1 || monitorPort > 65535) {
+                System.err.println("web demo: --monitor takes HOST:PORT, not " + monitor);
+                System.exit(2);
+            }
+            monitorHost = monitor.substring(0, colon);
         }
         List<App> apps = new ArrayList<>();
         apps.add(new App("", monitorHost, monitorPort));

@@ -35,6 +35,9 @@ class RedeployTest {
     static final int RELOADS = 50;
     static final int CLIENTS = 4;
 
+    /** Set when the clients are to stop asking. */
+    private static volatile boolean stopClients;
+
     @Test
     void theLibraryBelongsToTheSharedClassLoaderAndTheReportsToTheWebApplication() throws Exception {
         Context context = WebFixture.get().web.context("");
@@ -55,7 +58,7 @@ class RedeployTest {
         AtomicInteger wrong = new AtomicInteger();
         Map<String, AtomicInteger> refused = new ConcurrentHashMap<>();
         List<String> wrongPages = Collections.synchronizedList(new ArrayList<>());
-        volatile_stop = false;
+        stopClients = false;
         List<Thread> clients = new ArrayList<>();
         for (int c = 0; c < CLIENTS; c++) {
             final int client = c;
@@ -79,7 +82,7 @@ class RedeployTest {
                 while (ok.get() < before + CLIENTS && System.nanoTime() < until) Thread.sleep(5);
             }
         } finally {
-            volatile_stop = true;
+            stopClients = true;
             for (Thread t : clients) t.join(60_000);
         }
         int refusedTotal = refused.values().stream().mapToInt(AtomicInteger::get).sum();
@@ -107,13 +110,11 @@ class RedeployTest {
         assertEquals(200, fixture.http().get("/report?type=6").status);
     }
 
-    private static volatile boolean volatile_stop;
-
     /** One client: asks until stopped, and sorts every answer into right, refused and wrong. */
     private static void ask(String base, int client, AtomicInteger ok, AtomicInteger wrong,
             Map<String, AtomicInteger> refused, List<String> wrongPages) {
         HttpClient http = Clients.client();
-        for (int n = 0; !volatile_stop; n++) {
+        for (int n = 0; !stopClients; n++) {
             HttpRequest request = HttpRequest.newBuilder(URI.create(base + Clients.path(client, n)))
                     .timeout(Duration.ofSeconds(30)).build();
             String verdict;
