@@ -48,7 +48,7 @@ opens=(--add-opens=java.base/java.lang=ALL-UNNAMED --add-opens=java.base/java.io
        --add-opens=java.rmi/sun.rmi.transport=ALL-UNNAMED)
 status=0
 (cd "$work" && timeout 900 java -Xcheck:jni -XX:+DisplayVMOutputToStderr "${opens[@]}" \
-    -Djava.library.path="$build" -Dwyn.war="$build/wyn-web.war" -Dwyn.work="$work" \
+    -Djava.library.path="$build" -Dwyn.war="$build/wyn-web.war" -Dwyn.jar="$jar" -Dwyn.work="$work" \
     -Dwyn.screenshots="$build/web/screenshots" \
     -cp "$junit:$tomcat:$jar:$server:$classes" org.junit.platform.console.ConsoleLauncher \
     --disable-banner --disable-ansi-colors --details=tree --details-theme=ascii --fail-if-no-tests \

@@ -52,11 +52,18 @@ public final class WebServer implements AutoCloseable {
         final String monitorHost;
         final int monitorPort;
         final Map<String, String> parameters = new LinkedHashMap<>();
+        Path war;
 
         public App(String path, String monitorHost, int monitorPort) {
             this.path = path;
             this.monitorHost = monitorHost;
             this.monitorPort = monitorPort;
+        }
+
+        /** Another WAR than the server's, for this application alone. */
+        public App war(Path war) {
+            this.war = war;
+            return this;
         }
 
         /** A further context parameter, for instance wyn.monitor.readTimeoutMillis. */
@@ -74,7 +81,8 @@ public final class WebServer implements AutoCloseable {
     }
 
     /**
-     * Starts Tomcat on 127.0.0.1 with the WAR deployed once per app.
+     * Starts Tomcat on 127.0.0.1 with the WAR deployed once per app (or the
+     * app's own WAR).
      *
      * @param war the web application
      * @param port the HTTP port; 0 lets the system pick one
@@ -103,7 +111,7 @@ public final class WebServer implements AutoCloseable {
             ContextConfig config = new ContextConfig();
             config.setDefaultWebXml(Constants.NoDefaultWebXml);
             StandardContext context = (StandardContext) tomcat.addWebapp(host, app.path,
-                    war.toAbsolutePath().toString(), config);
+                    (app.war != null ? app.war : war).toAbsolutePath().toString(), config);
             // Classes and web.xml are read from the WAR itself; nothing is unpacked.
             context.setUnpackWAR(false);
             // Only the WAR is scanned, never the container's class path.

@@ -50,6 +50,31 @@ class RedeployTest {
         assertTrue(context.getResources().list("/WEB-INF/lib").length == 0, "the WAR has a WEB-INF/lib");
     }
 
+    /**
+     * The wrong deployment, with wynjni.jar inside WEB-INF/lib: the
+     * application's own copy of the native-method classes cannot load the
+     * library, which the shared class loader holds, and its pages say that
+     * the library is unavailable; the other applications go on.
+     */
+    @Test
+    void aCopyOfTheJarInsideTheWebApplicationCannotLoadTheLibrary() throws Exception {
+        Context bundled = WebFixture.get().web.context(WebFixture.BUNDLED);
+        ClassLoader own = bundled.getLoader().getClassLoader();
+        assertSame(own, Class.forName("WYNservlet", false, own).getClassLoader());
+        Http http = WebFixture.get().http();
+        Http.Page page = http.get(WebFixture.BUNDLED + "/report?type=6");
+        assertEquals(503, page.status, page.toString());
+        assertEquals("The report library is not available on this server; its log says why.", page.message());
+        BadInputTest.assertNoInternals(page);
+        try {
+            Class.forName("WYNservlet", true, own);
+            throw new AssertionError("the application's own WYNservlet initialised");
+        } catch (LinkageError e) {
+            // UnsatisfiedLinkError the first time, NoClassDefFoundError after
+        }
+        assertEquals(200, http.get("/report?type=6").status);
+    }
+
     @Test
     void fiftyReloadsUnderLoad() throws Exception {
         WebFixture fixture = WebFixture.get();
