@@ -4,20 +4,58 @@
 # all 21 report types through the library's API.
 #
 #   scripts/demo.sh [--trace] [--html FILE] [--quiet]
+#   scripts/demo.sh --web [--port N]
 #
 # Builds into build-demo/ (WYN_DEMO_BUILD overrides). The demo runs in
 # build-demo/demo-run/, where it writes wyn-demo.html (unless --html says
 # otherwise) and, with --trace, the trace file logs/WYNjni.trc.
+#
+# --web runs the sample web front end instead: the WAR in an embedded Tomcat
+# on 127.0.0.1:N (default 8080; 0: a port the system picks) with the sample
+# monitoring server beside it, in build-demo/web-run/ (trace file
+# logs/WYNjni.trc there). It prints one line with the address once the front
+# end answers and serves until interrupted; Ctrl-C stops both servers.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${WYN_DEMO_BUILD:-$root/build-demo}"
 here="$PWD"
 
-bash "$root/scripts/install_deps.sh" demo
+web=0
+port=8080
+if [ "${1:-}" = "--web" ]; then
+  web=1
+  shift
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --port)
+        [ $# -gt 1 ] || { echo "demo: --port needs a number" >&2; exit 2; }
+        port="$2"
+        shift 2 ;;
+      *) echo "usage: scripts/demo.sh --web [--port N]" >&2; exit 2 ;;
+    esac
+  done
+fi
+
+bash "$root/scripts/install_deps.sh" "$([ "$web" -eq 1 ] && echo web || echo demo)"
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
   -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
 cmake --build "$build" --target WYNjni wynjni_jar -j2
+
+if [ "$web" -eq 1 ]; then
+  bash "$root/web/build.sh" "$build"
+  build="$(cd "$build" && pwd)"
+  mkdir -p "$build/web-run"
+  cd "$build/web-run"
+  # The container's class path holds Tomcat, wynjni.jar and the launcher; the WAR holds the
+  # web application only. The --add-opens flags are those of Tomcat's own scripts.
+  exec java -Djava.library.path="$build" \
+    --add-opens=java.base/java.lang=ALL-UNNAMED --add-opens=java.base/java.io=ALL-UNNAMED \
+    --add-opens=java.base/java.util=ALL-UNNAMED --add-opens=java.base/java.util.concurrent=ALL-UNNAMED \
+    --add-opens=java.rmi/sun.rmi.transport=ALL-UNNAMED \
+    -cp "/usr/share/java/tomcat10-embed-core.jar:$build/wynjni.jar:$build/web/server-classes" \
+    wyn.webserver.WebServer --war "$build/wyn-web.war" --port "$port"
+fi
 
 # The demo is a front end like any other: compiled against wynjni.jar.
 classes="$build/demo-classes"

@@ -12,11 +12,11 @@
 set -euo pipefail
 
 build=(cmake make g++ openjdk-17-jdk-headless)
-web=(libtomcat10-embed-java chromium)
+web=(libtomcat10-embed-java chromium chromium-driver)
 win=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
      wine64)
 test=(clang libclang-rt-14-dev llvm-14 libgtest-dev libgmock-dev libbenchmark-dev junit5
-      g++-multilib qemu-user valgrind python3)
+      g++-multilib qemu-user valgrind python3 dpkg-dev)
 
 [ $# -eq 0 ] && set -- test
 packages=()

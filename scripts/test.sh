@@ -2,8 +2,8 @@
 # Builds everything and runs every test layer: unit tests (also under the
 # sanitizers, under valgrind and as a 32-bit build), the library in real
 # JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLLs
-# (static checks, and the x86-64 one under Wine) and the demo. Exits
-# non-zero if any step fails.
+# (static checks, and the x86-64 one under Wine), the demo, the web front end
+# in Tomcat and the Debian package. Exits non-zero if any step fails.
 #
 # JDK 25 is used where it is installed (WYN_JDK25_HOME, default
 # /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
@@ -16,6 +16,8 @@ steps=(
   "unit tests|bash scripts/unit.sh"
   "JVM tests (JDK 17, and 25 where installed; -Xcheck:jni)|bash tests/jvm/run.sh"
   "demo against the embedded server|bash tests/demo/run.sh"
+  "web front end in Tomcat: pages, bad input, Chromium, load, 50 redeploys|bash tests/web/run.sh"
+  "Debian package: build, install, load without flags, remove|bash tests/package/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"

@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# The Debian package: built with CPack, its layout and fields checked, then
+# installed into this machine with dpkg -i (as root, as CI runs), used by a
+# JVM started without -Djava.library.path, removed, and checked to have left
+# nothing behind in the directories it used or in dpkg's records. Not as
+# root, the package is unpacked into a scratch root instead, and the JVM is
+# pointed at it.
+#
+#   tests/package/run.sh
+#
+# Environment:
+#   WYN_BUILD_DIR  build directory (default: build-pkg, configured when new)
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${WYN_BUILD_DIR:-$root/build-pkg}"
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DWYN_TESTS=OFF -DWYN_TOOLS=ON -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" -j2 >/dev/null
+build="$(cd "$build" && pwd)"
+rm -f "$build"/wynjni_*.deb
+(cd "$build" && cpack -G DEB > "$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+arch="$(dpkg --print-architecture)"
+multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)"
+deb="$build/wynjni_${version}_${arch}.deb"
+jni="/usr/lib/$multiarch/jni"
+
+passed=0
+failed=0
+check() {  # check NAME COMMAND...
+  local name="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1)); echo "ok    $name"
+  else
+    failed=$((failed + 1)); echo "FAIL  $name"
+  fi
+}
+
+work="$(mktemp -d)"
+installed_here=0
+cleanup() {
+  if [ "$installed_here" -eq 1 ] && dpkg-query -W wynjni >/dev/null 2>&1; then
+    dpkg -P wynjni >/dev/null 2>&1 || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+layout() {
+  [ -f "$deb" ] || { echo "  no $deb"; return 1; }
+  dpkg-deb -c "$deb" | awk '{print $1, $6}' | grep -v '^d' | sort > "$work/files.txt"
+  printf '%s\n' \
+    "-rw-r--r-- .$jni/libWYNjni.so" \
+    "-rw-r--r-- ./usr/share/java/wynjni-javadoc.jar" \
+    "-rw-r--r-- ./usr/share/java/wynjni-sources.jar" \
+    "-rw-r--r-- ./usr/share/java/wynjni.jar" \
+    "-rw-r--r-- ./usr/share/java/wynjni.pom" \
+    "-rwxr-xr-x ./usr/bin/wyn-inspect" | sort > "$work/expected.txt"
+  diff "$work/expected.txt" "$work/files.txt"
+}
+fields() {
+  [ "$(dpkg-deb -f "$deb" Package)" = wynjni ] &&
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] &&
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] &&
+    dpkg-deb -f "$deb" Depends | grep -q 'libstdc++6' ||
+    { dpkg-deb -f "$deb"; return 1; }
+}
+# Where the JVM looks without flags: the package must put the library there.
+default_library_path() {
+  java -XshowSettings:properties -version 2>&1 | sed -n '/java.library.path/,/java.runtime/p' |
+    grep -qx "[[:space:]]*$jni" || { java -XshowSettings:properties -version 2>&1 | grep -A8 java.library.path; return 1; }
+}
+check "package layout (dpkg-deb -c)" layout
+check "package fields (dpkg-deb -f)" fields
+check "$jni is on the JVM's default java.library.path" default_library_path
+
+mkdir -p "$work/classes"
+javac --release 8 -Xlint:-options -encoding UTF-8 -cp "$build/wynjni.jar" -d "$work/classes" \
+  "$root/tests/package/example/pkg/PackagedLibrary.java"
+
+# used_by_a_jvm JAR [JVM FLAGS...]
+used_by_a_jvm() {
+  local jar="$1"
+  shift
+  (cd "$work" && java "$@" -cp "$jar:$work/classes" example.pkg.PackagedLibrary) > "$work/jvm.txt" 2>&1 ||
+    { cat "$work/jvm.txt"; return 1; }
+  cat "$work/jvm.txt"
+  grep -qx "version: $version" "$work/jvm.txt" &&
+    grep -qx "request: 580 bytes" "$work/jvm.txt" &&
+    grep -qx "status reply: USER_NOT_FOUND" "$work/jvm.txt"
+}
+
+if [ "$(id -u)" -eq 0 ]; then
+  if dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"; then
+    echo "FAIL  a wynjni package is installed on this machine already; remove it (dpkg -P wynjni) first"
+    exit 1
+  fi
+  # The directories the package puts files into (other packages' installs elsewhere in /usr,
+  # on a shared machine, are none of this test's business).
+  places=("$jni" /usr/share/java /usr/bin /usr/share/doc /var/lib/dpkg/info)
+  snapshot() { local d; for d in "${places[@]}"; do [ -d "$d" ] && find "$d" -maxdepth 1; done | sort; }
+  snapshot > "$work/usr-before.txt"
+  # Of the package's own paths, those there before it (/usr/bin, /usr/share/java, ...).
+  dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|; s|/$||' | grep -v '^$' > "$work/paths.txt"
+  while read -r f; do [ -e "$f" ] && echo "$f"; done < "$work/paths.txt" > "$work/existed.txt" || true
+  installed_here=1
+  install_it() { dpkg -i "$deb" > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }; }
+  check "dpkg -i" install_it
+  loads_without_flags() {
+    used_by_a_jvm /usr/share/java/wynjni.jar &&
+      grep -qx "library: $jni/libWYNjni.so" "$work/jvm.txt" &&
+      grep -qx "jar: /usr/share/java/wynjni.jar" "$work/jvm.txt"
+  }
+  check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
+  inspect_installed() { /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt"; }
+  check "/usr/bin/wyn-inspect composes a request" inspect_installed
+  remove_it() {
+    dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
+    ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"
+  }
+  check "dpkg -P" remove_it
+  nothing_left() {
+    local left=0 f
+    while read -r f; do
+      # A directory stays when it was there before (/usr/bin).
+      if [ -e "$f" ] && ! grep -qxF "$f" "$work/existed.txt"; then echo "  left behind: $f"; left=1; fi
+    done < "$work/paths.txt"
+    snapshot > "$work/usr-after.txt"
+    if ! diff "$work/usr-before.txt" "$work/usr-after.txt" > "$work/usr-diff.txt"; then
+      echo "  differs from before the install:"; head -n 20 "$work/usr-diff.txt"; left=1
+    fi
+    [ "$left" -eq 0 ]
+  }
+  check "removal leaves nothing behind" nothing_left
+  installed_here=0
+else
+  echo "note: not root, so the package is unpacked into a scratch root instead of installed"
+  dpkg-deb -x "$deb" "$work/root"
+  scratch() {
+    used_by_a_jvm "$work/root/usr/share/java/wynjni.jar" -Djava.library.path="$work/root$jni" &&
+      grep -qx "library: $work/root$jni/libWYNjni.so" "$work/jvm.txt"
+  }
+  check "a JVM loads the library from the unpacked package" scratch
+fi
+
+echo "package: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The sample web front end where its users run it: the WAR in an embedded
+# Tomcat 10.1, wynjni.jar on the container's class path and libWYNjni.so on
+# its library path, in one JVM under -Xcheck:jni. JUnit runs, in this order:
+# every page over HTTP, bad input from both sides, headless Chromium
+# (through chromedriver), 16 concurrent clients, 50 redeploys under load,
+# and the trace page. Then scripts/demo.sh --web is started, asked for a
+# page and stopped with Ctrl-C (SIGINT).
+#
+#   tests/web/run.sh
+#
+# Environment:
+#   WYN_BUILD_DIR  build directory (default: build-web, configured when new)
+#   JUNIT_JAR      JUnit console launcher (Debian package junit5)
+#
+# The browser test's screenshot is written to BUILD/web/screenshots/.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${WYN_BUILD_DIR:-$root/build-web}"
+junit="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
+tomcat=/usr/share/java/tomcat10-embed-core.jar
+[ -f "$junit" ] || { echo "web test: $junit missing; run scripts/install_deps.sh" >&2; exit 2; }
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+fi
+cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
+build="$(cd "$build" && pwd)"
+bash "$root/web/build.sh" "$build"
+
+jar="$build/wynjni.jar"
+server="$build/web/server-classes"
+classes="$build/web/test-classes"
+rm -rf "$classes"
+mkdir -p "$classes"
+javac --release 17 -encoding UTF-8 -d "$classes" -cp "$junit:$tomcat:$jar:$server" \
+  $(find "$root/tests/web/src" -name '*.java' | sort)
+
+# The working directory of the container, with the logs/ directory the trace file needs.
+work="$build/web/run"
+rm -rf "$work"
+mkdir -p "$work/logs" "$build/web/screenshots"
+log="$build/web/junit.log"
+# What Tomcat's own scripts pass, so that its leak prevention can reach into the JDK.
+opens=(--add-opens=java.base/java.lang=ALL-UNNAMED --add-opens=java.base/java.io=ALL-UNNAMED
+       --add-opens=java.base/java.util=ALL-UNNAMED --add-opens=java.base/java.util.concurrent=ALL-UNNAMED
+       --add-opens=java.rmi/sun.rmi.transport=ALL-UNNAMED)
+status=0
+(cd "$work" && timeout 900 java -Xcheck:jni -XX:+DisplayVMOutputToStderr "${opens[@]}" \
+    -Djava.library.path="$build" -Dwyn.war="$build/wyn-web.war" -Dwyn.jar="$jar" -Dwyn.work="$work" \
+    -Dwyn.screenshots="$build/web/screenshots" \
+    -cp "$junit:$tomcat:$jar:$server:$classes" org.junit.platform.console.ConsoleLauncher \
+    --disable-banner --disable-ansi-colors --details=tree --details-theme=ascii --fail-if-no-tests \
+    --config=junit.jupiter.testclass.order.default='org.junit.jupiter.api.ClassOrderer$OrderAnnotation' \
+    --scan-class-path "$classes") > "$log" 2>&1 || status=$?
+cat "$log"
+failed=0
+[ "$status" -eq 0 ] || { echo "web test: JUnit exit status $status"; failed=1; }
+if grep -qE 'WARNING in native method|FATAL ERROR in native method' "$log"; then
+  echo "web test: JNI checker output above"
+  failed=1
+fi
+for crash in "$work"/hs_err_pid*.log; do
+  [ -e "$crash" ] || continue
+  echo "web test: JVM crash report $crash"; head -n 40 "$crash"; failed=1
+done
+
+# The demo command: it prints its address once the front end answers, serves a report, and
+# stops both servers on Ctrl-C.
+demo_web() {
+  local out="$build/web/demo.txt" pid port="" i
+  WYN_DEMO_BUILD="$build" setsid timeout 300 bash "$root/scripts/demo.sh" --web --port 0 > "$out" 2>&1 &
+  pid=$!
+  for i in $(seq 1 1200); do
+    port="$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out" | head -n 1)"
+    [ -n "$port" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$port" ]; then
+    echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
+  fi
+  local page
+  page="$(python3 -c 'import sys, urllib.request
+print(urllib.request.urlopen(sys.argv[1], timeout=30).read().decode("utf-8"))' \
+    "http://127.0.0.1:$port/report?type=20")" || page=""
+  kill -INT -- "-$pid" 2>/dev/null
+  local rc=0
+  wait "$pid" || rc=$?
+  cat "$out"
+  grep -q '<th>Collector</th><td>wyn-sample-01</td>' <<< "$page" || { echo "  no collector page"; return 1; }
+  grep -q '^WYNjni web front end stopped$' "$out" || { echo "  not stopped cleanly (exit $rc)"; return 1; }
+}
+if demo_web; then echo "ok    scripts/demo.sh --web"; else echo "FAIL  scripts/demo.sh --web"; failed=1; fi
+exit "$failed"

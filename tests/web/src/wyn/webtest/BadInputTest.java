@@ -1,0 +1,156 @@
+package wyn.webtest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+import org.junit.jupiter.api.Order;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * Bad input through the front end, from the browser's side and from the
+ * monitoring server's: each gets its status and a message, never a 500 or
+ * a stack trace, and the container goes on serving.
+ */
+@Order(2)
+class BadInputTest {
+    private static final String LONG_USER = "u".repeat(33);
+    private static final String LONG_LOCATION = "l".repeat(257);
+    private static final String LONG_URL = "http://example.com/" + "p".repeat(242);  // 261 bytes
+
+    static Iterable<Arguments> cases() {
+        return Arrays.asList(
+                // the browser's side: 400 with a message naming what is wrong
+                Arguments.of("/report?type=6&user=" + LONG_USER, 400, "user is 33 bytes"),
+                Arguments.of("/report?type=6&location=" + LONG_LOCATION, 400, "location is 257 bytes"),
+                Arguments.of("/report?type=6&url=" + Http.enc(LONG_URL), 400, "url is 261 bytes"),
+                // a 2-byte character counts twice: 17 of them overflow the 32-byte user field
+                Arguments.of("/report?type=9&user=" + Http.enc("\u00e9".repeat(17)), 400, "user is 34 bytes"),
+                Arguments.of("/report?type=0", 400, "no report type 0"),
+                Arguments.of("/report?type=22", 400, "no report type 22"),
+                Arguments.of("/report?type=-1", 400, "no report type -1"),
+                Arguments.of("/report?type=six", 400, "not &quot;six&quot;"),
+                Arguments.of("/report?type=99999999999", 400, "not &quot;99999999999&quot;"),
+                Arguments.of("/report", 400, "needs a report type"),
+                Arguments.of("/report?type=10", 400, "Manage URLs and users"),
+                Arguments.of("/report?type=19", 400, "Manage URLs and users"),
+                Arguments.of("/report?type=6&scroll=ten", 400, "Entries per page must be a whole number"),
+                Arguments.of("/report?type=6&param=1.5", 400, "Report parameter must be a whole number"),
+                Arguments.of("/report?type=6&continue=2147483648", 400, "Continuation index must be a whole number"),
+                // the monitoring server's side
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.CLOSE_MID_REPLY, 503,
+                        "closed the connection before its reply was complete"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.CLOSE_BEFORE_REPLY, 503,
+                        "closed the connection before its reply was complete"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_ABOVE_SENT, 503,
+                        "closed the connection before its reply was complete"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_ABOVE_SENT_OPEN, 504,
+                        "did not answer within 1000 ms"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SILENT, 504,
+                        "did not answer within 1000 ms"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_BELOW_LAYOUT, 502,
+                        "could not be read"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_NEGATIVE, 502,
+                        "length word (-1)"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_HUGE, 502,
+                        "length word (2147483647)"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.UNKNOWN_STATUS, 502,
+                        "could not be read"),
+                Arguments.of(WebFixture.DOWN + "/report?type=6", 503, "cannot be reached"));
+    }
+
+    @ParameterizedTest(name = "{0} -> {1}")
+    @MethodSource("cases")
+    void answeredWithItsStatusAndAMessage(String path, int status, String message) throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page page = http.get(path);
+        assertEquals(status, page.status, page.toString());
+        assertEquals("error", page.kind(), page.toString());
+        assertTrue(page.message() != null && page.message().contains(message),
+                "message lacks \"" + message + "\": " + page);
+        assertNoInternals(page);
+        assertEquals(200, http.get("/report?type=8").status, "the front end stopped serving");
+    }
+
+    @Test
+    void badFormPostsAre400() throws Exception {
+        Http http = WebFixture.get().http();
+        Map<String, String> form = new LinkedHashMap<>();
+        form.put("action", "add-url");
+        form.put("user", "alice");
+        form.put("url", "http://example.com/" + "p".repeat(238));  // 257 bytes: the URL field is 256 here
+        Http.Page tooLong = http.post("/manage", form);
+        assertEquals(400, tooLong.status, tooLong.toString());
+        assertTrue(tooLong.message().contains("url is 257 bytes"), tooLong.toString());
+        form.put("action", "drop-table");
+        Http.Page unknown = http.post("/manage", form);
+        assertEquals(400, unknown.status);
+        assertTrue(unknown.message().contains("Unknown action &quot;drop-table&quot;"), unknown.toString());
+        form.put("action", "add-url");
+        form.put("url", "");
+        assertEquals(400, http.post("/manage", form).status);
+    }
+
+    @Test
+    void somethingUnexpectedGetsTheApplicationsErrorPage() throws Exception {
+        Http.Page page = WebFixture.get().http().get(WebFixture.FAULTY + WebFixture.BOOM);
+        assertEquals(500, page.status);
+        assertEquals("error", page.kind(), page.toString());
+        assertEquals("The front end could not answer this request. The server&#39;s log says why.",
+                page.message());
+        assertNoInternals(page);
+        assertFalse(page.body.contains(WebFixture.Boom.SECRET), page.toString());
+    }
+
+    @Test
+    void textsFromTheServerAreInert() throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page texts = http.get(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SCRIPT_IN_TEXTS);
+        assertEquals(200, texts.status, texts.toString());
+        assertFalse(texts.body.contains("<script"), texts.toString());
+        assertTrue(texts.body.contains("<td>Frankfurt&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;</td>"),
+                texts.toString());
+
+        // The page report's display URL keeps its breaks; every part between them is escaped.
+        Http.Page pages = http.get(WebFixture.FAULTY + "/report?type=1");
+        assertEquals(200, pages.status, pages.toString());
+        assertFalse(pages.body.contains("<script"), pages.toString());
+        assertFalse(pages.body.contains("<b>"), pages.toString());
+        assertTrue(pages.body.contains("&lt;script&gt;"), pages.toString());
+        assertTrue(pages.body.contains("<br>"), pages.toString());
+        assertTrue(pages.body.contains("&amp;b=&lt;b&gt;bold&lt;/b&gt;") || pages.body.contains("&lt;b&gt;"),
+                pages.toString());
+    }
+
+    @Test
+    void typedTextsComeBackEscapedInTheForms() throws Exception {
+        Http http = WebFixture.get().http();
+        Map<String, String> form = new LinkedHashMap<>();
+        form.put("action", "add-url");
+        form.put("user", "alice");
+        form.put("url", "http://x/\"><b>bold</b>");
+        Http.Page added = http.post("/manage", form);
+        assertEquals(200, added.status, added.toString());
+        assertFalse(added.body.contains("<b>"), added.toString());
+        assertTrue(added.body.contains("value=\"http://x/&quot;&gt;&lt;b&gt;bold&lt;/b&gt;\""), added.toString());
+        Http.Page alerts = http.get("/report?type=12&url=" + Http.enc(form.get("url")));
+        assertEquals(200, alerts.status, alerts.toString());
+        assertFalse(alerts.body.contains("<b>"), alerts.toString());
+        form.put("action", "remove-url");
+        assertEquals(200, http.post("/manage", form).status);
+    }
+
+    /** No stack trace, no exception class, no server version in a page. */
+    static void assertNoInternals(Http.Page page) {
+        for (String s : new String[] {"Exception", "at wyn.", "at org.apache", "Apache Tomcat", ".java:"}) {
+            assertFalse(page.body.contains(s), "page shows \"" + s + "\": " + page);
+        }
+    }
+}

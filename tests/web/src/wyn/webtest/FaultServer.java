@@ -1,0 +1,146 @@
+package wyn.webtest;
+
+import java.io.DataInputStream;
+import java.io.IOException;
+import java.io.OutputStream;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
+
+/**
+ * A monitoring server that misbehaves on request: the request's user field
+ * (or, for the 32-byte requests that carry none, the report type) says how.
+ * It listens on 127.0.0.1 at a port the system picks; its threads are daemons
+ * and it stops when closed.
+ */
+final class FaultServer implements AutoCloseable {
+    /** The user names that choose a misbehaviour. */
+    static final String CLOSE_MID_REPLY = "close-mid-reply";
+    static final String CLOSE_BEFORE_REPLY = "close-before-reply";
+    static final String LENGTH_ABOVE_SENT = "length-above-sent";
+    static final String LENGTH_ABOVE_SENT_OPEN = "length-above-sent-open";
+    static final String LENGTH_BELOW_LAYOUT = "length-below-layout";
+    static final String LENGTH_NEGATIVE = "length-negative";
+    static final String LENGTH_HUGE = "length-huge";
+    static final String SILENT = "silent";
+    static final String UNKNOWN_STATUS = "unknown-status";
+    static final String SCRIPT_IN_TEXTS = "script-in-texts";
+
+    static final String SCRIPT = "<script>document.title='pwned'</script>";
+
+    private final ServerSocket listener;
+    private volatile boolean closing;
+
+    FaultServer() throws IOException {
+        listener = new ServerSocket(0, 50, InetAddress.getByName("127.0.0.1"));
+        Thread t = new Thread(this::serve, "fault-server");
+        t.setDaemon(true);
+        t.start();
+    }
+
+    int port() {
+        return listener.getLocalPort();
+    }
+
+    private void serve() {
+        while (!closing) {
+            try {
+                Socket s = listener.accept();
+                Thread t = new Thread(() -> answer(s), "fault-connection");
+                t.setDaemon(true);
+                t.start();
+            } catch (IOException e) {
+                return;
+            }
+        }
+    }
+
+    private void answer(Socket s) {
+        try (Socket socket = s) {
+            socket.setSoTimeout(30_000);
+            DataInputStream in = new DataInputStream(socket.getInputStream());
+            byte[] word = new byte[4];
+            in.readFully(word);
+            int length = (word[0] & 0xFF) | (word[1] & 0xFF) << 8 | (word[2] & 0xFF) << 16 | (word[3] & 0xFF) << 24;
+            if (length != 32 && length != 368 && length != 580) return;
+            byte[] request = Arrays.copyOf(word, length);
+            in.readFully(request, 4, length - 4);
+            String user = length == 32 ? "" : text(request, length == 580 ? 28 : 20, 32);
+            OutputStream out = socket.getOutputStream();
+            byte[] report = Replies.responseTime("Frankfurt, DE", "http://www.example.com/");
+            switch (user) {
+                case CLOSE_BEFORE_REPLY:
+                    return;
+                case CLOSE_MID_REPLY:
+                    out.write(report, 0, 400);
+                    out.flush();
+                    return;
+                case LENGTH_ABOVE_SENT:
+                    out.write(withLength(report, report.length + 500));
+                    out.flush();
+                    return;
+                case LENGTH_ABOVE_SENT_OPEN:
+                    // The rest never comes, and the connection stays open.
+                    out.write(withLength(report, report.length + 500));
+                    out.flush();
+                    while (!closing && in.read() >= 0) { }
+                    return;
+                case LENGTH_BELOW_LAYOUT:
+                    // The word says 500 and 500 bytes come: a whole reply, too short for its header.
+                    out.write(withLength(report, 500), 0, 500);
+                    out.flush();
+                    break;
+                case LENGTH_NEGATIVE:
+                    out.write(withLength(report, -1));
+                    out.flush();
+                    break;
+                case LENGTH_HUGE:
+                    out.write(withLength(report, Integer.MAX_VALUE));
+                    out.flush();
+                    break;
+                case SILENT:
+                    // Reads the request and never answers: the front end's read timeout ends it.
+                    while (!closing && in.read() >= 0) { }
+                    return;
+                case UNKNOWN_STATUS:
+                    out.write(Replies.status("NOT_A_STATUS   "));
+                    break;
+                case SCRIPT_IN_TEXTS:
+                    out.write(Replies.responseTime("Frankfurt" + SCRIPT, "http://x/?q=" + SCRIPT));
+                    break;
+                default:
+                    // Type 1 carries no user: a page report whose URL holds markup.
+                    out.write(length == 32 ? Replies.pageReport("http://www.example.com/very/long/path/"
+                            + SCRIPT + "/index.html?a=1&b=<b>bold</b>") : Replies.status("USER_NOT_FOUND "));
+            }
+            out.flush();
+            // Waits for the front end to close, so that what it reads is all there was.
+            while (in.read() >= 0) { }
+        } catch (IOException e) {
+            // the front end went away
+        }
+    }
+
+    private static byte[] withLength(byte[] reply, int length) {
+        byte[] copy = reply.clone();
+        copy[0] = (byte) length;
+        copy[1] = (byte) (length >>> 8);
+        copy[2] = (byte) (length >>> 16);
+        copy[3] = (byte) (length >>> 24);
+        return copy;
+    }
+
+    private static String text(byte[] b, int offset, int width) {
+        int n = 0;
+        while (n < width && b[offset + n] != 0) n++;
+        return new String(b, offset, n, StandardCharsets.UTF_8);
+    }
+
+    @Override
+    public void close() throws IOException {
+        closing = true;
+        listener.close();
+    }
+}

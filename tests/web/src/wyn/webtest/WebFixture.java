@@ -1,0 +1,125 @@
+package wyn.webtest;
+
+import java.io.IOException;
+import java.net.InetAddress;
+import java.net.ServerSocket;
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.nio.file.Paths;
+import java.util.Arrays;
+import java.util.zip.ZipEntry;
+import java.util.zip.ZipInputStream;
+import java.util.zip.ZipOutputStream;
+
+import jakarta.servlet.http.HttpServlet;
+import jakarta.servlet.http.HttpServletRequest;
+import jakarta.servlet.http.HttpServletResponse;
+
+import org.apache.catalina.Context;
+import org.apache.catalina.startup.Tomcat;
+
+import wyn.demo.SampleServer;
+import wyn.webserver.WebServer;
+
+/**
+ * The front end as the tests use it, started once per JVM: Tomcat on
+ * 127.0.0.1 at a port the system picks, with the WAR deployed three times:
+ *
+ * <ul>
+ * <li>{@code ""}: against the sample monitoring server;
+ * <li>{@code /faulty}: against {@link FaultServer}, with a one-second read
+ *     timeout, and a servlet of the test's own that fails unexpectedly;
+ * <li>{@code /down}: against a port where nothing listens;
+ * <li>{@code /bundled}: deployed wrongly, with wynjni.jar inside its
+ *     WEB-INF/lib, against the sample server.
+ * </ul>
+ *
+ * wynjni.jar is on this JVM's class path, as on a container's shared class
+ * path; the WAR ({@code -Dwyn.war}) holds only the web application.
+ */
+final class WebFixture {
+    static final String FAULTY = "/faulty";
+    static final String DOWN = "/down";
+    static final String BUNDLED = "/bundled";
+    static final String BOOM = "/boom";
+
+    private static WebFixture instance;
+
+    final SampleServer sample;
+    final FaultServer fault;
+    final WebServer web;
+    final String base;
+    final Path work;
+
+    private WebFixture() throws Exception {
+        work = Paths.get(System.getProperty("wyn.work", "web-work")).toAbsolutePath();
+        Files.createDirectories(work);
+        WebServer.quietContainerLog();
+        sample = SampleServer.start(0, 0, null);
+        fault = new FaultServer();
+        int nobody;
+        try (ServerSocket s = new ServerSocket(0, 1, InetAddress.getByName("127.0.0.1"))) {
+            nobody = s.getLocalPort();
+        }
+        Path war = Paths.get(System.getProperty("wyn.war"));
+        Path bundled = bundle(war, Paths.get(System.getProperty("wyn.jar")), work.resolve("bundled.war"));
+        web = WebServer.start(war, 0, work.resolve("tomcat"), Arrays.asList(
+                new WebServer.App("", "127.0.0.1", sample.port()),
+                new WebServer.App(FAULTY, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.readTimeoutMillis", "1000"),
+                new WebServer.App(DOWN, "127.0.0.1", nobody)
+                        .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
+                new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled)));
+        base = "http://127.0.0.1:" + web.port();
+        Context faulty = web.context(FAULTY);
+        Tomcat.addServlet(faulty, "boom", new Boom());
+        faulty.addServletMappingDecoded(BOOM, "boom");
+        Runtime.getRuntime().addShutdownHook(new Thread(this::stop, "web-fixture-stop"));
+    }
+
+    /** The WAR with wynjni.jar inside WEB-INF/lib, as it must not be deployed. */
+    private static Path bundle(Path war, Path jar, Path out) throws IOException {
+        try (ZipInputStream in = new ZipInputStream(Files.newInputStream(war));
+                ZipOutputStream zip = new ZipOutputStream(Files.newOutputStream(out))) {
+            for (ZipEntry e; (e = in.getNextEntry()) != null; ) {
+                zip.putNextEntry(new ZipEntry(e.getName()));
+                in.transferTo(zip);
+                zip.closeEntry();
+            }
+            zip.putNextEntry(new ZipEntry("WEB-INF/lib/wynjni.jar"));
+            Files.copy(jar, zip);
+            zip.closeEntry();
+        }
+        return out;
+    }
+
+    static synchronized WebFixture get() throws Exception {
+        if (instance == null) instance = new WebFixture();
+        return instance;
+    }
+
+    Http http() {
+        return new Http(base);
+    }
+
+    private void stop() {
+        web.close();
+        sample.close();
+        try {
+            fault.close();
+        } catch (IOException e) {
+            // stopping anyway
+        }
+    }
+
+    /** Fails as nothing in the front end should: its exception must reach no page. */
+    static final class Boom extends HttpServlet {
+        private static final long serialVersionUID = 1L;
+        static final String SECRET = "internal detail 4711 at wyn.web.Secret";
+
+        @Override
+        protected void service(HttpServletRequest request, HttpServletResponse response) {
+            throw new IllegalStateException(SECRET);
+        }
+    }
+}

@@ -1,0 +1,148 @@
+package wyn.web;
+
+import java.io.IOException;
+
+import jakarta.servlet.ServletException;
+import jakarta.servlet.http.HttpServlet;
+import jakarta.servlet.http.HttpServletRequest;
+import jakarta.servlet.http.HttpServletResponse;
+
+import wyn.MapResult;
+import wyn.Request;
+
+/**
+ * What the front end's servlets share: the monitoring server, the request
+ * parameters read strictly, and every failure turned into an error page
+ * with its status. A {@link Problem} becomes its page; the library missing
+ * becomes a 503. Anything else goes to the container, which shows the web
+ * application's own error page.
+ */
+abstract class FrontServlet extends HttpServlet {
+    private static final long serialVersionUID = 1L;
+
+    private transient Monitor monitor;
+    private transient String configurationError;
+
+    @Override
+    public void init() throws ServletException {
+        try {
+            monitor = Monitor.of(getServletContext());
+        } catch (IllegalStateException e) {
+            configurationError = e.getMessage();
+            log("not configured: " + configurationError);
+        }
+    }
+
+    @Override
+    protected final void service(HttpServletRequest request, HttpServletResponse response)
+            throws ServletException, IOException {
+        request.setCharacterEncoding("UTF-8");
+        String method = request.getMethod();
+        try {
+            if ("GET".equals(method) || "HEAD".equals(method)) {
+                get(request, response);
+            } else if ("POST".equals(method)) {
+                post(request, response);
+            } else {
+                throw notAllowed(response);
+            }
+        } catch (Problem p) {
+            if (p.status >= 500) {
+                log(method + " " + request.getRequestURI() + ": " + p.getMessage()
+                        + (p.getCause() != null ? " (" + p.getCause() + ")" : ""));
+            }
+            Html.message(request, response, p.status, p.title, p.getMessage(), "error");
+        } catch (LinkageError e) {
+            // UnsatisfiedLinkError or NoClassDefFoundError: the library or the jar is not where it
+            // belongs (the README's "Deploying in a servlet container" says where).
+            log("the WYNjni library is not available", e);
+            Html.message(request, response, 503, "Report library unavailable",
+                    "The report library is not available on this server; its log says why.", "error");
+        }
+    }
+
+    /** Answers a GET (and a HEAD); none by default. */
+    void get(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
+        throw notAllowed(response);
+    }
+
+    /** Answers a POST; none by default. */
+    void post(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
+        throw notAllowed(response);
+    }
+
+    /** The methods this servlet answers, for the Allow header of a 405. */
+    abstract String allow();
+
+    private Problem notAllowed(HttpServletResponse response) {
+        response.setHeader("Allow", allow());
+        return new Problem(405, "Method not allowed", "This page answers " + allow() + " only.");
+    }
+
+    Monitor monitor() throws Problem {
+        if (monitor == null) {
+            throw new Problem(503, "Front end not configured",
+                    "This front end does not know its monitoring server yet: " + configurationError);
+        }
+        return monitor;
+    }
+
+    /** A text parameter, or the default when the query leaves it out. */
+    static String text(HttpServletRequest request, String name, String otherwise) {
+        String value = request.getParameter(name);
+        return value == null ? otherwise : value;
+    }
+
+    /** An int parameter, or the default when the query leaves it out or leaves it empty. */
+    static int number(HttpServletRequest request, String name, String label, int otherwise) throws Problem {
+        String value = request.getParameter(name);
+        if (value == null || value.trim().isEmpty()) return otherwise;
+        try {
+            return Integer.parseInt(value.trim());
+        } catch (NumberFormatException e) {
+            throw Problem.badRequest(label + " must be a whole number from " + Integer.MIN_VALUE + " to "
+                    + Integer.MAX_VALUE + ", not \"" + value + "\".");
+        }
+    }
+
+    /** The request's bytes, or 400 naming the text that does not fit its field. */
+    static byte[] build(Request request) throws Problem {
+        try {
+            return request.build();
+        } catch (IllegalArgumentException e) {
+            throw Problem.badRequest(e.getMessage().replace("the library refused the request",
+                    "The request was refused") + ".");
+        }
+    }
+
+    /**
+     * The page for a status reply: the server's answer that it has no such
+     * URL, location, user or page, as 404 with a readable message.
+     */
+    static Problem statusReply(MapResult result) {
+        switch (result.status()) {
+            case URL_NOT_FOUND:
+                return new Problem(404, "URL not monitored",
+                        "The monitoring server does not monitor this URL for this user (URL_NOT_FOUND).");
+            case LOC_NOT_FOUND:
+                return new Problem(404, "Location not found",
+                        "The monitoring server has no monitoring location of this name (LOC_NOT_FOUND).");
+            case USER_NOT_FOUND:
+                return new Problem(404, "User not found",
+                        "The monitoring server has no user of this name (USER_NOT_FOUND).");
+            case FAIL_BAD_CONTIX:
+                return new Problem(404, "Page no longer available",
+                        "The monitoring server did not issue this continuation index, or no longer knows it"
+                                + " (FAIL_BAD_CONTIX). Start again from the first page.");
+            default:
+                return refused(result);
+        }
+    }
+
+    /** The page for a reply the library refused: 502, the server sent what it must not. */
+    static Problem refused(MapResult result) {
+        return new Problem(502, "Bad reply from the monitoring server",
+                "The monitoring server's reply to the " + result.reportType().reportName()
+                        + " request could not be read, so nothing of it is shown (refused by the library).");
+    }
+}

@@ -1,0 +1,46 @@
+package wyn.web;
+
+import java.io.IOException;
+import java.io.PrintWriter;
+import java.util.Collections;
+
+import jakarta.servlet.http.HttpServletRequest;
+import jakarta.servlet.http.HttpServletResponse;
+
+/** The index: every report page, with the default fields of its type. */
+public final class IndexServlet extends FrontServlet {
+    private static final long serialVersionUID = 1L;
+
+    @Override
+    String allow() {
+        return "GET";
+    }
+
+    @Override
+    void get(HttpServletRequest request, HttpServletResponse response) throws IOException {
+        PrintWriter out = Html.begin(request, response, 200, "Reports", "index");
+        out.print("<p>Reports of the monitoring server at ");
+        try {
+            out.print(Html.escape(monitor().address()));
+        } catch (Problem p) {
+            out.print("(not configured)");
+        }
+        out.print(". Each report has a form to change what it asks for.</p>\n<table class=\"entries\""
+                + " id=\"reports\">\n<tr><th>Type</th><th>Report</th><th>Report name</th></tr>\n");
+        for (Page<?> page : Page.all()) {
+            String href = Html.link(request.getContextPath() + "/report",
+                    Collections.singletonMap("type", Integer.toString(page.report.number())));
+            out.print("<tr><td class=\"n\">" + page.report.number() + "</td><td><a class=\"report\" href=\"");
+            out.print(Html.escape(href));
+            out.print("\">");
+            out.print(Html.escape(page.title));
+            out.print("</a></td><td>");
+            out.print(Html.escape(page.report.type().reportName()));
+            out.print("</td></tr>\n");
+        }
+        out.print("</table>\n<p>Types 10, 11 and 19 add and remove monitored URLs and users: <a href=\"");
+        out.print(Html.escape(request.getContextPath()));
+        out.print("/manage\">Manage URLs and users</a>.</p>\n");
+        Html.end(out);
+    }
+}

@@ -1,0 +1,155 @@
+package wyn.web;
+
+import java.util.Collections;
+import java.util.EnumSet;
+import java.util.LinkedHashMap;
+import java.util.Map;
+import java.util.Set;
+import java.util.function.Supplier;
+
+import wyn.MapResult;
+import wyn.Report;
+import wyn.Wyn;
+
+/**
+ * The report pages: one per report type that has a reply to show, with the
+ * request fields its type carries, their defaults, and the report class its
+ * reply is decoded into.
+ */
+final class Page<R> {
+    /** A request field, by its query parameter. */
+    enum Field {
+        USER("user", "User"),
+        LOCATION("location", "Location"),
+        URL("url", "URL"),
+        PARAM("param", "Report parameter"),
+        SCROLL("scroll", "Entries per page"),
+        CONTINUE("continue", "Continuation index");
+
+        final String parameter;
+        final String label;
+
+        Field(String parameter, String label) {
+            this.parameter = parameter;
+            this.label = label;
+        }
+    }
+
+    static final String ALICE = "alice";
+    static final String FRANKFURT = "Frankfurt, DE";
+    static final String HOME = "http://www.example.com/";
+    static final String DEFAULT_SCROLL = "10";
+
+    private static final Set<Field> PAGING = EnumSet.of(Field.CONTINUE, Field.SCROLL);
+    private static final Set<Field> PER_URL = EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER,
+            Field.LOCATION, Field.URL, Field.PARAM);
+
+    private static final Map<Integer, Page<?>> PAGES = new LinkedHashMap<>();
+
+    static {
+        add(new Page<>(Report.POP_PAGE, "Most requested pages", PAGING, Reports.PopPage::new));
+        add(new Page<>(Report.POP_AUDIO, "Audio streams", PAGING, null));
+        add(new Page<>(Report.POP_VIDEO, "Video streams", PAGING, Reports.Stream::new));
+        add(new Page<>(Report.RELIABILITY, "Reliability", PER_URL, Reports.Reliability::new));
+        add(new Page<>(Report.AVAILABILITY, "Availability", PER_URL, Reports.Availability::new));
+        add(new Page<>(Report.RESPONSE_TIME, "Response time", PER_URL, Reports.ResponseTime::new));
+        add(new Page<>(Report.SERVICEABILITY, "Serviceability", PER_URL, Reports.Serviceability::new));
+        add(new Page<>(Report.ALL_LOCATIONS, "Monitoring locations", EnumSet.of(Field.USER),
+                Reports.LocationList::new));
+        add(new Page<>(Report.ALL_URLS, "Monitored URLs", EnumSet.of(Field.USER), Reports.UrlList::new));
+        add(new Page<>(Report.AVAILABILITY_ALERTS, "Availability alerts",
+                EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL),
+                Reports.AvailabilityAlerts::new).defaultUrl("NOURL"));
+        add(new Page<>(Report.AVAILABILITY_BY_LOCATION, "Availability by location", PER_URL,
+                Reports.AvailabilityByLocation::new));
+        add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (type 14)", PER_URL,
+                Reports.AvailabilityByLocation::new));
+        add(new Page<>(Report.SEGMENTS_BY_LOCATION, "Network segments by location", PER_URL,
+                Reports.SegmentsByLocation::new));
+        add(new Page<>(Report.SEGMENTS, "Network segments", PER_URL, Reports.Segments::new));
+        add(new Page<>(Report.OVERVIEW, "Overview",
+                EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.PARAM), Reports.Overview::new));
+        add(new Page<>(Report.BY_URL, "Statistics by URL",
+                EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.LOCATION, Field.PARAM),
+                Reports.ByUrl::new).defaultLocation(""));
+        add(new Page<>(Report.COLLECTOR_INFO, "Collector", EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.PARAM),
+                Reports.CollectorInfo::new));
+        add(new Page<>(Report.CONSENSUS_ALERTS, "Consensus alerts",
+                EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL, Field.PARAM),
+                Reports.ConsensusAlerts::new).defaultUrl("NOURL"));
+    }
+
+    private static void add(Page<?> page) {
+        PAGES.put(page.report.number(), page);
+    }
+
+    /** The page of a report type; null for the types without one (10, 11 and 19 are forms). */
+    static Page<?> of(int type) {
+        return PAGES.get(type);
+    }
+
+    static Iterable<Page<?>> all() {
+        return Collections.unmodifiableCollection(PAGES.values());
+    }
+
+    final Report<R> report;
+    final String title;
+    final Set<Field> fields;
+    private final Supplier<? extends R> reportObject;
+    private String defaultLocation = FRANKFURT;
+    private String defaultUrl = HOME;
+
+    private Page(Report<R> report, String title, Set<Field> fields, Supplier<? extends R> reportObject) {
+        this.report = report;
+        this.title = title;
+        this.fields = Collections.unmodifiableSet(fields);
+        this.reportObject = reportObject;
+    }
+
+    private Page<R> defaultLocation(String location) {
+        this.defaultLocation = location;
+        return this;
+    }
+
+    private Page<R> defaultUrl(String url) {
+        this.defaultUrl = url;
+        return this;
+    }
+
+    /** The value a field has when the query leaves it out. */
+    String defaultValue(Field field) {
+        switch (field) {
+            case USER: return ALICE;
+            case LOCATION: return defaultLocation;
+            case URL: return defaultUrl;
+            case SCROLL: return DEFAULT_SCROLL;
+            default: return "0";
+        }
+    }
+
+    /** "Response time (AV_RESPTIME_REP, type 6)" */
+    String heading() {
+        return title + " (" + report.type().reportName() + ", type " + report.number() + ")";
+    }
+
+    /** What a decoded reply came to: its result and, for the types that call methods, the table. */
+    static final class Decoded {
+        final MapResult result;
+        final Table table;
+
+        Decoded(MapResult result, Table table) {
+            this.result = result;
+            this.table = table;
+        }
+    }
+
+    @SuppressWarnings("unchecked")
+    Decoded decode(byte[] reply) {
+        if (!report.hasReportObject()) {
+            return new Decoded(Wyn.decode(reply, (Report<Void>) report), null);
+        }
+        R target = reportObject.get();
+        MapResult result = Wyn.decode(reply, report, target);
+        return new Decoded(result, (Table) target);
+    }
+}

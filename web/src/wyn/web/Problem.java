@@ -1,0 +1,29 @@
+package wyn.web;
+
+/**
+ * A request the front end answers with an error page: its HTTP status, a
+ * title and a message for the reader. The message never holds a stack trace
+ * or anything of the server's internals.
+ */
+final class Problem extends Exception {
+    private static final long serialVersionUID = 1L;
+
+    final int status;
+    final String title;
+
+    Problem(int status, String title, String message) {
+        super(message, null, false, false);
+        this.status = status;
+        this.title = title;
+    }
+
+    Problem(int status, String title, String message, Throwable cause) {
+        super(message, cause, false, false);
+        this.status = status;
+        this.title = title;
+    }
+
+    static Problem badRequest(String message) {
+        return new Problem(400, "Bad request", message);
+    }
+}
