@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "reports/reply.h"
 #include "trace/trace.h"
+#include "wire/little_endian.h"
 
 namespace wyn {
 
