@@ -1,9 +1,7 @@
 #include "format/url_breaks.h"
 
 #include <climits>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,33 +10,6 @@
 namespace wyn {
 
 namespace {
-
-// The formatter's lines quote whole URLs, twice in its last line: they get a
-// larger buffer than the decoders' lines.
-constexpr size_t kUrlTraceLineSize = 4096;
-
-void UrlTrace(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
-void UrlTraceError(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
-
-void UrlTrace(const char* format, ...) {
-  if (!TraceWriteOn()) return;
-  char line[kUrlTraceLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  TraceWrite(line);
-}
-
-void UrlTraceError(const char* format, ...) {
-  if (!TraceErrorOn()) return;
-  char line[kUrlTraceLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  TraceError(line);
-}
 
 void* MallocMemory(size_t size) { return std::malloc(size); }
 void FreeMemory(void* memory) { std::free(memory); }
@@ -82,7 +53,7 @@ void InsertBreaks(const char* workURL, int n, int max_rec_len, char* out) {
     if (last <= workIndexStart) last = workIndexStart + 1;
     int cut = last;
     if (IsBreakChar(workURL[last])) {
-      UrlTrace("Exact match at %d for %c\n", last, workURL[last]);
+      TraceWriteLongF("Exact match at %d for %c\n", last, workURL[last]);
     } else {
       // The character at workIndexStart is never looked at: a segment
       // holds at least one character.
@@ -101,19 +72,19 @@ void InsertBreaks(const char* workURL, int n, int max_rec_len, char* out) {
     // Saturates rather than wraps; any end at or past n searches up to n.
     workIndexEnd = workIndexEnd > INT_MAX - max_rec_len ? INT_MAX : workIndexEnd + max_rec_len;
     remainingLen = n - workIndexStart;
-    UrlTrace(
+    TraceWriteLongF(
         "** copylen=%d outIndex=%d workIndexStart=%d workIndexEnd=%d remainingLen=%d "
         "outURL<%s>\n",
         copylen, outIndex, workIndexStart, workIndexEnd, remainingLen, out);
   } while (remainingLen > max_rec_len);
 
   if (remainingLen != 0) {
-    UrlTrace("*** outIndex=%d workIndexStart=%d remainingLen=%d\n", outIndex, workIndexStart,
+    TraceWriteLongF("*** outIndex=%d workIndexStart=%d remainingLen=%d\n", outIndex, workIndexStart,
              remainingLen);
     std::memcpy(out + outIndex, workURL + workIndexStart, static_cast<size_t>(remainingLen));
   } else {
     // The last cut fell on the end of the text: drop the trailing "<br>".
-    UrlTrace("Removing: outIndex=%d\n", outIndex);
+    TraceWriteLongF("Removing: outIndex=%d\n", outIndex);
     std::memset(out + outIndex - 4, 0, 4);
   }
 }
@@ -156,14 +127,14 @@ int FormatURLBreaks(const char* inURL, char** outURL, int max_url_len, int max_r
     const uint64_t worst = inLen + 4 * ((kept - 1) / maxRecLen + 1) + 1;
     if (worst > outSize) outSize = worst;
   }
-  UrlTrace("max_url_len=%d max_rec_len=%d url_addon_bytes=%d\n", max_url_len, max_rec_len,
+  TraceWriteLongF("max_url_len=%d max_rec_len=%d url_addon_bytes=%d\n", max_url_len, max_rec_len,
            static_cast<int>(url_addon_bytes));
 
   char* out = outSize <= SIZE_MAX
                   ? static_cast<char*>(allocator.alloc(static_cast<size_t>(outSize)))
                   : nullptr;
   if (out == nullptr) {
-    UrlTraceError("allocating %d\n", static_cast<int>(outSize));
+    TraceErrorLongF("allocating %d\n", static_cast<int>(outSize));
     return 1;
   }
   std::memset(out, 0, static_cast<size_t>(outSize));
@@ -179,18 +150,18 @@ int FormatURLBreaks(const char* inURL, char** outURL, int max_url_len, int max_r
   if (n > max_rec_len) {
     char* workURL = static_cast<char*>(allocator.alloc(static_cast<size_t>(n) + 1));
     if (workURL == nullptr) {
-      UrlTraceError("allocating %d\n", n);
+      TraceErrorLongF("allocating %d\n", n);
       allocator.release(out);
       return 1;
     }
     std::memcpy(workURL, out, static_cast<size_t>(n) + 1);
     std::memset(out, 0, static_cast<size_t>(outSize));
-    UrlTrace("workURL %d<%s>\n", n, workURL);
+    TraceWriteLongF("workURL %d<%s>\n", n, workURL);
     InsertBreaks(workURL, n, max_rec_len, out);
     allocator.release(workURL);
   }
 
-  UrlTrace("\ninURL<%s> \noutURL<%s>\n", inURL, out);
+  TraceWriteLongF("\ninURL<%s> \noutURL<%s>\n", inURL, out);
   *outURL = out;
   return 0;
 }

@@ -90,11 +90,23 @@ TEST(PrintDump, RowOffsetsGrowPastFourDigits) {
 }
 
 TEST(TraceWriteF, CutsOverlongTextsAtTheBuffer) {
-  test::TraceCapture capture;
+  struct Case {
+    void (*write)(const char* format, ...);
+    size_t size;
+    const char* prefix;
+  } cases[] = {
+      {TraceWriteF, kTraceLineSize, ""},
+      {TraceErrorF, kTraceLineSize, "Error: "},
+      {TraceWriteLongF, kLongTraceLineSize, ""},
+      {TraceErrorLongF, kLongTraceLineSize, "Error: "},
+  };
   const std::string longText(5000, 'a');
-  TraceWriteF("<%s>\n", longText.c_str());
-  const std::string text = capture.Text();
-  EXPECT_EQ(std::string("<") + std::string(kTraceLineSize - 2, 'a'), text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    test::TraceCapture capture;
+    c.write("<%s>\n", longText.c_str());
+    EXPECT_EQ(std::string(c.prefix) + "<" + std::string(c.size - 2, 'a'), capture.Text());
+  }
 }
 
 TEST(TraceWrite, TextStartingWithNewlineLeavesTheStampAlone) {
