@@ -3,9 +3,9 @@
 #include "reports/page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "format/url_breaks.h"
 #include "reports/decoder.h"
 #include "trace/trace.h"
 
@@ -40,7 +40,8 @@ constexpr int kTraceUrlWidth = 256;
 // The display text: at most 256 characters of the URL, segments of 35.
 constexpr int kMaxUrlLen = 256;
 constexpr int kMaxRecLen = 35;
-static_assert(kMaxTextWidth >= static_cast<size_t>(kMaxUrlLen + (kMaxUrlLen / kMaxRecLen) * 5),
+constexpr size_t kDisplayTextSize = DisplayTextSize(kMaxUrlLen, kMaxRecLen);
+static_assert(kDisplayTextSize <= kMaxTextWidth + 1,
               "a display text with all its breaks reaches Java whole");
 
 constexpr Method kSetMaxBuckets = {"setMaxBuckets", "(Ljava/lang/String;IIII)V"};
@@ -48,23 +49,6 @@ constexpr Method kAddPopPage = {"addPopPage", "(Ljava/lang/String;IIIIIII)V"};
 }  // namespace page
 
 namespace {
-
-// Releases one display text on every way out of its entry.
-class DisplayText {
- public:
-  explicit DisplayText(void (*release)(void*)) : release_(release) {}
-  ~DisplayText() {
-    if (text_ != nullptr) release_(text_);
-  }
-  DisplayText(const DisplayText&) = delete;
-  DisplayText& operator=(const DisplayText&) = delete;
-  char** slot() { return &text_; }
-  const char* get() const { return text_; }
-
- private:
-  void (*release_)(void*);
-  char* text_ = nullptr;
-};
 
 Text TextOf(const char* s) { return Text(reinterpret_cast<const uint8_t*>(s), std::strlen(s)); }
 
@@ -91,11 +75,6 @@ bool FormatTimeText(std::time_t when, char* out, size_t size) {
 }
 
 int ProcessPopPageData(const Reply& reply, ReportSink& sink) {
-  return ProcessPopPageDataWith(reply, sink, DefaultUrlBreaksAllocator());
-}
-
-int ProcessPopPageDataWith(const Reply& reply, ReportSink& sink,
-                           const UrlBreaksAllocator& allocator) {
   using namespace page;
   DecoderFrame frame("ProcessPopPageData", reply);
   const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
@@ -148,12 +127,12 @@ int ProcessPopPageDataWith(const Reply& reply, ReportSink& sink,
     TraceWriteF("Bucket4Ct is %d\n", bucket4Ct);
     TraceWriteF("Bucket5Ct is %d\n", bucket5Ct);
 
-    // Without its display text (no memory) the page goes out with its URL
-    // as the server sent it.
-    DisplayText display(allocator.release);
+    // The buffer holds any display text (see kDisplayTextSize); were the
+    // text refused, the page would go out with its URL as the server sent it.
+    char display[kDisplayTextSize];
     const bool formatted =
-        FormatURLBreaks(url.c_str(), display.slot(), kMaxUrlLen, kMaxRecLen, allocator) == 0;
-    const Text shown = formatted ? TextOf(display.get()) : url;
+        FormatURLBreaks(url.c_str(), kMaxUrlLen, kMaxRecLen, display, sizeof display) == 0;
+    const Text shown = formatted ? TextOf(display) : url;
     return Delivered(sink.Call(Slot::kEntry, {shown, useCount, totalResponseTime, bucket1Ct,
                                               bucket2Ct, bucket3Ct, bucket4Ct, bucket5Ct}));
   });

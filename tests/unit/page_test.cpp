@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "alloc_probe.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
@@ -19,7 +18,6 @@
 namespace wyn {
 namespace {
 
-using test::AllocProbe;
 using test::RecordingSink;
 using test::ReplyBuilder;
 using test::TraceCapture;
@@ -136,9 +134,8 @@ TEST(ProcessPopPageData, DeliversEveryPageWithItsDisplayText) {
       {"HTTP://Short.example/x?q=1", 26},
   });
   RecordingSink sink;
-  AllocProbe& probe = AllocProbe::Start();
   const std::time_t before = std::time(nullptr);
-  EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
+  EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
   const std::time_t after = std::time(nullptr);
 
   const std::string time = HeaderTime(sink.calls);
@@ -152,8 +149,6 @@ TEST(ProcessPopPageData, DeliversEveryPageWithItsDisplayText) {
   const std::vector<std::string> bound = {"setMaxBuckets (Ljava/lang/String;IIII)V",
                                           "addPopPage (Ljava/lang/String;IIIIIII)V"};
   EXPECT_EQ(bound, sink.bound);
-  EXPECT_EQ(0, probe.live());
-  EXPECT_EQ(0, probe.guardsBroken);
 
   // The current time in UTC, as the time text shows it.
   ASSERT_EQ(25u, time.size());
@@ -227,11 +222,9 @@ TEST(ProcessPopPageData, ShortUrlLengthEndsTheList) {
     const ReplyBuilder reply = PageReply(entries);
     RecordingSink sink;
     TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
+    EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
     ASSERT_EQ(static_cast<size_t>(bad), sink.calls.size());
     for (int k = 1; k < bad; ++k) EXPECT_EQ(AddPopPage(k, "example.com/page"), sink.calls[k]);
-    EXPECT_EQ(0, probe.live());
     const std::vector<std::string> lines = capture.Lines();
     const std::string error = "Error: bad URL idx<" + std::to_string(bad) + "> urlLen=9";
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), error));
@@ -302,22 +295,18 @@ TEST(ProcessPopPageData, RefusesAReplyShorterThanItsEntries) {
   }
 }
 
-TEST(ProcessPopPageData, StopsAtAFailedCallAndReleasesTheDisplayText) {
+TEST(ProcessPopPageData, StopsAtAFailedCall) {
   struct Case {
     int failAtCall;  // 1: setMaxBuckets, 2: the first page
-    int allocations;
-  } cases[] = {{1, 0}, {2, 2}};
+  } cases[] = {{1}, {2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.failAtCall);
     const ReplyBuilder reply = PageReply({{kLongUrl, 82}, {kLongUrl, 82}, {kLongUrl, 82}});
     RecordingSink sink;
     sink.failAtCall = c.failAtCall;
     TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(1, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
+    EXPECT_EQ(1, ProcessPopPageData(reply.reply(), sink));
     EXPECT_EQ(static_cast<size_t>(c.failAtCall), sink.calls.size());
-    EXPECT_EQ(c.allocations, probe.allocations);  // the display text and its work copy
-    EXPECT_EQ(0, probe.live());
     const std::vector<std::string> lines = capture.Lines();
     for (const std::string& line : lines) EXPECT_NE(0u, line.rfind("Page[2]", 0));
     EXPECT_EQ("ProcessPopPageData Exit: status=1", lines.back());
@@ -329,34 +318,8 @@ TEST(ProcessPopPageData, MissingMethodCallsNothing) {
     const ReplyBuilder reply = PageReply({{kLongUrl, 82}});
     RecordingSink sink;
     sink.missingMethod = missing;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(1, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
+    EXPECT_EQ(1, ProcessPopPageData(reply.reply(), sink));
     EXPECT_TRUE(sink.calls.empty());
-    EXPECT_EQ(0, probe.allocations);
-  }
-}
-
-// Without memory for its display text a page goes out with its URL as sent;
-// the next page gets its display text again.
-TEST(ProcessPopPageData, FallsBackToTheRawUrlWithoutMemory) {
-  struct Case {
-    int failAt;  // allocation that fails: 1 the display text, 2 its work copy
-    const char* wantError;
-  } cases[] = {{1, "Error: allocating 118"}, {2, "Error: allocating 71"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.failAt);
-    const ReplyBuilder reply = PageReply({{kLongUrl, 82}, {kLongUrl, 82}});
-    RecordingSink sink;
-    TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start(c.failAt);
-    EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
-    ASSERT_EQ(3u, sink.calls.size());
-    EXPECT_EQ(AddPopPage(1, kLongUrl), sink.calls[1]);
-    EXPECT_EQ(AddPopPage(2, kLongDisplay), sink.calls[2]);
-    EXPECT_EQ(0, probe.live());
-    EXPECT_EQ(0, probe.unknownReleases);
-    const std::vector<std::string> lines = capture.Lines();
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.wantError));
   }
 }
 
