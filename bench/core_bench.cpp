@@ -191,7 +191,7 @@ void BM_MapData(benchmark::State& state) {
   const Bytes& reply = ReplyFor(kType, entries);
   Sink sink;
   for (auto _ : state) {
-    int result = wyn::MapData(reply.data(), reply.size(), kType, sink);
+    int result = wyn::MapData(reply.data(), reply.size(), kType, sink).result;
     benchmark::DoNotOptimize(result);
   }
   if (kType != 2) SetPerEntry(state, entries);

@@ -340,6 +340,20 @@ std::string JsonErrors(const std::vector<std::string>& errors) {
   return out + "]";
 }
 
+// Prints a JSON object begun in `out` with its errors and, when asked for,
+// the trace.
+void PrintJson(std::string out, const std::vector<std::string>& errors, const TempTrace* trace) {
+  out += ",\n  \"errors\": " + JsonErrors(errors);
+  if (trace != nullptr) out += ",\n  \"trace\": " + Quote(FromBytes(trace->Read()));
+  out += "\n}\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+void PrintTrace(const TempTrace& trace) {
+  std::fputs(trace.Read().c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
 int Decode(const Options& opt) {
   std::vector<uint8_t> reply;
   bool tooLarge = false;
@@ -376,22 +390,13 @@ int Decode(const Options& opt) {
   // An empty input is an array of no bytes; the library refuses it like a
   // null one, without reading.
   static const uint8_t kNoBytes[1] = {0};
-  const int result =
+  const wyn::MapOutcome outcome =
       wyn::MapData(reply.empty() ? kNoBytes : reply.data(), reply.size(), opt.type, sink);
+  const int result = outcome.result;
+  const bool decoded = outcome.kind == wyn::MapOutcome::kDecoded;
+  const bool statusReply = outcome.kind == wyn::MapOutcome::kStatusReply;
   const std::vector<std::string> errors = trace.Errors();
-
-  // A 28-byte reply is answered without decoding, whatever the type.
-  const bool statusReply = reply.size() >= wyn::kStatusReplyLen &&
-                           wyn::LoadInt32LE(reply.data()) == wyn::kStatusReplyLen;
-  bool decoded;
-  if (statusReply) {
-    decoded = false;
-  } else if (opt.type == 10 || opt.type == 11) {
-    decoded = errors.empty();  // the result is the server's reportrc
-  } else {
-    decoded = result == 0;
-  }
-  const std::string status = statusReply ? wyn::Text(reply.data() + 4, 16).c_str() : std::string();
+  const std::string status = statusReply ? wyn::StatusMessageOf(reply.data()).c_str() : "";
 
   if (opt.json) {
     std::string out = "{\n  \"type\": " + std::to_string(opt.type) +
@@ -407,13 +412,9 @@ int Decode(const Options& opt) {
              FormatArgs(c.args, ", ") + "]}";
     }
     out += sink.calls().empty() ? "]" : "\n  ]";
-    out += ",\n  \"errors\": " + JsonErrors(errors);
-    if (opt.trace) out += ",\n  \"trace\": " + Quote(FromBytes(trace.Read()));
-    out += "\n}\n";
-    std::fputs(out.c_str(), stdout);
+    PrintJson(out, errors, opt.trace ? &trace : nullptr);
   } else if (opt.trace) {
-    std::fputs(trace.Read().c_str(), stdout);
-    std::fputc('\n', stdout);
+    PrintTrace(trace);
   } else {
     for (const Call& c : sink.calls()) {
       std::printf("%s(%s)\n", c.method->name, FormatArgs(c.args, ", ").c_str());
@@ -480,13 +481,9 @@ int Request(const Options& opt) {
       }
       out += "\"";
     }
-    out += ",\n  \"errors\": " + JsonErrors(errors);
-    if (opt.trace) out += ",\n  \"trace\": " + Quote(FromBytes(trace.Read()));
-    out += "\n}\n";
-    std::fputs(out.c_str(), stdout);
+    PrintJson(out, errors, opt.trace ? &trace : nullptr);
   } else if (opt.trace) {
-    std::fputs(trace.Read().c_str(), stdout);
-    std::fputc('\n', stdout);
+    PrintTrace(trace);
   } else if (rc == 0) {
     std::printf("request type %d \"%s\", msgLen %d\n", opt.type, name, msgLen);
     char line[256];

@@ -76,25 +76,25 @@ WYN_EXPORT jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject /*call
 WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, jbyteArray reply,
                                                jobject report, jint reportType) {
   wyn::JniReportSink sink(env, report);
-  if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink);
+  if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink).result;
   const jsize length = env->GetArrayLength(reply);
   if (length < 4) {
     static const uint8_t kNone[4] = {0, 0, 0, 0};
-    return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink);
+    return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink).result;
   }
   if (length <= kSmallReply) {
     // A short reply is copied onto the stack: one copy, as with the
     // elements, without the VM's allocation and release of a buffer.
     uint8_t small[kSmallReply];
     env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
-    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink);
+    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink).result;
   }
   ByteElements bytes(env, reply);
   if (bytes.data() == nullptr) {
     wyn::TraceError("mapData: the reply's bytes could not be obtained\n");
     return 1;  // OutOfMemoryError is pending for the caller
   }
-  return wyn::MapData(bytes.data(), static_cast<size_t>(length), reportType, sink);
+  return wyn::MapData(bytes.data(), static_cast<size_t>(length), reportType, sink).result;
 }
 
 WYN_EXPORT jbyteArray JNICALL Java_WYNservlet_buildWYNRequest(
