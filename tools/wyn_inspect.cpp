@@ -441,30 +441,42 @@ int Decode(const Options& opt) {
   return kExitDecoded;
 }
 
+// The request's texts from the command line, and its message kept.
+class InspectorCaller final : public wyn::RequestCaller {
+ public:
+  explicit InspectorCaller(const Options& opt)
+      : texts_{ToModifiedUtf8(opt.location), ToModifiedUtf8(opt.url), ToModifiedUtf8(opt.user)} {}
+
+  const void* Argument(TextArg arg) const override { return TextOf(arg).c_str(); }
+  bool Obtain(TextArg arg, wyn::RequestText* text) override {
+    *text = {TextOf(arg).c_str(), TextOf(arg).size()};
+    return true;
+  }
+  bool Take(const uint8_t* message, int32_t msgLen) override {
+    message_.assign(message, message + msgLen);
+    return true;
+  }
+
+  const std::vector<uint8_t>& message() const { return message_; }
+
+ private:
+  const std::string& TextOf(TextArg arg) const { return texts_[static_cast<size_t>(arg)]; }
+
+  const std::string texts_[3];
+  std::vector<uint8_t> message_;
+};
+
 int Request(const Options& opt) {
   TempTrace trace;
   if (!trace.Open(opt.trace)) {
     std::fprintf(stderr, "wyn-inspect: cannot create a temporary trace file\n");
     return kExitUsage;
   }
-  const std::string user = ToModifiedUtf8(opt.user);
-  const std::string location = ToModifiedUtf8(opt.location);
-  const std::string url = ToModifiedUtf8(opt.url);
-  const wyn::RequestArgs args = {opt.type,
-                                 opt.continueIdx,
-                                 opt.scrollAmount,
-                                 opt.reportParam,
-                                 {location.c_str(), location.size()},
-                                 {url.c_str(), url.size()},
-                                 {user.c_str(), user.size()}};
-  // The entry and exit lines of buildWYNRequest around the composer's own.
-  wyn::TraceWriteF(
-      "\nJava_WYNservlet_buildWYNRequest Entry: type<%d> continueIdx<%d> scrollAmount<%d>\n",
-      opt.type, opt.continueIdx, opt.scrollAmount);
-  wyn::RequestRecord record;
-  const int rc = wyn::ComposeRequest(args, &record);
-  const int32_t msgLen = rc == 0 ? record.MsgLen() : 0;
-  if (rc == 0) wyn::TraceWriteF("\nJava_WYNservlet_buildWYNRequest Exit: msgLen=%d\n", msgLen);
+  InspectorCaller caller(opt);
+  const int rc = wyn::BuildRequest(opt.type, opt.continueIdx, opt.scrollAmount, opt.reportParam,
+                                   opt.trace, caller);
+  const std::vector<uint8_t>& message = caller.message();
+  const int32_t msgLen = static_cast<int32_t>(message.size());
   const std::vector<std::string> errors = trace.Errors();
   const char* name = wyn::ReportNameOf(opt.type);
 
@@ -476,8 +488,8 @@ int Request(const Options& opt) {
              ",\n  \"msgLen\": " + std::to_string(msgLen) + ",\n  \"bytes\": \"";
       static const char kHex[] = "0123456789abcdef";
       for (int32_t i = 0; i < msgLen; ++i) {
-        out += kHex[record.bytes[i] >> 4];
-        out += kHex[record.bytes[i] & 0x0F];
+        out += kHex[message[static_cast<size_t>(i)] >> 4];
+        out += kHex[message[static_cast<size_t>(i)] & 0x0F];
       }
       out += "\"";
     }
@@ -489,7 +501,8 @@ int Request(const Options& opt) {
     char line[256];
     for (int32_t row = 0; row < msgLen; row += 16) {
       const size_t count = static_cast<size_t>(msgLen - row < 16 ? msgLen - row : 16);
-      wyn::FormatDumpRow(line, sizeof line, static_cast<uint32_t>(row), record.bytes + row, count);
+      wyn::FormatDumpRow(line, sizeof line, static_cast<uint32_t>(row), message.data() + row,
+                         count);
       std::fputs(line, stdout);
     }
   }
