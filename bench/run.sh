@@ -29,8 +29,7 @@ esac
 
 bash "$root/scripts/install_deps.sh"
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" \
-  -DWYN_BENCH=ON -DWYN_TESTS=OFF -DWYN_FUZZ=OFF -DWYN_TOOLS=ON >/dev/null
+cmake -S "$root" --preset bench -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 cmake --build "$build_dir" --target WYNjni wynfloor core_bench make_sample_replies -j2
 
 classes="$build_dir/bench-classes"

@@ -15,8 +15,7 @@ here="$PWD"
 
 bash "$root/scripts/install_deps.sh" demo
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+cmake -S "$root" --preset demo -B "$build" >/dev/null
 cmake --build "$build" --target WYNjni -j2
 
 classes="$build/demo-classes"

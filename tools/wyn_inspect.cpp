@@ -44,6 +44,7 @@ const char kUsage[] =
     "--json        print the same as one JSON object\n"
     "--trace       print the trace lines the library writes for it instead (with\n"
     "              --json: as the member \"trace\")\n"
+    "--version     print the library's version\n"
     "\n"
     "Exit status: 0 decoded (types 10 and 11: whatever reportrc the server sent)\n"
     "or composed; 1 refused, with the reason on standard error (a status reply\n"
@@ -547,6 +548,9 @@ int main(int argc, char** argv) {
 
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("wyn-inspect %s\n", WYN_VERSION);
       return 0;
     } else if (arg == "--type" || arg == "--request") {
       if (opt.mode != Options::Mode::kNone)
