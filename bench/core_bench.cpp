@@ -15,112 +15,20 @@
 #include "reports/intake.h"
 #include "reports/java_text.h"
 #include "request/request.h"
+#include "sample_replies.h"
 #include "trace/trace.h"
+#include "wire/little_endian.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void PutI32(Bytes& b, size_t at, int32_t v) {
-  const uint32_t u = static_cast<uint32_t>(v);
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(u >> (8 * i));
-}
-
-void PutText(Bytes& b, size_t at, const std::string& s) {
-  std::memcpy(b.data() + at, s.data(), s.size());
-}
-
-std::string Stamp(int k) {
-  char s[32];
-  std::snprintf(s, sizeof s, "2024-05-%02d %02d:%02d:00", 1 + k / 1440 % 28, k / 60 % 24, k % 60);
-  return s;
-}
-
-// The same replies as the JVM harness builds (bench/java/BenchReplies.java).
-Bytes ResponseTime(int entries) {
-  Bytes b(908 + 92 * static_cast<size_t>(entries));
-  PutI32(b, 0, static_cast<int32_t>(b.size()));
-  PutText(b, 4, "AV_RESPTIME_REP");
-  PutText(b, 52, "Frankfurt am Main");
-  PutI32(b, 308, entries);
-  PutText(b, 316, Stamp(0));
-  PutText(b, 349, Stamp(entries));
-  PutI32(b, 384, 300);
-  const std::string url = "http://www.example-shop.com/catalogue/index.html";
-  PutText(b, 388, url);
-  PutI32(b, 644, static_cast<int32_t>(url.size()));
-  for (int k = 0; k < entries; ++k) {
-    const size_t at = 908 + 92 * static_cast<size_t>(k);
-    PutText(b, at, Stamp(k));
-    PutI32(b, at + 68, 80 + k % 17);
-    PutI32(b, at + 72, 900 + k % 101);
-    PutI32(b, at + 76, 240 + k % 53);
-    PutI32(b, at + 80, 12);
-    PutI32(b, at + 84, 11 + k % 2);
-  }
-  return b;
-}
-
-Bytes ByLocations(int entries) {
-  static const char* const kCities[] = {"Frankfurt am Main", "Amsterdam",     "London Docklands",
-                                        "Paris Aubervilliers", "New York City", "San Jose",
-                                        "Singapore",         "Tokyo Otemachi"};
-  static const char* const kCarriers[] = {"Example Carrier AG", "Backbone Networks Ltd",
-                                          "Transit One", "Metro Fibre Services",
-                                          "Pacific Link Telecom"};
-  Bytes b(400 + 536 * static_cast<size_t>(entries));
-  PutI32(b, 0, static_cast<int32_t>(b.size()));
-  PutText(b, 4, "AVA_LOC_REPORT ");
-  PutText(b, 20, "webmaster");
-  PutI32(b, 52, entries);
-  PutI32(b, 60, 98);
-  PutText(b, 64, Stamp(0));
-  PutText(b, 97, Stamp(1440));
-  PutI32(b, 132, 3600);
-  PutText(b, 136, "http://www.example-shop.com/catalogue/index.html");
-  for (int k = 0; k < entries; ++k) {
-    const size_t at = 400 + 536 * static_cast<size_t>(k);
-    PutText(b, at, std::string(kCities[k % 8]) + " " + std::to_string(k / 8 + 1));
-    PutText(b, at + 256, kCarriers[k % 5]);
-    PutI32(b, at + 512, 80 + k % 17);
-    PutI32(b, at + 516, 900 + k % 101);
-    PutI32(b, at + 520, 240 + k % 53);
-    PutI32(b, at + 524, 288);
-    PutI32(b, at + 528, 280 + k % 9);
-  }
-  return b;
-}
-
-Bytes PopPages(int entries) {
-  static const char* const kSections[] = {"garden/tools", "kitchen/appliances",
-                                          "books/science-fiction", "outdoor/camping/tents"};
-  Bytes b(116 + 296 * static_cast<size_t>(entries));
-  PutI32(b, 0, static_cast<int32_t>(b.size()));
-  PutText(b, 4, "POP_PAGE_REPORT");
-  PutI32(b, 20, entries);
-  PutI32(b, 96, 500);
-  PutI32(b, 100, 1000);
-  PutI32(b, 104, 2000);
-  PutI32(b, 108, 5000);
-  for (int k = 0; k < entries; ++k) {
-    const size_t at = 116 + 296 * static_cast<size_t>(k);
-    const std::string url = std::string("http://www.example-shop.com/catalogue/") +
-                            kSections[k % 4] + "/item-" + std::to_string(100000 + k) +
-                            ".html?ref=front";
-    PutText(b, at, url);
-    PutI32(b, at + 260, static_cast<int32_t>(url.size()));
-    PutI32(b, at + 264, 1000 + k);
-    PutI32(b, at + 268, 400000 + k);
-    for (int j = 0; j < 5; ++j) PutI32(b, at + 272 + 4 * j, 200 - 40 * j + k % 7);
-  }
-  return b;
-}
-
+// A reply of report type 2 of `size` bytes: taken in and dumped, never
+// decoded, so any bytes will do.
 Bytes Audio(size_t size) {
   Bytes b(size);
   for (size_t i = 0; i < size; ++i) b[i] = static_cast<uint8_t>(i * 131 + (i >> 9));
-  PutI32(b, 0, static_cast<int32_t>(size));
-  PutText(b, 4, "POP_AUDIOREPORT");
+  wyn::StoreInt32LE(b.data(), static_cast<int32_t>(size));
   return b;
 }
 
@@ -169,10 +77,10 @@ const Bytes& ReplyFor(int type, int entries) {
   for (auto& c : cache) {
     if (c.first.first == type && c.first.second == entries) return c.second;
   }
-  Bytes b = type == 6 ? ResponseTime(entries)
-            : type == 13 ? ByLocations(entries)
-            : type == 1 ? PopPages(entries)
-                        : Audio(static_cast<size_t>(entries));
+  // The list replies are the sample replies that make_sample_replies writes
+  // and the JVM harness reads.
+  Bytes b = type == 2 ? Audio(static_cast<size_t>(entries))
+                      : wyn::samples::ValidReply(type, entries);
   cache.push_back({{type, entries}, std::move(b)});
   return cache.back().second;
 }
@@ -191,7 +99,7 @@ void BM_MapData(benchmark::State& state) {
   const Bytes& reply = ReplyFor(kType, entries);
   Sink sink;
   for (auto _ : state) {
-    int result = wyn::MapData(reply.data(), reply.size(), kType, sink);
+    int result = wyn::MapData(reply.data(), reply.size(), kType, sink).result;
     benchmark::DoNotOptimize(result);
   }
   if (kType != 2) SetPerEntry(state, entries);
@@ -234,7 +142,7 @@ void BM_ComposeRequest(benchmark::State& state) {
 // One entry line of a decoder while tracing is off: what every trace line
 // costs when nothing is written.
 void BM_TraceLineOff(benchmark::State& state) {
-  const std::string stamp = Stamp(7);
+  const std::string stamp = "2024-05-01 00:07:00";
   int k = 0;
   for (auto _ : state) {
     wyn::TraceWriteF(

@@ -10,9 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install_deps.sh"
 
 build="$root/build-leak"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWYN_SANITIZE= \
-  -DWYN_LIBRARY=ON -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
-cmake --build "$build" -j2 --target WYNjni
+(cd "$root" && cmake --preset leak >/dev/null && cmake --build --preset leak)
 
 classes="$build/leak-classes"
 rm -rf "$classes"

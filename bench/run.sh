@@ -15,6 +15,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build_dir="${BUILD_DIR:-$root/build-bench}"
+mkdir -p "$build_dir"
+build_dir="$(cd "$build_dir" && pwd)"  # the harness's child JVM runs elsewhere
 build_type="${BUILD_TYPE:-Release}"
 
 core=1
@@ -27,9 +29,8 @@ esac
 
 bash "$root/scripts/install_deps.sh"
 
-cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" \
-  -DWYN_BENCH=ON -DWYN_TESTS=OFF -DWYN_FUZZ=OFF -DWYN_TOOLS=OFF >/dev/null
-cmake --build "$build_dir" --target WYNjni wynjni_jar wynfloor core_bench -j2
+cmake -S "$root" --preset bench -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+cmake --build "$build_dir" --target WYNjni wynjni_jar wynfloor core_bench make_sample_replies -j2
 
 classes="$build_dir/bench-classes"
 rm -rf "$classes"
@@ -50,11 +51,17 @@ if [ "$core" -eq 1 ]; then
 fi
 
 if [ "$jvm" -eq 1 ]; then
+  # The replies the harness decodes, with as many entries per list as its
+  # shapes take.
+  for entries in 1 3 10 100 10000; do
+    "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
+  done
   echo
   echo "== JVM: library against its floor and pure Java"
   # A fixed, pre-touched heap keeps page faults and heap resizing out of the
   # timings; G1 is what the JVM picks on its own on a server. The same JVM
   # and flags serve every variant.
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -cp "$build_dir/wynjni.jar:$classes" WynBench "$@"
+    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$build_dir/wynjni.jar:$classes" WynBench "$@"
 fi

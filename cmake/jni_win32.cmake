@@ -7,22 +7,12 @@ if(NOT MINGW)
                       "cmake -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-x86_64.cmake (or -i686)")
 endif()
 
-# jni.h is the same on every platform: take the build machine's JDK's, and
-# our own cmake/win32-include/jni_md.h for the Windows types and calling
-# convention. The JDK's include/<os> directory must stay off the path.
-set(WYN_JDK_HINTS)
-if(DEFINED ENV{JAVA_HOME})
-  list(APPEND WYN_JDK_HINTS $ENV{JAVA_HOME}/include)
-endif()
-find_program(WYN_JAVAC javac)
-if(WYN_JAVAC)
-  get_filename_component(WYN_JAVAC_REAL ${WYN_JAVAC} REALPATH)
-  get_filename_component(WYN_JDK_BIN ${WYN_JAVAC_REAL} DIRECTORY)
-  get_filename_component(WYN_JDK_HOME ${WYN_JDK_BIN} DIRECTORY)
-  list(APPEND WYN_JDK_HINTS ${WYN_JDK_HOME}/include)
-endif()
+# jni.h is the same on every platform: take the build machine's JDK's
+# (WYN_JDK_HOME), and our own cmake/win32-include/jni_md.h for the Windows
+# types and calling convention. The JDK's include/<os> directory must stay
+# off the path.
 find_path(WYN_JNI_INCLUDE_DIR jni.h
-  HINTS ${WYN_JDK_HINTS}
+  HINTS ${WYN_JDK_HOME}/include
   PATHS /usr/lib/jvm/default-java/include
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 if(NOT WYN_JNI_INCLUDE_DIR)

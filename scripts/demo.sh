@@ -38,8 +38,7 @@ fi
 
 bash "$root/scripts/install_deps.sh" "$([ "$web" -eq 1 ] && echo web || echo demo)"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-  -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+cmake -S "$root" --preset demo -B "$build" >/dev/null
 cmake --build "$build" --target WYNjni wynjni_jar -j2
 
 if [ "$web" -eq 1 ]; then

@@ -1,4 +1,5 @@
-# Runs one command and checks what it did; used by the wyn-inspect tests.
+# Runs one command and checks what it did; used by the wyn-inspect tests and
+# the tests of the build itself.
 #
 #   cmake -DEXPECT_EXIT=N [-DEXPECT_OUT=a;b] [-DEXPECT_ERR=a;b]
 #         [-DEXPECT_LINES=prefix=count;...] [-DEXPECT_JSON=path=value;...]

@@ -44,6 +44,7 @@ const char kUsage[] =
     "--json        print the same as one JSON object\n"
     "--trace       print the trace lines the library writes for it instead (with\n"
     "              --json: as the member \"trace\")\n"
+    "--version     print the library's version\n"
     "\n"
     "Exit status: 0 decoded (types 10 and 11: whatever reportrc the server sent)\n"
     "or composed; 1 refused, with the reason on standard error (a status reply\n"
@@ -340,6 +341,20 @@ std::string JsonErrors(const std::vector<std::string>& errors) {
   return out + "]";
 }
 
+// Prints a JSON object begun in `out` with its errors and, when asked for,
+// the trace.
+void PrintJson(std::string out, const std::vector<std::string>& errors, const TempTrace* trace) {
+  out += ",\n  \"errors\": " + JsonErrors(errors);
+  if (trace != nullptr) out += ",\n  \"trace\": " + Quote(FromBytes(trace->Read()));
+  out += "\n}\n";
+  std::fputs(out.c_str(), stdout);
+}
+
+void PrintTrace(const TempTrace& trace) {
+  std::fputs(trace.Read().c_str(), stdout);
+  std::fputc('\n', stdout);
+}
+
 int Decode(const Options& opt) {
   std::vector<uint8_t> reply;
   bool tooLarge = false;
@@ -376,22 +391,13 @@ int Decode(const Options& opt) {
   // An empty input is an array of no bytes; the library refuses it like a
   // null one, without reading.
   static const uint8_t kNoBytes[1] = {0};
-  const int result =
+  const wyn::MapOutcome outcome =
       wyn::MapData(reply.empty() ? kNoBytes : reply.data(), reply.size(), opt.type, sink);
+  const int result = outcome.result;
+  const bool decoded = outcome.kind == wyn::MapOutcome::kDecoded;
+  const bool statusReply = outcome.kind == wyn::MapOutcome::kStatusReply;
   const std::vector<std::string> errors = trace.Errors();
-
-  // A 28-byte reply is answered without decoding, whatever the type.
-  const bool statusReply = reply.size() >= wyn::kStatusReplyLen &&
-                           wyn::LoadInt32LE(reply.data()) == wyn::kStatusReplyLen;
-  bool decoded;
-  if (statusReply) {
-    decoded = false;
-  } else if (opt.type == 10 || opt.type == 11) {
-    decoded = errors.empty();  // the result is the server's reportrc
-  } else {
-    decoded = result == 0;
-  }
-  const std::string status = statusReply ? wyn::Text(reply.data() + 4, 16).c_str() : std::string();
+  const std::string status = statusReply ? wyn::StatusMessageOf(reply.data()).c_str() : "";
 
   if (opt.json) {
     std::string out = "{\n  \"type\": " + std::to_string(opt.type) +
@@ -407,13 +413,9 @@ int Decode(const Options& opt) {
              FormatArgs(c.args, ", ") + "]}";
     }
     out += sink.calls().empty() ? "]" : "\n  ]";
-    out += ",\n  \"errors\": " + JsonErrors(errors);
-    if (opt.trace) out += ",\n  \"trace\": " + Quote(FromBytes(trace.Read()));
-    out += "\n}\n";
-    std::fputs(out.c_str(), stdout);
+    PrintJson(out, errors, opt.trace ? &trace : nullptr);
   } else if (opt.trace) {
-    std::fputs(trace.Read().c_str(), stdout);
-    std::fputc('\n', stdout);
+    PrintTrace(trace);
   } else {
     for (const Call& c : sink.calls()) {
       std::printf("%s(%s)\n", c.method->name, FormatArgs(c.args, ", ").c_str());
@@ -440,30 +442,42 @@ int Decode(const Options& opt) {
   return kExitDecoded;
 }
 
+// The request's texts from the command line, and its message kept.
+class InspectorCaller final : public wyn::RequestCaller {
+ public:
+  explicit InspectorCaller(const Options& opt)
+      : texts_{ToModifiedUtf8(opt.location), ToModifiedUtf8(opt.url), ToModifiedUtf8(opt.user)} {}
+
+  const void* Argument(TextArg arg) const override { return TextOf(arg).c_str(); }
+  bool Obtain(TextArg arg, wyn::RequestText* text) override {
+    *text = {TextOf(arg).c_str(), TextOf(arg).size()};
+    return true;
+  }
+  bool Take(const uint8_t* message, int32_t msgLen) override {
+    message_.assign(message, message + msgLen);
+    return true;
+  }
+
+  const std::vector<uint8_t>& message() const { return message_; }
+
+ private:
+  const std::string& TextOf(TextArg arg) const { return texts_[static_cast<size_t>(arg)]; }
+
+  const std::string texts_[3];
+  std::vector<uint8_t> message_;
+};
+
 int Request(const Options& opt) {
   TempTrace trace;
   if (!trace.Open(opt.trace)) {
     std::fprintf(stderr, "wyn-inspect: cannot create a temporary trace file\n");
     return kExitUsage;
   }
-  const std::string user = ToModifiedUtf8(opt.user);
-  const std::string location = ToModifiedUtf8(opt.location);
-  const std::string url = ToModifiedUtf8(opt.url);
-  const wyn::RequestArgs args = {opt.type,
-                                 opt.continueIdx,
-                                 opt.scrollAmount,
-                                 opt.reportParam,
-                                 {location.c_str(), location.size()},
-                                 {url.c_str(), url.size()},
-                                 {user.c_str(), user.size()}};
-  // The entry and exit lines of buildWYNRequest around the composer's own.
-  wyn::TraceWriteF(
-      "\nJava_WYNservlet_buildWYNRequest Entry: type<%d> continueIdx<%d> scrollAmount<%d>\n",
-      opt.type, opt.continueIdx, opt.scrollAmount);
-  wyn::RequestRecord record;
-  const int rc = wyn::ComposeRequest(args, &record);
-  const int32_t msgLen = rc == 0 ? record.MsgLen() : 0;
-  if (rc == 0) wyn::TraceWriteF("\nJava_WYNservlet_buildWYNRequest Exit: msgLen=%d\n", msgLen);
+  InspectorCaller caller(opt);
+  const int rc = wyn::BuildRequest(opt.type, opt.continueIdx, opt.scrollAmount, opt.reportParam,
+                                   opt.trace, caller);
+  const std::vector<uint8_t>& message = caller.message();
+  const int32_t msgLen = static_cast<int32_t>(message.size());
   const std::vector<std::string> errors = trace.Errors();
   const char* name = wyn::ReportNameOf(opt.type);
 
@@ -475,24 +489,21 @@ int Request(const Options& opt) {
              ",\n  \"msgLen\": " + std::to_string(msgLen) + ",\n  \"bytes\": \"";
       static const char kHex[] = "0123456789abcdef";
       for (int32_t i = 0; i < msgLen; ++i) {
-        out += kHex[record.bytes[i] >> 4];
-        out += kHex[record.bytes[i] & 0x0F];
+        out += kHex[message[static_cast<size_t>(i)] >> 4];
+        out += kHex[message[static_cast<size_t>(i)] & 0x0F];
       }
       out += "\"";
     }
-    out += ",\n  \"errors\": " + JsonErrors(errors);
-    if (opt.trace) out += ",\n  \"trace\": " + Quote(FromBytes(trace.Read()));
-    out += "\n}\n";
-    std::fputs(out.c_str(), stdout);
+    PrintJson(out, errors, opt.trace ? &trace : nullptr);
   } else if (opt.trace) {
-    std::fputs(trace.Read().c_str(), stdout);
-    std::fputc('\n', stdout);
+    PrintTrace(trace);
   } else if (rc == 0) {
     std::printf("request type %d \"%s\", msgLen %d\n", opt.type, name, msgLen);
     char line[256];
     for (int32_t row = 0; row < msgLen; row += 16) {
       const size_t count = static_cast<size_t>(msgLen - row < 16 ? msgLen - row : 16);
-      wyn::FormatDumpRow(line, sizeof line, static_cast<uint32_t>(row), record.bytes + row, count);
+      wyn::FormatDumpRow(line, sizeof line, static_cast<uint32_t>(row), message.data() + row,
+                         count);
       std::fputs(line, stdout);
     }
   }
@@ -537,6 +548,9 @@ int main(int argc, char** argv) {
 
     if (arg == "-h" || arg == "--help") {
       std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg == "--version") {
+      std::printf("wyn-inspect %s\n", WYN_VERSION);
       return 0;
     } else if (arg == "--type" || arg == "--request") {
       if (opt.mode != Options::Mode::kNone)

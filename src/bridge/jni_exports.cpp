@@ -3,6 +3,7 @@
 #include <jni.h>
 
 #include <cstring>
+#include <optional>
 
 #include "bridge/jni_sink.h"
 #include "reports/intake.h"
@@ -57,6 +58,46 @@ class StringChars {
   size_t length_ = 0;
 };
 
+// buildWYNRequest's strings and its byte array. The texts obtained are held
+// until the call returns; each is released on every path.
+class JniRequestCaller final : public wyn::RequestCaller {
+ public:
+  JniRequestCaller(JNIEnv* env, jstring location, jstring url, jstring user)
+      : env_(env), strings_{location, url, user} {}
+
+  const void* Argument(TextArg arg) const override { return strings_[Index(arg)]; }
+
+  // Leaves the VM's OutOfMemoryError pending when it returns false.
+  bool Obtain(TextArg arg, wyn::RequestText* text) override {
+    std::optional<StringChars>& chars = chars_[Index(arg)];
+    chars.emplace(env_, strings_[Index(arg)]);
+    if (chars->chars() == nullptr) return false;
+    *text = chars->text();
+    return true;
+  }
+
+  // Leaves the VM's OutOfMemoryError pending when it returns false.
+  bool Take(const uint8_t* message, int32_t msgLen) override {
+    message_ = env_->NewByteArray(msgLen);
+    if (message_ == nullptr) {
+      wyn::TraceErrorF("NewByteArray of %d bytes failed\n", msgLen);
+      return false;
+    }
+    env_->SetByteArrayRegion(message_, 0, msgLen, reinterpret_cast<const jbyte*>(message));
+    return true;
+  }
+
+  jbyteArray message() const { return message_; }
+
+ private:
+  static size_t Index(TextArg arg) { return static_cast<size_t>(arg); }
+
+  JNIEnv* env_;
+  const jstring strings_[3];
+  std::optional<StringChars> chars_[3];
+  jbyteArray message_ = nullptr;
+};
+
 // Replies up to this size are copied onto the stack rather than obtained as
 // the array's elements.
 constexpr jsize kSmallReply = 4096;
@@ -76,85 +117,34 @@ WYN_EXPORT jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject /*call
 WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, jbyteArray reply,
                                                jobject report, jint reportType) {
   wyn::JniReportSink sink(env, report);
-  if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink);
+  if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink).result;
   const jsize length = env->GetArrayLength(reply);
   if (length < 4) {
     static const uint8_t kNone[4] = {0, 0, 0, 0};
-    return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink);
+    return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink).result;
   }
   if (length <= kSmallReply) {
     // A short reply is copied onto the stack: one copy, as with the
     // elements, without the VM's allocation and release of a buffer.
     uint8_t small[kSmallReply];
     env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
-    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink);
+    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink).result;
   }
   ByteElements bytes(env, reply);
   if (bytes.data() == nullptr) {
     wyn::TraceError("mapData: the reply's bytes could not be obtained\n");
     return 1;  // OutOfMemoryError is pending for the caller
   }
-  return wyn::MapData(bytes.data(), static_cast<size_t>(length), reportType, sink);
+  return wyn::MapData(bytes.data(), static_cast<size_t>(length), reportType, sink).result;
 }
 
 WYN_EXPORT jbyteArray JNICALL Java_WYNservlet_buildWYNRequest(
     JNIEnv* env, jobject /*caller*/, jint type, jint continueIdx, jint scrollAmount,
     jint reportParam, jstring location, jstring url, jstring user, jboolean trace) {
-  if (trace) {
-    wyn::TraceEnable();
-    wyn::TraceWriteF(
-        "\nJava_WYNservlet_buildWYNRequest Entry: type<%d> continueIdx<%d> scrollAmount<%d>\n",
-        type, continueIdx, scrollAmount);
-  }
-  if (url == nullptr || user == nullptr) {
-    wyn::TraceErrorF("invalid argument, url<@%p> user<@%p>\n", static_cast<void*>(url),
-                     static_cast<void*>(user));
+  JniRequestCaller caller(env, location, url, user);
+  if (wyn::BuildRequest(type, continueIdx, scrollAmount, reportParam, trace != JNI_FALSE,
+                        caller) != 0) {
     return nullptr;
   }
-  if (location == nullptr) {
-    wyn::TraceErrorF("invalid argument, location<@%p>\n", static_cast<void*>(location));
-    return nullptr;
-  }
-  // Each text is taken only while no exception is pending; the guards
-  // release what was obtained on every return.
-  StringChars locationChars(env, location);
-  if (locationChars.chars() == nullptr) {
-    wyn::TraceErrorF("invalid argument, location<@%p> url<@%p> user<@%p>\n",
-                     static_cast<const void*>(nullptr), static_cast<const void*>(nullptr),
-                     static_cast<const void*>(nullptr));
-    return nullptr;
-  }
-  StringChars urlChars(env, url);
-  if (urlChars.chars() == nullptr) {
-    wyn::TraceErrorF("invalid argument, location<@%p> url<@%p> user<@%p>\n",
-                     static_cast<const void*>(locationChars.chars()),
-                     static_cast<const void*>(nullptr), static_cast<const void*>(nullptr));
-    return nullptr;
-  }
-  StringChars userChars(env, user);
-  if (userChars.chars() == nullptr) {
-    wyn::TraceErrorF("invalid argument, location<@%p> url<@%p> user<@%p>\n",
-                     static_cast<const void*>(locationChars.chars()),
-                     static_cast<const void*>(urlChars.chars()),
-                     static_cast<const void*>(nullptr));
-    return nullptr;
-  }
-  const wyn::RequestArgs args = {type,
-                                 continueIdx,
-                                 scrollAmount,
-                                 reportParam,
-                                 locationChars.text(),
-                                 urlChars.text(),
-                                 userChars.text()};
-  wyn::RequestRecord record;
-  if (wyn::ComposeRequest(args, &record) != 0) return nullptr;
-  const jint msgLen = record.MsgLen();
-  jbyteArray message = env->NewByteArray(msgLen);
-  if (message == nullptr) {
-    wyn::TraceErrorF("NewByteArray of %d bytes failed\n", msgLen);
-    return nullptr;  // OutOfMemoryError is pending for the caller
-  }
-  env->SetByteArrayRegion(message, 0, msgLen, reinterpret_cast<const jbyte*>(record.bytes));
-  wyn::TraceWriteF("\nJava_WYNservlet_buildWYNRequest Exit: msgLen=%d\n", msgLen);
-  return message;
+  return caller.message();
 }

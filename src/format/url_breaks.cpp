@@ -1,10 +1,7 @@
 #include "format/url_breaks.h"
 
 #include <climits>
-#include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "trace/trace.h"
@@ -12,36 +9,6 @@
 namespace wyn {
 
 namespace {
-
-// The formatter's lines quote whole URLs, twice in its last line: they get a
-// larger buffer than the decoders' lines.
-constexpr size_t kUrlTraceLineSize = 4096;
-
-void UrlTrace(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
-void UrlTraceError(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
-
-void UrlTrace(const char* format, ...) {
-  if (!TraceWriteOn()) return;
-  char line[kUrlTraceLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  TraceWrite(line);
-}
-
-void UrlTraceError(const char* format, ...) {
-  if (!TraceErrorOn()) return;
-  char line[kUrlTraceLineSize];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  TraceError(line);
-}
-
-void* MallocMemory(size_t size) { return std::malloc(size); }
-void FreeMemory(void* memory) { std::free(memory); }
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -65,14 +32,14 @@ size_t PrefixLength(const char* url) {
 
 bool IsBreakChar(char c) { return c == '.' || c == '/' || c == '=' || c == '?'; }
 
-// Copies workURL[0, n) into the zero-filled `out` in segments joined with
+// Copies text[0, n) into the zero-filled `out` in segments joined with
 // "<br>". The window ends stay at max_rec_len - 1, 2 * max_rec_len - 1, ...
 // whatever the cuts were, so after an early cut a window can end past the
-// text. Such a window is searched only up to n: the NUL there is no break
-// character, so a window without one cuts hard at n and leaves no tail.
-// No cut lies beyond n, and every cut lies beyond the segment's start (with
-// segments of one character the first window would end on the start).
-void InsertBreaks(const char* workURL, int n, int max_rec_len, char* out) {
+// text. Such a window is searched only up to n: the end of the text there is
+// no break character, so a window without one cuts hard at n and leaves no
+// tail. No cut lies beyond n, and every cut lies beyond the segment's start
+// (with segments of one character the first window would end on the start).
+void InsertBreaks(const char* text, int n, int max_rec_len, char* out) {
   int outIndex = 0;
   int workIndexStart = 0;
   int workIndexEnd = max_rec_len - 1;
@@ -81,63 +48,53 @@ void InsertBreaks(const char* workURL, int n, int max_rec_len, char* out) {
     int last = workIndexEnd < n ? workIndexEnd : n;
     if (last <= workIndexStart) last = workIndexStart + 1;
     int cut = last;
-    if (IsBreakChar(workURL[last])) {
-      UrlTrace("Exact match at %d for %c\n", last, workURL[last]);
+    if (last < n && IsBreakChar(text[last])) {
+      TraceWriteLongF("Exact match at %d for %c\n", last, text[last]);
     } else {
       // The character at workIndexStart is never looked at: a segment
       // holds at least one character.
       for (int i = last - 1; i > workIndexStart; --i) {
-        if (IsBreakChar(workURL[i])) {
+        if (IsBreakChar(text[i])) {
           cut = i;
           break;
         }
       }
     }
     const int copylen = cut - workIndexStart;
-    std::memcpy(out + outIndex, workURL + workIndexStart, static_cast<size_t>(copylen));
+    std::memcpy(out + outIndex, text + workIndexStart, static_cast<size_t>(copylen));
     std::memcpy(out + outIndex + copylen, "<br>", 4);
     outIndex += copylen + 4;
     workIndexStart = cut;
     // Saturates rather than wraps; any end at or past n searches up to n.
     workIndexEnd = workIndexEnd > INT_MAX - max_rec_len ? INT_MAX : workIndexEnd + max_rec_len;
     remainingLen = n - workIndexStart;
-    UrlTrace(
+    TraceWriteLongF(
         "** copylen=%d outIndex=%d workIndexStart=%d workIndexEnd=%d remainingLen=%d "
         "outURL<%s>\n",
         copylen, outIndex, workIndexStart, workIndexEnd, remainingLen, out);
   } while (remainingLen > max_rec_len);
 
   if (remainingLen != 0) {
-    UrlTrace("*** outIndex=%d workIndexStart=%d remainingLen=%d\n", outIndex, workIndexStart,
-             remainingLen);
-    std::memcpy(out + outIndex, workURL + workIndexStart, static_cast<size_t>(remainingLen));
+    TraceWriteLongF("*** outIndex=%d workIndexStart=%d remainingLen=%d\n", outIndex,
+                    workIndexStart, remainingLen);
+    std::memcpy(out + outIndex, text + workIndexStart, static_cast<size_t>(remainingLen));
   } else {
     // The last cut fell on the end of the text: drop the trailing "<br>".
-    UrlTrace("Removing: outIndex=%d\n", outIndex);
+    TraceWriteLongF("Removing: outIndex=%d\n", outIndex);
     std::memset(out + outIndex - 4, 0, 4);
   }
 }
 
 }  // namespace
 
-const UrlBreaksAllocator& DefaultUrlBreaksAllocator() {
-  static const UrlBreaksAllocator kDefault = {MallocMemory, FreeMemory};
-  return kDefault;
-}
-
-int FormatURLBreaks(const char* inURL, char** outURL, int max_url_len, int max_rec_len) {
-  return FormatURLBreaks(inURL, outURL, max_url_len, max_rec_len, DefaultUrlBreaksAllocator());
-}
-
-int FormatURLBreaks(const char* inURL, char** outURL, int max_url_len, int max_rec_len,
-                    const UrlBreaksAllocator& allocator) {
-  if (outURL == nullptr) {
+int FormatURLBreaks(const char* inURL, int max_url_len, int max_rec_len, char* out,
+                    size_t outSize) {
+  if (out == nullptr || outSize == 0) {
     TraceError("FormatURLBreaks: no place for the display text\n");
     return 1;
   }
-  *outURL = nullptr;
-  if (inURL == nullptr || max_url_len <= 0 || max_rec_len <= 0 || allocator.alloc == nullptr ||
-      allocator.release == nullptr) {
+  out[0] = '\0';
+  if (inURL == nullptr || max_url_len <= 0 || max_rec_len <= 0) {
     TraceErrorF("FormatURLBreaks: unusable arguments max_url_len=%d max_rec_len=%d\n", max_url_len,
                 max_rec_len);
     return 1;
@@ -146,52 +103,35 @@ int FormatURLBreaks(const char* inURL, char** outURL, int max_url_len, int max_r
   const uint64_t inLen = std::strlen(inURL);
   const uint64_t maxUrlLen = static_cast<uint64_t>(max_url_len);
   const uint64_t maxRecLen = static_cast<uint64_t>(max_rec_len);
+  // The room for the breaks, as this line has always shown it.
   const uint64_t url_addon_bytes = (maxUrlLen / maxRecLen) * 5 + 1;
-  uint64_t outSize = inLen + url_addon_bytes;
-  // A text of n characters takes at most (n - 1) / max_rec_len + 1 breaks.
-  // With the page report's 256 and 35 url_addon_bytes always holds them;
-  // other lengths may need more room than it gives, and get it.
-  const uint64_t kept = inLen < maxUrlLen ? inLen : maxUrlLen;
-  if (kept > maxRecLen) {
-    const uint64_t worst = inLen + 4 * ((kept - 1) / maxRecLen + 1) + 1;
-    if (worst > outSize) outSize = worst;
-  }
-  UrlTrace("max_url_len=%d max_rec_len=%d url_addon_bytes=%d\n", max_url_len, max_rec_len,
-           static_cast<int>(url_addon_bytes));
-
-  char* out = outSize <= SIZE_MAX
-                  ? static_cast<char*>(allocator.alloc(static_cast<size_t>(outSize)))
-                  : nullptr;
-  if (out == nullptr) {
-    UrlTraceError("allocating %d\n", static_cast<int>(outSize));
-    return 1;
-  }
-  std::memset(out, 0, static_cast<size_t>(outSize));
+  TraceWriteLongF("max_url_len=%d max_rec_len=%d url_addon_bytes=%d\n", max_url_len, max_rec_len,
+                  static_cast<int>(url_addon_bytes));
 
   const size_t prefixLen = PrefixLength(inURL);
-  std::memcpy(out, inURL + prefixLen, static_cast<size_t>(inLen) - prefixLen + 1);
+  const char* text = inURL + prefixLen;
+  uint64_t length = inLen - prefixLen;
   // The cap is on the URL as given, prefix included: a URL that loses its
   // prefix may already be short enough and stays as it is.
-  if (inLen > maxUrlLen) out[maxUrlLen] = '\0';
+  if (inLen > maxUrlLen && length > maxUrlLen) length = maxUrlLen;
+  const uint64_t needed = DisplayTextSize(length, maxRecLen);
+  if (needed > outSize) {
+    TraceErrorLongF("FormatURLBreaks: display text of %d characters may need %llu bytes, not %zu\n",
+                    static_cast<int>(length), static_cast<unsigned long long>(needed), outSize);
+    return 1;
+  }
+  std::memset(out, 0, static_cast<size_t>(needed));
 
   // At most max_url_len characters, so it fits an int.
-  const int n = static_cast<int>(std::strlen(out));
+  const int n = static_cast<int>(length);
   if (n > max_rec_len) {
-    char* workURL = static_cast<char*>(allocator.alloc(static_cast<size_t>(n) + 1));
-    if (workURL == nullptr) {
-      UrlTraceError("allocating %d\n", n);
-      allocator.release(out);
-      return 1;
-    }
-    std::memcpy(workURL, out, static_cast<size_t>(n) + 1);
-    std::memset(out, 0, static_cast<size_t>(outSize));
-    UrlTrace("workURL %d<%s>\n", n, workURL);
-    InsertBreaks(workURL, n, max_rec_len, out);
-    allocator.release(workURL);
+    TraceWriteLongF("workURL %d<%.*s>\n", n, n, text);
+    InsertBreaks(text, n, max_rec_len, out);
+  } else {
+    std::memcpy(out, text, static_cast<size_t>(n));
   }
 
-  UrlTrace("\ninURL<%s> \noutURL<%s>\n", inURL, out);
-  *outURL = out;
+  TraceWriteLongF("\ninURL<%s> \noutURL<%s>\n", inURL, out);
   return 0;
 }
 

@@ -1,9 +1,31 @@
 // Alert listings of one user: availability alerts and consensus alerts.
-// Both share one entry layout but call addAlertEntry with different
-// signatures and argument orders.
+// Both share the start of their header and one entry layout, read once, but
+// call addAlertEntry with different signatures and argument orders.
 #include "reports/decoder.h"
 
 namespace wyn {
+
+namespace alert_header {
+constexpr size_t kReportLen = 0;
+constexpr size_t kReportName = 4;  // text[16]
+constexpr size_t kUser = 20;       // text[32]
+constexpr size_t kReportEntryCt = 52;
+constexpr size_t kContinueIdx = 56;
+constexpr size_t kTotalCt = 60;
+
+struct Header {
+  int32_t reportLen;
+  Text reportName;
+  Text user;
+  int32_t continueIdx;
+  int32_t totalCt;
+};
+
+Header ReadHeader(const Reply& reply) {
+  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16), reply.TextAt(kUser, 32),
+          reply.Int32At(kContinueIdx), reply.Int32At(kTotalCt)};
+}
+}  // namespace alert_header
 
 // One alert entry, both report types.
 namespace alert_entry {
@@ -17,78 +39,82 @@ constexpr size_t kDownTime = 816;
 constexpr size_t kCount = 820;
 constexpr size_t kFlags = 824;  // consensus alerts only
 constexpr size_t kSize = 828;
+
+struct Entry {
+  Text url;
+  Text ispName;
+  Text location;
+  Text timeStampStart;
+  int32_t sampleInterval;
+  int32_t latestStatusCode;
+  int32_t downTime;
+  int32_t count;
+};
+
+Entry ReadEntry(const Reply& reply, size_t at) {
+  return {reply.TextAt(at + kUrl, 260),        reply.TextAt(at + kIspName, 256),
+          reply.TextAt(at + kLocation, 256),   reply.TextAt(at + kTimeStampStart, 33),
+          reply.Int32At(at + kSampleInterval), reply.Int32At(at + kLatestStatusCode),
+          reply.Int32At(at + kDownTime),       reply.Int32At(at + kCount)};
+}
 }  // namespace alert_entry
 
 namespace availability_alerts {
-constexpr size_t kReportName = 4;  // text[16]
-constexpr size_t kUser = 20;       // text[32]
-constexpr size_t kReportEntryCt = 52;
-constexpr size_t kContinueIdx = 56;
-constexpr size_t kTotalCt = 60;
+using namespace alert_header;
 constexpr size_t kSympathyCt = 64;
 constexpr size_t kFirstEntry = 72;
-constexpr Method kSetData = {"setData", "(Ljava/lang/String;III)V"};
-constexpr Method kAddAlertEntry = {
-    "addAlertEntry",
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIII)V"};
+constexpr ListLayout kLayout = {
+    "ProcessAvailabilityAlerts",
+    kReportEntryCt,
+    kFirstEntry,
+    alert_entry::kSize,
+    {"setData", "(Ljava/lang/String;III)V"},
+    {"addAlertEntry",
+     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIII)V"}};
 }  // namespace availability_alerts
 
-int ProcessAvailabilityAlerts(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessAvailabilityAlerts(const Reply& reply, ReportSink& sink) {
   using namespace availability_alerts;
-  DecoderFrame frame("ProcessAvailabilityAlerts", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, alert_entry::kSize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(0);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text user = reply.TextAt(kUser, 32);
-  const int32_t continueIdx = reply.Int32At(kContinueIdx);
-  const int32_t totalCt = reply.Int32At(kTotalCt);
-  const int32_t sympathyCt = reply.Int32At(kSympathyCt);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-      "sympathyCt=%d\n",
-      reportLen, reportName.c_str(), user.c_str(), reportEntryCt, continueIdx, totalCt,
-      sympathyCt);
-  if (!frame.Bind(sink, kSetData, &kAddAlertEntry)) return frame.Exit(1);
-  // The report object takes sympathyCt before totalCt.
-  if (!sink.Call(Slot::kHeader, {user, continueIdx, sympathyCt, totalCt})) return frame.Exit(1);
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, alert_entry::kSize,
-                            [&](int32_t k, size_t at) {
-    using namespace alert_entry;
-    const Text url = reply.TextAt(at + kUrl, 260);
-    const Text ispName = reply.TextAt(at + kIspName, 256);
-    const Text location = reply.TextAt(at + kLocation, 256);
-    const Text timeStampStart = reply.TextAt(at + kTimeStampStart, 33);
-    const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
-    const int32_t latestStatusCode = reply.Int32At(at + kLatestStatusCode);
-    const int32_t downTime = reply.Int32At(at + kDownTime);
-    const int32_t count = reply.Int32At(at + kCount);
-    // The line shows neither ispName nor sampleInterval, though both are passed on.
-    TraceWriteF(
-        "Idx[%d] location[%s] url[%s] timeStampStart[%s] latestStatusCode=%d downTime=%d "
-        "count=%d\n",
-        k, location.c_str(), url.c_str(), timeStampStart.c_str(), latestStatusCode, downTime,
-        count);
-    return Delivered(sink.Call(Slot::kEntry, {location, url, timeStampStart, ispName,
-                                              latestStatusCode, downTime, count,
-                                              sampleInterval}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Header h = ReadHeader(reply);
+        const int32_t sympathyCt = reply.Int32At(kSympathyCt);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
+            "sympathyCt=%d\n",
+            h.reportLen, h.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
+            h.totalCt, sympathyCt);
+        // The report object takes sympathyCt before totalCt.
+        return calls.Header({h.user, h.continueIdx, sympathyCt, h.totalCt});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const alert_entry::Entry e = alert_entry::ReadEntry(reply, at);
+        // The line shows neither ispName nor sampleInterval, though both are passed on.
+        TraceWriteF(
+            "Idx[%d] location[%s] url[%s] timeStampStart[%s] latestStatusCode=%d downTime=%d "
+            "count=%d\n",
+            k, e.location.c_str(), e.url.c_str(), e.timeStampStart.c_str(), e.latestStatusCode,
+            e.downTime, e.count);
+        return calls.Entry({e.location, e.url, e.timeStampStart, e.ispName, e.latestStatusCode,
+                            e.downTime, e.count, e.sampleInterval});
+      });
 }
 
 namespace consensus_alerts {
-constexpr size_t kReportName = 4;  // text[16]
-constexpr size_t kUser = 20;       // text[32]
-constexpr size_t kReportEntryCt = 52;
-constexpr size_t kContinueIdx = 56;
-constexpr size_t kTotalCt = 60;
+using namespace alert_header;
 constexpr size_t kReportTimeUTC = 64;
 constexpr size_t kSympathyCt = 68;
 constexpr size_t kFlags = 72;
 constexpr size_t kFirstEntry = 76;
-constexpr Method kSetData = {"setData", "(Ljava/lang/String;IIIII)V"};
-constexpr Method kAddAlertEntry = {
-    "addAlertEntry",
-    "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIIIIIII)V"};
+constexpr ListLayout kLayout = {
+    "ProcessConsensusAlertData",
+    kReportEntryCt,
+    kFirstEntry,
+    alert_entry::kSize,
+    {"setData", "(Ljava/lang/String;IIIII)V"},
+    {"addAlertEntry",
+     "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIIIIIII)V"}};
 
 // Bits of an entry's flags word that reach the report object. 0x200 and
 // 0x100 count only together with 0x40.
@@ -100,51 +126,36 @@ constexpr int32_t kBit40And100 = 0x40 | 0x100;
 inline int32_t AllSet(int32_t flags, int32_t bits) { return (flags & bits) == bits ? 1 : 0; }
 }  // namespace consensus_alerts
 
-int ProcessConsensusAlertData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessConsensusAlertData(const Reply& reply, ReportSink& sink) {
   using namespace consensus_alerts;
-  DecoderFrame frame("ProcessConsensusAlertData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, alert_entry::kSize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(0);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text user = reply.TextAt(kUser, 32);
-  const int32_t continueIdx = reply.Int32At(kContinueIdx);
-  const int32_t totalCt = reply.Int32At(kTotalCt);
-  const int32_t reportTimeUTC = reply.Int32At(kReportTimeUTC);
-  const int32_t sympathyCt = reply.Int32At(kSympathyCt);
-  const int32_t headerFlags = reply.Int32At(kFlags);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-      "reportTimeUTC=%d sympathyCt=%d flags=%d\n",
-      reportLen, reportName.c_str(), user.c_str(), reportEntryCt, continueIdx, totalCt,
-      reportTimeUTC, sympathyCt, headerFlags);
-  if (!frame.Bind(sink, kSetData, &kAddAlertEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader,
-                 {user, reportEntryCt, continueIdx, totalCt, reportTimeUTC, sympathyCt})) {
-    return frame.Exit(1);
-  }
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, alert_entry::kSize,
-                            [&](int32_t k, size_t at) {
-    using namespace alert_entry;
-    const Text url = reply.TextAt(at + kUrl, 260);
-    const Text ispName = reply.TextAt(at + kIspName, 256);
-    const Text location = reply.TextAt(at + kLocation, 256);
-    const Text timeStampStart = reply.TextAt(at + kTimeStampStart, 33);
-    const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
-    const int32_t latestStatusCode = reply.Int32At(at + kLatestStatusCode);
-    const int32_t downTime = reply.Int32At(at + kDownTime);
-    const int32_t count = reply.Int32At(at + kCount);
-    const int32_t flags = reply.Int32At(at + alert_entry::kFlags);
-    TraceWriteF(
-        "Idx[%d] url[%s] ispName<%s> location<%s> timeStampStart<%s> sampleInterval=%d "
-        "latestStatusCode=%d downTime=%d count=%d flags=%d\n",
-        k, url.c_str(), ispName.c_str(), location.c_str(), timeStampStart.c_str(),
-        sampleInterval, latestStatusCode, downTime, count, flags);
-    return Delivered(sink.Call(
-        Slot::kEntry, {url, ispName, location, timeStampStart, sampleInterval, latestStatusCode,
-                       downTime, count, AllSet(flags, kBit80), AllSet(flags, kBit40),
-                       AllSet(flags, kBit40And200), AllSet(flags, kBit40And100)}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Header h = ReadHeader(reply);
+        const int32_t reportTimeUTC = reply.Int32At(kReportTimeUTC);
+        const int32_t sympathyCt = reply.Int32At(kSympathyCt);
+        const int32_t headerFlags = reply.Int32At(kFlags);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
+            "reportTimeUTC=%d sympathyCt=%d flags=%d\n",
+            h.reportLen, h.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
+            h.totalCt, reportTimeUTC, sympathyCt, headerFlags);
+        return calls.Header(
+            {h.user, reportEntryCt, h.continueIdx, h.totalCt, reportTimeUTC, sympathyCt});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const alert_entry::Entry e = alert_entry::ReadEntry(reply, at);
+        const int32_t flags = reply.Int32At(at + alert_entry::kFlags);
+        TraceWriteF(
+            "Idx[%d] url[%s] ispName<%s> location<%s> timeStampStart<%s> sampleInterval=%d "
+            "latestStatusCode=%d downTime=%d count=%d flags=%d\n",
+            k, e.url.c_str(), e.ispName.c_str(), e.location.c_str(), e.timeStampStart.c_str(),
+            e.sampleInterval, e.latestStatusCode, e.downTime, e.count, flags);
+        return calls.Entry({e.url, e.ispName, e.location, e.timeStampStart, e.sampleInterval,
+                            e.latestStatusCode, e.downTime, e.count, AllSet(flags, kBit80),
+                            AllSet(flags, kBit40), AllSet(flags, kBit40And200),
+                            AllSet(flags, kBit40And100)});
+      });
 }
 
 }  // namespace wyn

@@ -22,9 +22,27 @@ bool DecoderFrame::HoldsEntries(size_t firstEntry, int32_t count, size_t entrySi
   return false;
 }
 
-int DecoderFrame::Exit(int status) const {
-  TraceWriteF("\n%s Exit: status=%d\n", name_, status);
-  return status;
+MapOutcome DecoderFrame::CallHeader(ReportSink& sink, const Method& header,
+                                    std::initializer_list<Arg> args) const {
+  if (!sink.Bind(header, nullptr) || !sink.Call(Slot::kHeader, args)) return Refuse();
+  return Finish(0);
+}
+
+MapOutcome DecoderFrame::Finish(int result) const { return Exit(Decoded(result)); }
+
+MapOutcome DecoderFrame::Refuse() const { return Exit(Refused()); }
+
+MapOutcome DecoderFrame::Exit(MapOutcome outcome) const {
+  TraceWriteF("\n%s Exit: status=%d\n", name_, outcome.result);
+  return outcome;
+}
+
+bool EndsListAtBadUrl(int32_t k, int32_t urlLen) {
+  // A shorter URL length ends the list.
+  constexpr int32_t kMinUrlLen = 10;
+  if (urlLen >= kMinUrlLen) return false;
+  TraceErrorF("bad URL idx<%d> urlLen=%d\n", k, urlLen);
+  return true;
 }
 
 }  // namespace wyn

@@ -15,27 +15,29 @@ constexpr size_t kFirstEntry = 32;
 constexpr size_t kEntrySize = 260;
 // Entry fields, from the entry's start.
 constexpr size_t kLocation = 0;  // text[256]
-constexpr Method kSetData = {"setData", "(I)V"};
-constexpr Method kAddEntry = {"addLocationsEntry", "(Ljava/lang/String;)V"};
+constexpr ListLayout kLayout = {
+    "ProcessLocationData", kReportEntryCt,
+    kFirstEntry,           kEntrySize,
+    {"setData", "(I)V"},   {"addLocationsEntry", "(Ljava/lang/String;)V"}};
 }  // namespace locations
 
-int ProcessLocationData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessLocationData(const Reply& reply, ReportSink& sink) {
   using namespace locations;
-  DecoderFrame frame("ProcessLocationData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const int32_t reportrc = reply.Int32At(kReportrc);
-  TraceWriteF("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n", reportLen,
-              reportName.c_str(), reportEntryCt, reportrc);
-  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {reportrc})) return frame.Exit(1);
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text location = reply.TextAt(at + kLocation, 256);
-    TraceWriteF("Idx[%d] location[%s] \n", k, location.c_str());
-    return Delivered(sink.Call(Slot::kEntry, {location}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const int32_t reportLen = reply.Int32At(kReportLen);
+        const Text reportName = reply.TextAt(kReportName, 16);
+        const int32_t reportrc = reply.Int32At(kReportrc);
+        TraceWriteF("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n", reportLen,
+                    reportName.c_str(), reportEntryCt, reportrc);
+        return calls.Header({reportrc});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text location = reply.TextAt(at + kLocation, 256);
+        TraceWriteF("Idx[%d] location[%s] \n", k, location.c_str());
+        return calls.Entry({location});
+      });
 }
 
 namespace user_urls {
@@ -48,39 +50,45 @@ constexpr size_t kReportrc = 60;
 constexpr size_t kFirstEntry = 68;
 constexpr size_t kEntrySize = 300;
 // Entry fields, from the entry's start.
-constexpr size_t kUrl = 0;     // text[256]
+constexpr size_t kUrl = 0;      // text[256]
 constexpr size_t kAlias = 256;  // text[32]
 constexpr size_t kSampleInterval = 288;
 constexpr size_t kRc = 292;
-constexpr Method kSetData = {"setData", "(Ljava/lang/String;II)V"};
-constexpr Method kAddEntry = {"addGetallurlsEntry", "(Ljava/lang/String;Ljava/lang/String;II)V"};
+constexpr ListLayout kLayout = {
+    "ProcessLocationURLsData",
+    kReportEntryCt,
+    kFirstEntry,
+    kEntrySize,
+    {"setData", "(Ljava/lang/String;II)V"},
+    {"addGetallurlsEntry", "(Ljava/lang/String;Ljava/lang/String;II)V"}};
 }  // namespace user_urls
 
-int ProcessLocationURLsData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessLocationURLsData(const Reply& reply, ReportSink& sink) {
   using namespace user_urls;
-  DecoderFrame frame("ProcessLocationURLsData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text user = reply.TextAt(kUser, 32);
-  const int32_t reportPeriodInterval = reply.Int32At(kReportPeriodInterval);
-  const int32_t reportrc = reply.Int32At(kReportrc);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
-      "reportrc=%d\n",
-      reportLen, reportName.c_str(), user.c_str(), reportEntryCt, reportPeriodInterval, reportrc);
-  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {user, reportPeriodInterval, reportrc})) return frame.Exit(1);
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text url = reply.TextAt(at + kUrl, 256);
-    const Text alias = reply.TextAt(at + kAlias, 32);
-    const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
-    const int32_t rc = reply.Int32At(at + kRc);
-    TraceWriteF("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n", k, url.c_str(),
-                alias.c_str(), sampleInterval, rc);
-    return Delivered(sink.Call(Slot::kEntry, {url, alias, sampleInterval, rc}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const int32_t reportLen = reply.Int32At(kReportLen);
+        const Text reportName = reply.TextAt(kReportName, 16);
+        const Text user = reply.TextAt(kUser, 32);
+        const int32_t reportPeriodInterval = reply.Int32At(kReportPeriodInterval);
+        const int32_t reportrc = reply.Int32At(kReportrc);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
+            "reportrc=%d\n",
+            reportLen, reportName.c_str(), user.c_str(), reportEntryCt, reportPeriodInterval,
+            reportrc);
+        return calls.Header({user, reportPeriodInterval, reportrc});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text url = reply.TextAt(at + kUrl, 256);
+        const Text alias = reply.TextAt(at + kAlias, 32);
+        const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
+        const int32_t rc = reply.Int32At(at + kRc);
+        TraceWriteF("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n", k, url.c_str(),
+                    alias.c_str(), sampleInterval, rc);
+        return calls.Entry({url, alias, sampleInterval, rc});
+      });
 }
 
 }  // namespace wyn

@@ -38,12 +38,11 @@ int StatusOfCode(const uint8_t* code15) {
 }
 
 Decoder FindDecoder(int32_t reportType) {
-  // Index is the report type; type 2 has no decoder (its reply is never
-  // read) and type 19 is no report.
+  // Index is the report type; type 19 is no report.
   static const Decoder kDecoders[] = {
       nullptr,                    // 0
       ProcessPopPageData,         // 1
-      nullptr,                    // 2
+      AcceptAudioData,            // 2
       ProcessVideoData,           // 3
       ProcessReliabilityData,     // 4
       ProcessAvailabilityData,    // 5
@@ -72,54 +71,50 @@ Decoder FindDecoder(int32_t reportType) {
 
 namespace {
 
-int ExitMapData(int status) {
-  TraceWriteF("\nJava_WYNreport_mapData Exit: status=%d\n", status);
-  return status;
+MapOutcome ExitMapData(MapOutcome outcome) {
+  TraceWriteF("\nJava_WYNreport_mapData Exit: status=%d\n", outcome.result);
+  return outcome;
 }
 
 }  // namespace
 
-int MapData(const uint8_t* data, size_t arrayLength, int32_t reportType, ReportSink& sink) {
+MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
+                   ReportSink& sink) {
   TraceWriteF("\nJava_WYNreport_mapData Entry: rep_type<%d>\n", reportType);
   if (data == nullptr) {
     TraceError("mapData: reply array is null\n");
-    return ExitMapData(1);
+    return ExitMapData(Refused());
   }
   if (arrayLength < 4) {
     TraceErrorF("mapData: reply array of %zu bytes holds no length word\n", arrayLength);
-    return ExitMapData(1);
+    return ExitMapData(Refused());
   }
   const int32_t reportLen = LoadInt32LE(data);
   TraceWriteF("buflen<%d>\n", reportLen);
   if (reportLen == 0) {
     TraceError("zero buflen\n");
-    return 1;
+    return Refused();
   }
   // The length word is the server's word; the array's length is the VM's.
   // Nothing past the smaller of the two is ever read.
   if (reportLen < 0 || static_cast<uint64_t>(reportLen) > arrayLength) {
     TraceErrorF("mapData: reportLen=%d does not fit the reply array of %zu bytes\n", reportLen,
                 arrayLength);
-    return ExitMapData(1);
+    return ExitMapData(Refused());
   }
   if (reportLen == kStatusReplyLen) {
     const int status = StatusOfCode(data + 4);
     TraceWriteF("WYN Reported status=%d message<%-*.*s>\n", status, 16, 16,
-                Text(data + 4, 16).c_str());
-    return status;
+                StatusMessageOf(data).c_str());
+    return {MapOutcome::kStatusReply, status};
   }
   PrintDump(data, 0, reportLen);
-  const Reply reply(data, static_cast<size_t>(reportLen));
-  int result;
-  if (reportType == 2) {
-    result = 0;
-  } else if (Decoder decoder = FindDecoder(reportType)) {
-    result = decoder(reply, sink);
-  } else {
+  const Decoder decoder = FindDecoder(reportType);
+  if (decoder == nullptr) {
     TraceErrorF("rep_type=%d invalid\n", reportType);
-    result = 1;
+    return ExitMapData(Refused());
   }
-  return ExitMapData(result);
+  return ExitMapData(decoder(Reply(data, static_cast<size_t>(reportLen)), sink));
 }
 
 }  // namespace wyn

@@ -14,20 +14,24 @@ namespace wyn {
 // Length of a status reply.
 constexpr int32_t kStatusReplyLen = 28;
 
+// The message of a status reply: its 15-byte code and one byte more.
+inline Text StatusMessageOf(const uint8_t* statusReply) { return Text(statusReply + 4, 16); }
+
 // The reply's length word, or -1 (with an "Error: " line) when the array is
 // null (`data` null) or shorter than 4 bytes.
 int32_t GetBufLength(const uint8_t* data, size_t arrayLength);
 
 // Decodes one reply into calls on `sink`. `data` is null for a null array;
 // `arrayLength` is the Java array's length, and nothing beyond it is read.
-// Returns mapData's result.
-int MapData(const uint8_t* data, size_t arrayLength, int32_t reportType, ReportSink& sink);
+MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
+                   ReportSink& sink);
 
 // Status of a 28-byte reply from the 15 bytes of its code: 2 to 5 for the
 // four known codes, 1 for anything else.
 int StatusOfCode(const uint8_t* code15);
 
-// The decoder of a report type, or null for type 2 and invalid types.
+// The decoder of a report type, or null for a type that has no reply (19)
+// and invalid types.
 Decoder FindDecoder(int32_t reportType);
 
 }  // namespace wyn

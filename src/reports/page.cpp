@@ -3,9 +3,9 @@
 #include "reports/page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "format/url_breaks.h"
 #include "reports/decoder.h"
 #include "trace/trace.h"
 
@@ -32,39 +32,24 @@ constexpr size_t kBucket2Ct = 276;
 constexpr size_t kBucket3Ct = 280;
 constexpr size_t kBucket4Ct = 284;
 constexpr size_t kBucket5Ct = 288;
-
-// A shorter URL length ends the list.
-constexpr int32_t kMinUrlLen = 10;
 // What the entry trace line shows of a URL, padded or cut to exactly this.
 constexpr int kTraceUrlWidth = 256;
 // The display text: at most 256 characters of the URL, segments of 35.
 constexpr int kMaxUrlLen = 256;
 constexpr int kMaxRecLen = 35;
-static_assert(kMaxTextWidth >= static_cast<size_t>(kMaxUrlLen + (kMaxUrlLen / kMaxRecLen) * 5),
+constexpr size_t kDisplayTextSize = DisplayTextSize(kMaxUrlLen, kMaxRecLen);
+static_assert(kDisplayTextSize <= kMaxTextWidth + 1,
               "a display text with all its breaks reaches Java whole");
 
-constexpr Method kSetMaxBuckets = {"setMaxBuckets", "(Ljava/lang/String;IIII)V"};
-constexpr Method kAddPopPage = {"addPopPage", "(Ljava/lang/String;IIIIIII)V"};
+constexpr ListLayout kLayout = {"ProcessPopPageData",
+                                kReportEntryCt,
+                                kFirstEntry,
+                                kEntrySize,
+                                {"setMaxBuckets", "(Ljava/lang/String;IIII)V"},
+                                {"addPopPage", "(Ljava/lang/String;IIIIIII)V"}};
 }  // namespace page
 
 namespace {
-
-// Releases one display text on every way out of its entry.
-class DisplayText {
- public:
-  explicit DisplayText(void (*release)(void*)) : release_(release) {}
-  ~DisplayText() {
-    if (text_ != nullptr) release_(text_);
-  }
-  DisplayText(const DisplayText&) = delete;
-  DisplayText& operator=(const DisplayText&) = delete;
-  char** slot() { return &text_; }
-  const char* get() const { return text_; }
-
- private:
-  void (*release_)(void*);
-  char* text_ = nullptr;
-};
 
 Text TextOf(const char* s) { return Text(reinterpret_cast<const uint8_t*>(s), std::strlen(s)); }
 
@@ -90,73 +75,58 @@ bool FormatTimeText(std::time_t when, char* out, size_t size) {
   return true;
 }
 
-int ProcessPopPageData(const Reply& reply, ReportSink& sink) {
-  return ProcessPopPageDataWith(reply, sink, DefaultUrlBreaksAllocator());
-}
-
-int ProcessPopPageDataWith(const Reply& reply, ReportSink& sink,
-                           const UrlBreaksAllocator& allocator) {
+MapOutcome ProcessPopPageData(const Reply& reply, ReportSink& sink) {
   using namespace page;
-  DecoderFrame frame("ProcessPopPageData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const int32_t pageBucket1Max = reply.Int32At(kPageBucket1Max);
-  const int32_t pageBucket2Max = reply.Int32At(kPageBucket2Max);
-  const int32_t pageBucket3Max = reply.Int32At(kPageBucket3Max);
-  const int32_t pageBucket4Max = reply.Int32At(kPageBucket4Max);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> reportEntryCt=%d pageBucket1Max=%d pageBucket2Max=%d "
-      "pageBucket3Max=%d pageBucket4Max=%d \n",
-      reportLen, reportName.c_str(), reportEntryCt, pageBucket1Max, pageBucket2Max, pageBucket3Max,
-      pageBucket4Max);
-
-  // The header's time is when the reply was decoded, not a field of it.
-  char timeText[kTimeTextSize];
-  if (!FormatTimeText(std::time(nullptr), timeText, sizeof timeText)) {
-    TraceError("ProcessPopPageData: current time not available\n");
-  }
-  const Text time = TextOf(timeText);
-
-  if (!frame.Bind(sink, kSetMaxBuckets, &kAddPopPage)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader,
-                 {time, pageBucket1Max, pageBucket2Max, pageBucket3Max, pageBucket4Max})) {
-    return frame.Exit(1);
-  }
-
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const int32_t urlLen = reply.Int32At(at + kUrlLen);
-    if (urlLen < kMinUrlLen) {
-      TraceErrorF("bad URL idx<%d> urlLen=%d\n", k, urlLen);
-      return EntryStep::kEnd;
-    }
-    const Text url = reply.TextAt(at + kUrl, kUrlWidth);
-    const int32_t useCount = reply.Int32At(at + kUseCount);
-    const int32_t totalResponseTime = reply.Int32At(at + kTotalResponseTime);
-    const int32_t bucket1Ct = reply.Int32At(at + kBucket1Ct);
-    const int32_t bucket2Ct = reply.Int32At(at + kBucket2Ct);
-    const int32_t bucket3Ct = reply.Int32At(at + kBucket3Ct);
-    const int32_t bucket4Ct = reply.Int32At(at + kBucket4Ct);
-    const int32_t bucket5Ct = reply.Int32At(at + kBucket5Ct);
-    TraceWriteF("Page[%d] len[%d] url<%-*.*s>\n", k, urlLen, kTraceUrlWidth, kTraceUrlWidth,
-                url.c_str());
-    TraceWriteF("Use Count is %d total response time is %d\n", useCount, totalResponseTime);
-    TraceWriteF("Bucket1Ct is %d\n", bucket1Ct);
-    TraceWriteF("Bucket2Ct is %d\n", bucket2Ct);
-    TraceWriteF("Bucket3Ct is %d\n", bucket3Ct);
-    TraceWriteF("Bucket4Ct is %d\n", bucket4Ct);
-    TraceWriteF("Bucket5Ct is %d\n", bucket5Ct);
-
-    // Without its display text (no memory) the page goes out with its URL
-    // as the server sent it.
-    DisplayText display(allocator.release);
-    const bool formatted =
-        FormatURLBreaks(url.c_str(), display.slot(), kMaxUrlLen, kMaxRecLen, allocator) == 0;
-    const Text shown = formatted ? TextOf(display.get()) : url;
-    return Delivered(sink.Call(Slot::kEntry, {shown, useCount, totalResponseTime, bucket1Ct,
-                                              bucket2Ct, bucket3Ct, bucket4Ct, bucket5Ct}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const int32_t reportLen = reply.Int32At(kReportLen);
+        const Text reportName = reply.TextAt(kReportName, 16);
+        const int32_t pageBucket1Max = reply.Int32At(kPageBucket1Max);
+        const int32_t pageBucket2Max = reply.Int32At(kPageBucket2Max);
+        const int32_t pageBucket3Max = reply.Int32At(kPageBucket3Max);
+        const int32_t pageBucket4Max = reply.Int32At(kPageBucket4Max);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> reportEntryCt=%d pageBucket1Max=%d pageBucket2Max=%d "
+            "pageBucket3Max=%d pageBucket4Max=%d \n",
+            reportLen, reportName.c_str(), reportEntryCt, pageBucket1Max, pageBucket2Max,
+            pageBucket3Max, pageBucket4Max);
+        // The header's time is when the reply was decoded, not a field of it.
+        char timeText[kTimeTextSize];
+        if (!FormatTimeText(std::time(nullptr), timeText, sizeof timeText)) {
+          TraceError("ProcessPopPageData: current time not available\n");
+        }
+        return calls.Header(
+            {TextOf(timeText), pageBucket1Max, pageBucket2Max, pageBucket3Max, pageBucket4Max});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const int32_t urlLen = reply.Int32At(at + kUrlLen);
+        if (EndsListAtBadUrl(k, urlLen)) return EntryStep::kEnd;
+        const Text url = reply.TextAt(at + kUrl, kUrlWidth);
+        const int32_t useCount = reply.Int32At(at + kUseCount);
+        const int32_t totalResponseTime = reply.Int32At(at + kTotalResponseTime);
+        const int32_t bucket1Ct = reply.Int32At(at + kBucket1Ct);
+        const int32_t bucket2Ct = reply.Int32At(at + kBucket2Ct);
+        const int32_t bucket3Ct = reply.Int32At(at + kBucket3Ct);
+        const int32_t bucket4Ct = reply.Int32At(at + kBucket4Ct);
+        const int32_t bucket5Ct = reply.Int32At(at + kBucket5Ct);
+        TraceWriteF("Page[%d] len[%d] url<%-*.*s>\n", k, urlLen, kTraceUrlWidth, kTraceUrlWidth,
+                    url.c_str());
+        TraceWriteF("Use Count is %d total response time is %d\n", useCount, totalResponseTime);
+        TraceWriteF("Bucket1Ct is %d\n", bucket1Ct);
+        TraceWriteF("Bucket2Ct is %d\n", bucket2Ct);
+        TraceWriteF("Bucket3Ct is %d\n", bucket3Ct);
+        TraceWriteF("Bucket4Ct is %d\n", bucket4Ct);
+        TraceWriteF("Bucket5Ct is %d\n", bucket5Ct);
+        // The buffer holds any display text (see kDisplayTextSize); were the
+        // text refused, the page would go out with its URL as the server sent it.
+        char display[kDisplayTextSize];
+        const bool formatted =
+            FormatURLBreaks(url.c_str(), kMaxUrlLen, kMaxRecLen, display, sizeof display) == 0;
+        const Text shown = formatted ? TextOf(display) : url;
+        return calls.Entry({shown, useCount, totalResponseTime, bucket1Ct, bucket2Ct, bucket3Ct,
+                            bucket4Ct, bucket5Ct});
+      });
 }
 
 }  // namespace wyn

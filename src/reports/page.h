@@ -1,14 +1,9 @@
-// The page performance report: its time text, and the decoder with the URL
-// formatter's memory supplied from outside (for tests).
+// The page performance report's time text.
 #ifndef WYNJNI_REPORTS_PAGE_H_
 #define WYNJNI_REPORTS_PAGE_H_
 
 #include <cstddef>
 #include <ctime>
-
-#include "format/url_breaks.h"
-#include "reports/reply.h"
-#include "reports/report_sink.h"
 
 namespace wyn {
 
@@ -19,10 +14,6 @@ constexpr size_t kTimeTextSize = 26;
 // names whatever the locale, the day always two digits. False (and an empty
 // text) when the time cannot be converted. `out` holds kTimeTextSize bytes.
 bool FormatTimeText(std::time_t when, char* out, size_t size);
-
-// ProcessPopPageData with the display texts' memory from `allocator`.
-int ProcessPopPageDataWith(const Reply& reply, ReportSink& sink,
-                           const UrlBreaksAllocator& allocator);
 
 }  // namespace wyn
 

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "wire/little_endian.h"
+
 namespace wyn {
 
 // The longest text handed to Java. The widest text field of any reply layout
@@ -54,24 +56,6 @@ class Text {
   size_t size_ = 0;
   char bytes_[kMaxTextWidth + 1];
 };
-
-// Little-endian int32 at p, whatever the host's alignment rules.
-inline int32_t LoadInt32LE(const uint8_t* p) {
-  uint32_t v = static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-               static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-  int32_t out;
-  std::memcpy(&out, &v, sizeof out);
-  return out;
-}
-
-inline void StoreInt32LE(uint8_t* p, int32_t value) {
-  uint32_t v;
-  std::memcpy(&v, &value, sizeof v);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 // Never reads outside [data, data + length). Reads that do not fit yield 0
 // or an empty text; decoders check their layout first, so within a checked

@@ -27,61 +27,55 @@ constexpr size_t kEntryTagWidth = 4;
 constexpr size_t kUrlLen = 260;
 constexpr size_t kStreamValue1 = 264;  // thirteen int32 values, one after the other
 
-// A shorter URL length ends the list.
-constexpr int32_t kMinUrlLen = 10;
-
-constexpr Method kSetData = {"setData", "(Ljava/lang/String;Ljava/lang/String;IIIII)V"};
-constexpr Method kAddVideoEntry = {"addVideoEntry",
-                                   "(Ljava/lang/String;Ljava/lang/String;IIIIIIIIIIIII)V"};
+constexpr ListLayout kLayout = {
+    "ProcessVideoData",
+    kReportEntryCt,
+    kFirstEntry,
+    kEntrySize,
+    {"setData", "(Ljava/lang/String;Ljava/lang/String;IIIII)V"},
+    {"addVideoEntry", "(Ljava/lang/String;Ljava/lang/String;IIIIIIIIIIIII)V"}};
 }  // namespace stream
 
-int ProcessVideoData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessVideoData(const Reply& reply, ReportSink& sink) {
   using namespace stream;
-  DecoderFrame frame("ProcessVideoData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
-  const Text reportTimeStampStart = reply.TextAt(kReportTimeStampStart, kTimeStampWidth);
-  const Text reportTimeStampEnd = reply.TextAt(kReportTimeStampEnd, kTimeStampWidth);
-  const int32_t reportInterval = reply.Int32At(kReportInterval);
-  const int32_t streamBucket1Max = reply.Int32At(kStreamBucket1Max);
-  const int32_t streamBucket2Max = reply.Int32At(kStreamBucket2Max);
-  const int32_t streamBucket3Max = reply.Int32At(kStreamBucket3Max);
-  const int32_t streamBucket4Max = reply.Int32At(kStreamBucket4Max);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> reportEntryCt=%d reportEntryContinueIdx=%d "
-      "reportTimeStampStart<%s> reportTimeStampEnd<%s> reportInterval=%d streamBucket1Max=%d "
-      "streamBucket2Max=%d streamBucket3Max=%d streamBucket4Max=%d \n",
-      reportLen, reportName.c_str(), reportEntryCt, reportEntryContinueIdx,
-      reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(), reportInterval, streamBucket1Max,
-      streamBucket2Max, streamBucket3Max, streamBucket4Max);
-
-  if (!frame.Bind(sink, kSetData, &kAddVideoEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader,
-                 {reportTimeStampStart, reportTimeStampEnd, reportInterval, streamBucket1Max,
-                  streamBucket2Max, streamBucket3Max, streamBucket4Max})) {
-    return frame.Exit(1);
-  }
-
-  // No trace line for an accepted entry.
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const int32_t urlLen = reply.Int32At(at + kUrlLen);
-    if (urlLen < kMinUrlLen) {
-      TraceErrorF("bad URL idx<%d> urlLen=%d\n", k, urlLen);
-      return EntryStep::kEnd;
-    }
-    const Text url = reply.TextAt(at + kUrl, kUrlWidth);
-    // Four bytes: three characters and the NUL; a tag without one is cut at four.
-    const Text entryTag = reply.TextAt(at + kEntryTag, kEntryTagWidth);
-    const auto value = [&](int i) {
-      return reply.Int32At(at + kStreamValue1 + 4 * static_cast<size_t>(i - 1));
-    };
-    return Delivered(sink.Call(
-        Slot::kEntry, {url, entryTag, value(1), value(2), value(3), value(4), value(5), value(6),
-                       value(7), value(8), value(9), value(10), value(11), value(12), value(13)}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const int32_t reportLen = reply.Int32At(kReportLen);
+        const Text reportName = reply.TextAt(kReportName, 16);
+        const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
+        const Text reportTimeStampStart = reply.TextAt(kReportTimeStampStart, kTimeStampWidth);
+        const Text reportTimeStampEnd = reply.TextAt(kReportTimeStampEnd, kTimeStampWidth);
+        const int32_t reportInterval = reply.Int32At(kReportInterval);
+        const int32_t streamBucket1Max = reply.Int32At(kStreamBucket1Max);
+        const int32_t streamBucket2Max = reply.Int32At(kStreamBucket2Max);
+        const int32_t streamBucket3Max = reply.Int32At(kStreamBucket3Max);
+        const int32_t streamBucket4Max = reply.Int32At(kStreamBucket4Max);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> reportEntryCt=%d reportEntryContinueIdx=%d "
+            "reportTimeStampStart<%s> reportTimeStampEnd<%s> reportInterval=%d "
+            "streamBucket1Max=%d streamBucket2Max=%d streamBucket3Max=%d streamBucket4Max=%d \n",
+            reportLen, reportName.c_str(), reportEntryCt, reportEntryContinueIdx,
+            reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(), reportInterval,
+            streamBucket1Max, streamBucket2Max, streamBucket3Max, streamBucket4Max);
+        return calls.Header({reportTimeStampStart, reportTimeStampEnd, reportInterval,
+                             streamBucket1Max, streamBucket2Max, streamBucket3Max,
+                             streamBucket4Max});
+      },
+      // No trace line for an accepted entry.
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const int32_t urlLen = reply.Int32At(at + kUrlLen);
+        if (EndsListAtBadUrl(k, urlLen)) return EntryStep::kEnd;
+        const Text url = reply.TextAt(at + kUrl, kUrlWidth);
+        // Four bytes: three characters and the NUL; a tag without one is cut at four.
+        const Text entryTag = reply.TextAt(at + kEntryTag, kEntryTagWidth);
+        const auto value = [&](int i) {
+          return reply.Int32At(at + kStreamValue1 + 4 * static_cast<size_t>(i - 1));
+        };
+        return calls.Entry({url, entryTag, value(1), value(2), value(3), value(4), value(5),
+                            value(6), value(7), value(8), value(9), value(10), value(11), value(12),
+                            value(13)});
+      });
 }
 
 }  // namespace wyn

@@ -1,27 +1,30 @@
-// Replies that carry one record and no entry list: URL add and remove,
-// collector information, overview.
+// Replies that carry no entry list: URL add and remove, collector
+// information and overview, each one record; and the audio report, whose
+// reply is never read.
 #include "reports/decoder.h"
 
 namespace wyn {
 
+MapOutcome AcceptAudioData(const Reply& /*reply*/, ReportSink& /*sink*/) { return Decoded(0); }
+
 namespace url_manage {
-constexpr size_t kReportName = 4;     // text[16]
+constexpr size_t kReportName = 4;  // text[16]
 constexpr size_t kReportEntryCt = 52;
 constexpr size_t kReportrc = 60;
 constexpr size_t kSize = 64;
 }  // namespace url_manage
 
-int CheckURLManageStatus(const Reply& reply, ReportSink& /*sink*/) {
+MapOutcome CheckURLManageStatus(const Reply& reply, ReportSink& /*sink*/) {
   using namespace url_manage;
-  DecoderFrame frame("CheckURLManageStatus", reply);
-  if (!frame.Holds(kSize)) return frame.Exit(1);
+  const DecoderFrame frame("CheckURLManageStatus", reply);
+  if (!frame.Holds(kSize)) return frame.Refuse();
   const Text reportName = reply.TextAt(kReportName, 16);
   const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
   const int32_t reportrc = reply.Int32At(kReportrc);
-  TraceWriteF("reportName<%s> reportEntryCt=%d reportrc=%d \n", reportName.c_str(),
-              reportEntryCt, reportrc);
+  TraceWriteF("reportName<%s> reportEntryCt=%d reportrc=%d \n", reportName.c_str(), reportEntryCt,
+              reportrc);
   // The server's own return code is the result.
-  return frame.Exit(reportrc);
+  return frame.Finish(reportrc);
 }
 
 namespace collector {
@@ -35,13 +38,14 @@ constexpr size_t kAlertSympathyCt = 80;
 constexpr size_t kLocCt = 84;
 constexpr size_t kUrlCt = 88;
 constexpr size_t kSize = 92;
-constexpr Method kSetData = {"setData", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIIIII)V"};
+constexpr Method kSetData = {"setData",
+                             "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIIIII)V"};
 }  // namespace collector
 
-int ProcessCollectorInfo(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessCollectorInfo(const Reply& reply, ReportSink& sink) {
   using namespace collector;
-  DecoderFrame frame("ProcessCollectorInfo", reply);
-  if (!frame.Holds(kSize)) return frame.Exit(1);
+  const DecoderFrame frame("ProcessCollectorInfo", reply);
+  if (!frame.Holds(kSize)) return frame.Refuse();
   const Text collectorId = reply.TextAt(kCollectorId, 16);
   const Text collectorVersion = reply.TextAt(kCollectorVersion, 16);
   const Text avalblVersion = reply.TextAt(kAvalblVersion, 16);
@@ -56,13 +60,10 @@ int ProcessCollectorInfo(const Reply& reply, ReportSink& sink) {
       "reportPeriodInterval=%d reportHistoryInterval=%d alertSympathyCt=%d locCt=%d urlCt=%d\n",
       collectorId.c_str(), collectorVersion.c_str(), avalblVersion.c_str(), sampleInterval,
       reportPeriodInterval, reportHistoryInterval, alertSympathyCt, locCt, urlCt);
-  if (!frame.Bind(sink, kSetData, nullptr)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader,
-                 {collectorId, collectorVersion, avalblVersion, sampleInterval,
-                  reportPeriodInterval, reportHistoryInterval, alertSympathyCt, locCt, urlCt})) {
-    return frame.Exit(1);
-  }
-  return frame.Exit(0);
+  return frame.CallHeader(
+      sink, kSetData,
+      {collectorId, collectorVersion, avalblVersion, sampleInterval, reportPeriodInterval,
+       reportHistoryInterval, alertSympathyCt, locCt, urlCt});
 }
 
 namespace overview {
@@ -77,10 +78,10 @@ constexpr size_t kSize = 80;
 constexpr Method kSetData = {"setData", "(IIIIIII)V"};
 }  // namespace overview
 
-int ProcessOverviewData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessOverviewData(const Reply& reply, ReportSink& sink) {
   using namespace overview;
-  DecoderFrame frame("ProcessOverviewData", reply);
-  if (!frame.Holds(kSize)) return frame.Exit(1);
+  const DecoderFrame frame("ProcessOverviewData", reply);
+  if (!frame.Holds(kSize)) return frame.Refuse();
   const int32_t webSrvProbCt = reply.Int32At(kWebSrvProbCt);
   const int32_t webSrvCt = reply.Int32At(kWebSrvCt);
   const int32_t appSrvProbCt = reply.Int32At(kAppSrvProbCt);
@@ -92,13 +93,10 @@ int ProcessOverviewData(const Reply& reply, ReportSink& sink) {
       "webSrvProbCt=%d webSrvCt=%d locCt=%d netProbCt=%d appSrvCt=%d appSrvProbCt=%d "
       "healthIndex=%d\n",
       webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex);
-  if (!frame.Bind(sink, kSetData, nullptr)) return frame.Exit(1);
   // Not the order of the reply's fields.
-  if (!sink.Call(Slot::kHeader,
-                 {webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex})) {
-    return frame.Exit(1);
-  }
-  return frame.Exit(0);
+  return frame.CallHeader(
+      sink, kSetData,
+      {webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex});
 }
 
 }  // namespace wyn

@@ -7,7 +7,7 @@
 
 namespace wyn {
 
-// The header part that all four layouts share.
+// The header part that all four layouts share, read once.
 namespace url_series {
 constexpr size_t kReportLen = 0;
 constexpr size_t kReportName = 4;  // text[16]
@@ -16,6 +16,17 @@ constexpr size_t kReportEntryCt = 308;
 constexpr size_t kStampWidth = 33;  // every time stamp is a text[33]
 constexpr size_t kLocationWidth = 256;
 constexpr size_t kUrlWidth = 256;
+
+struct Start {
+  int32_t reportLen;
+  Text reportName;
+  Text location;
+};
+
+Start ReadStart(const Reply& reply) {
+  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16),
+          reply.TextAt(kLocation, kLocationWidth)};
+}
 }  // namespace url_series
 
 namespace reliability {
@@ -33,49 +44,51 @@ constexpr size_t kEntrySize = 76;
 constexpr size_t kIntervalTimeStamp = 0;  // text[33]
 constexpr size_t kSampleTimeStamp = 33;   // text[33]
 constexpr size_t kStatusCode = 68;
-constexpr Method kSetData = {
-    "setData", "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
-constexpr Method kAddEntry = {"addReliabilityEntry", "(Ljava/lang/String;Ljava/lang/String;I)V"};
+constexpr ListLayout kLayout = {
+    "ProcessReliabilityData",
+    kReportEntryCt,
+    kFirstEntry,
+    kEntrySize,
+    {"setData", "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+    {"addReliabilityEntry", "(Ljava/lang/String;Ljava/lang/String;I)V"}};
 }  // namespace reliability
 
-int ProcessReliabilityData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessReliabilityData(const Reply& reply, ReportSink& sink) {
   using namespace reliability;
-  DecoderFrame frame("ProcessReliabilityData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text location = reply.TextAt(kLocation, kLocationWidth);
-  const int32_t reportTotalCt = reply.Int32At(kReportTotalCt);
-  const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
-  const int32_t sampleInterval = reply.Int32At(kSampleInterval);
-  const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
-  const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
-  const Text url = reply.TextAt(kUrl, kUrlWidth);
-  const int32_t urlLen = reply.Int32At(kUrlLen);
-  // This line carries no location, and has two blanks before reportTotalCt.
-  TraceWriteF(
-      "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d  reportTotalCt=%d "
-      "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d \n",
-      reportLen, reportName.c_str(), sampleInterval, reportEntryCt, reportTotalCt,
-      reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(), urlLen);
-  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {sampleInterval, reportEntryContinueIdx, reportTotalCt, url,
-                                 location, timeStampStart, timeStampEnd})) {
-    return frame.Exit(1);
-  }
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text intervalTimeStamp = reply.TextAt(at + kIntervalTimeStamp, kStampWidth);
-    const Text sampleTimeStamp = reply.TextAt(at + kSampleTimeStamp, kStampWidth);
-    const int32_t statusCode = reply.Int32At(at + kStatusCode);
-    TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] sampleTimeStamp[%-32.32s] statusCode=%d\n", k,
-                intervalTimeStamp.c_str(), sampleTimeStamp.c_str(), statusCode);
-    return Delivered(sink.Call(Slot::kEntry, {intervalTimeStamp, sampleTimeStamp, statusCode}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Start s = ReadStart(reply);
+        const int32_t reportTotalCt = reply.Int32At(kReportTotalCt);
+        const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
+        const int32_t sampleInterval = reply.Int32At(kSampleInterval);
+        const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
+        const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
+        const Text url = reply.TextAt(kUrl, kUrlWidth);
+        const int32_t urlLen = reply.Int32At(kUrlLen);
+        // This line carries no location, and has two blanks before reportTotalCt.
+        TraceWriteF(
+            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d  reportTotalCt=%d "
+            "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d \n",
+            s.reportLen, s.reportName.c_str(), sampleInterval, reportEntryCt, reportTotalCt,
+            reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(),
+            urlLen);
+        return calls.Header({sampleInterval, reportEntryContinueIdx, reportTotalCt, url, s.location,
+                             timeStampStart, timeStampEnd});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text intervalTimeStamp = reply.TextAt(at + kIntervalTimeStamp, kStampWidth);
+        const Text sampleTimeStamp = reply.TextAt(at + kSampleTimeStamp, kStampWidth);
+        const int32_t statusCode = reply.Int32At(at + kStatusCode);
+        TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] sampleTimeStamp[%-32.32s] statusCode=%d\n",
+                    k, intervalTimeStamp.c_str(), sampleTimeStamp.c_str(), statusCode);
+        return calls.Entry({intervalTimeStamp, sampleTimeStamp, statusCode});
+      });
 }
 
-// Availability and response time share one reply layout; availability reads
-// three fields of each entry, response time six.
+// Availability and response time share one reply layout: the same header,
+// read once, and the same setData call; availability reads three fields of
+// each entry, response time six. Their trace lines differ.
 namespace period_series {
 using namespace url_series;
 constexpr size_t kReportEntryContinueIdx = 312;
@@ -95,84 +108,100 @@ constexpr size_t kTotSampleCt = 80;
 constexpr size_t kGoodSampleCt = 84;
 constexpr Method kSetData = {
     "setData", "(IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
-constexpr Method kAddAvailabilityEntry = {"addAvailabilityEntry", "(Ljava/lang/String;II)V"};
-constexpr Method kAddRsptimeEntry = {"addRsptimeEntry", "(Ljava/lang/String;IIIII)V"};
-}  // namespace period_series
+constexpr ListLayout kAvailability = {"ProcessAvailabilityData",
+                                      kReportEntryCt,
+                                      kFirstEntry,
+                                      kEntrySize,
+                                      kSetData,
+                                      {"addAvailabilityEntry", "(Ljava/lang/String;II)V"}};
+constexpr ListLayout kResponseTime = {"ProcessResponseTimeData",
+                                      kReportEntryCt,
+                                      kFirstEntry,
+                                      kEntrySize,
+                                      kSetData,
+                                      {"addRsptimeEntry", "(Ljava/lang/String;IIIII)V"}};
 
-int ProcessAvailabilityData(const Reply& reply, ReportSink& sink) {
-  using namespace period_series;
-  DecoderFrame frame("ProcessAvailabilityData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text location = reply.TextAt(kLocation, kLocationWidth);
-  const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
-  const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
-  const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
-  const int32_t sampleInterval = reply.Int32At(kSampleInterval);
-  const Text url = reply.TextAt(kUrl, kUrlWidth);
-  const int32_t urlLen = reply.Int32At(kUrlLen);
-  // Labelled ContinueIdx, with two blanks before urlLen.
-  TraceWriteF(
-      "reportLen=%d reportName<%s> reportEntryCt=%d ContinueIdx=%d sampleInterval=%d "
-      "timeStampStart<%s> timeStampEnd<%s> url<%s>  urlLen=%d location<%s>\n",
-      reportLen, reportName.c_str(), reportEntryCt, reportEntryContinueIdx, sampleInterval,
-      timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(), urlLen, location.c_str());
-  if (!frame.Bind(sink, kSetData, &kAddAvailabilityEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {sampleInterval, reportEntryContinueIdx, url, location,
-                                 timeStampStart, timeStampEnd})) {
-    return frame.Exit(1);
-  }
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text intervalTimeStamp = reply.TextAt(at + kPeriodTimeStampStart, kStampWidth);
-    const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
-    const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
-    TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] totSampleCt=%d goodSampleCt=%d\n", k,
-                intervalTimeStamp.c_str(), totSampleCt, goodSampleCt);
-    return Delivered(sink.Call(Slot::kEntry, {intervalTimeStamp, totSampleCt, goodSampleCt}));
-  });
+struct Header {
+  Start start;
+  int32_t reportEntryContinueIdx;
+  Text timeStampStart;
+  Text timeStampEnd;
+  int32_t sampleInterval;
+  Text url;
+  int32_t urlLen;
+};
+
+Header ReadHeader(const Reply& reply) {
+  return {ReadStart(reply),
+          reply.Int32At(kReportEntryContinueIdx),
+          reply.TextAt(kTimeStampStart, kStampWidth),
+          reply.TextAt(kTimeStampEnd, kStampWidth),
+          reply.Int32At(kSampleInterval),
+          reply.TextAt(kUrl, kUrlWidth),
+          reply.Int32At(kUrlLen)};
 }
 
-int ProcessResponseTimeData(const Reply& reply, ReportSink& sink) {
+bool CallSetData(ListCalls& calls, const Header& h) {
+  return calls.Header({h.sampleInterval, h.reportEntryContinueIdx, h.url, h.start.location,
+                       h.timeStampStart, h.timeStampEnd});
+}
+}  // namespace period_series
+
+MapOutcome ProcessAvailabilityData(const Reply& reply, ReportSink& sink) {
   using namespace period_series;
-  DecoderFrame frame("ProcessResponseTimeData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text location = reply.TextAt(kLocation, kLocationWidth);
-  const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
-  const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
-  const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
-  const int32_t sampleInterval = reply.Int32At(kSampleInterval);
-  const Text url = reply.TextAt(kUrl, kUrlWidth);
-  const int32_t urlLen = reply.Int32At(kUrlLen);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d reportEntryContinueIdx=%d "
-      "timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d location<%s>\n",
-      reportLen, reportName.c_str(), sampleInterval, reportEntryCt, reportEntryContinueIdx,
-      timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(), urlLen, location.c_str());
-  if (!frame.Bind(sink, kSetData, &kAddRsptimeEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {sampleInterval, reportEntryContinueIdx, url, location,
-                                 timeStampStart, timeStampEnd})) {
-    return frame.Exit(1);
-  }
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text periodTimeStampStart = reply.TextAt(at + kPeriodTimeStampStart, kStampWidth);
-    const int32_t minRespTime = reply.Int32At(at + kMinRespTime);
-    const int32_t maxRespTime = reply.Int32At(at + kMaxRespTime);
-    const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
-    const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
-    const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
-    TraceWriteF(
-        "Idx[%d] periodTimeStampStart[%-32.32s] minRespTime=%d maxRespTime=%d avgRespTime=%d "
-        "totSampleCt=%d goodSampleCt=%d\n",
-        k, periodTimeStampStart.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt,
-        goodSampleCt);
-    return Delivered(sink.Call(Slot::kEntry, {periodTimeStampStart, minRespTime, maxRespTime,
-                                              avgRespTime, totSampleCt, goodSampleCt}));
-  });
+  return DecodeList(
+      kAvailability, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Header h = ReadHeader(reply);
+        // Labelled ContinueIdx, with two blanks before urlLen.
+        TraceWriteF(
+            "reportLen=%d reportName<%s> reportEntryCt=%d ContinueIdx=%d sampleInterval=%d "
+            "timeStampStart<%s> timeStampEnd<%s> url<%s>  urlLen=%d location<%s>\n",
+            h.start.reportLen, h.start.reportName.c_str(), reportEntryCt, h.reportEntryContinueIdx,
+            h.sampleInterval, h.timeStampStart.c_str(), h.timeStampEnd.c_str(), h.url.c_str(),
+            h.urlLen, h.start.location.c_str());
+        return CallSetData(calls, h);
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text intervalTimeStamp = reply.TextAt(at + kPeriodTimeStampStart, kStampWidth);
+        const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
+        const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
+        TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] totSampleCt=%d goodSampleCt=%d\n", k,
+                    intervalTimeStamp.c_str(), totSampleCt, goodSampleCt);
+        return calls.Entry({intervalTimeStamp, totSampleCt, goodSampleCt});
+      });
+}
+
+MapOutcome ProcessResponseTimeData(const Reply& reply, ReportSink& sink) {
+  using namespace period_series;
+  return DecodeList(
+      kResponseTime, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Header h = ReadHeader(reply);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
+            "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d "
+            "location<%s>\n",
+            h.start.reportLen, h.start.reportName.c_str(), h.sampleInterval, reportEntryCt,
+            h.reportEntryContinueIdx, h.timeStampStart.c_str(), h.timeStampEnd.c_str(),
+            h.url.c_str(), h.urlLen, h.start.location.c_str());
+        return CallSetData(calls, h);
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text periodTimeStampStart = reply.TextAt(at + kPeriodTimeStampStart, kStampWidth);
+        const int32_t minRespTime = reply.Int32At(at + kMinRespTime);
+        const int32_t maxRespTime = reply.Int32At(at + kMaxRespTime);
+        const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
+        const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
+        const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
+        TraceWriteF(
+            "Idx[%d] periodTimeStampStart[%-32.32s] minRespTime=%d maxRespTime=%d "
+            "avgRespTime=%d totSampleCt=%d goodSampleCt=%d\n",
+            k, periodTimeStampStart.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt,
+            goodSampleCt);
+        return calls.Entry({periodTimeStampStart, minRespTime, maxRespTime, avgRespTime,
+                            totSampleCt, goodSampleCt});
+      });
 }
 
 namespace serviceability {
@@ -191,51 +220,49 @@ constexpr size_t kDownTimeStampStart = 0;  // text[33]
 constexpr size_t kDownTimeStampEnd = 33;   // text[33]
 constexpr size_t kDownTime = 68;
 constexpr size_t kDownSampleCt = 72;
-constexpr Method kSetData = {
-    "setData", "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"};
-constexpr Method kAddEntry = {"addServiceabilityEntry",
-                              "(Ljava/lang/String;Ljava/lang/String;II)V"};
+constexpr ListLayout kLayout = {
+    "ProcessServiceabilityData",
+    kReportEntryCt,
+    kFirstEntry,
+    kEntrySize,
+    {"setData", "(IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"},
+    {"addServiceabilityEntry", "(Ljava/lang/String;Ljava/lang/String;II)V"}};
 }  // namespace serviceability
 
-int ProcessServiceabilityData(const Reply& reply, ReportSink& sink) {
+MapOutcome ProcessServiceabilityData(const Reply& reply, ReportSink& sink) {
   using namespace serviceability;
-  DecoderFrame frame("ProcessServiceabilityData", reply);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
-  if (!frame.HoldsEntries(kFirstEntry, reportEntryCt, kEntrySize)) return frame.Exit(1);
-  const int32_t reportLen = reply.Int32At(kReportLen);
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const Text location = reply.TextAt(kLocation, kLocationWidth);
-  const int32_t reportAvgSvcablTime = reply.Int32At(kReportAvgSvcablTime);
-  const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
-  const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
-  const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
-  const int32_t sampleInterval = reply.Int32At(kSampleInterval);
-  const Text url = reply.TextAt(kUrl, kUrlWidth);
-  const int32_t urlLen = reply.Int32At(kUrlLen);
-  TraceWriteF(
-      "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d reportAvgSvcablTime=%d "
-      "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d "
-      "location<%s>\n",
-      reportLen, reportName.c_str(), sampleInterval, reportEntryCt, reportAvgSvcablTime,
-      reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(), urlLen,
-      location.c_str());
-  if (!frame.Bind(sink, kSetData, &kAddEntry)) return frame.Exit(1);
-  if (!sink.Call(Slot::kHeader, {sampleInterval, reportEntryContinueIdx, reportAvgSvcablTime, url,
-                                 location, timeStampStart, timeStampEnd})) {
-    return frame.Exit(1);
-  }
-  return frame.ForEachEntry(reportEntryCt, kFirstEntry, kEntrySize, [&](int32_t k, size_t at) {
-    const Text downTimeStampStart = reply.TextAt(at + kDownTimeStampStart, kStampWidth);
-    const Text downTimeStampEnd = reply.TextAt(at + kDownTimeStampEnd, kStampWidth);
-    const int32_t downTime = reply.Int32At(at + kDownTime);
-    const int32_t downSampleCt = reply.Int32At(at + kDownSampleCt);
-    TraceWriteF(
-        "Idx[%d] downTimeStampStart[%-32.32s] downTimeStampEnd[%-32.32s] downTime=%d "
-        "downSampleCt=%d \n",
-        k, downTimeStampStart.c_str(), downTimeStampEnd.c_str(), downTime, downSampleCt);
-    return Delivered(
-        sink.Call(Slot::kEntry, {downTimeStampStart, downTimeStampEnd, downTime, downSampleCt}));
-  });
+  return DecodeList(
+      kLayout, reply, sink,
+      [&](ListCalls& calls, int32_t reportEntryCt) {
+        const Start s = ReadStart(reply);
+        const int32_t reportAvgSvcablTime = reply.Int32At(kReportAvgSvcablTime);
+        const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
+        const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
+        const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
+        const int32_t sampleInterval = reply.Int32At(kSampleInterval);
+        const Text url = reply.TextAt(kUrl, kUrlWidth);
+        const int32_t urlLen = reply.Int32At(kUrlLen);
+        TraceWriteF(
+            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
+            "reportAvgSvcablTime=%d reportEntryContinueIdx=%d timeStampStart<%s> "
+            "timeStampEnd<%s> url<%s> urlLen=%d location<%s>\n",
+            s.reportLen, s.reportName.c_str(), sampleInterval, reportEntryCt, reportAvgSvcablTime,
+            reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(),
+            urlLen, s.location.c_str());
+        return calls.Header({sampleInterval, reportEntryContinueIdx, reportAvgSvcablTime, url,
+                             s.location, timeStampStart, timeStampEnd});
+      },
+      [&](ListCalls& calls, int32_t k, size_t at) {
+        const Text downTimeStampStart = reply.TextAt(at + kDownTimeStampStart, kStampWidth);
+        const Text downTimeStampEnd = reply.TextAt(at + kDownTimeStampEnd, kStampWidth);
+        const int32_t downTime = reply.Int32At(at + kDownTime);
+        const int32_t downSampleCt = reply.Int32At(at + kDownSampleCt);
+        TraceWriteF(
+            "Idx[%d] downTimeStampStart[%-32.32s] downTimeStampEnd[%-32.32s] downTime=%d "
+            "downSampleCt=%d \n",
+            k, downTimeStampStart.c_str(), downTimeStampEnd.c_str(), downTime, downSampleCt);
+        return calls.Entry({downTimeStampStart, downTimeStampEnd, downTime, downSampleCt});
+      });
 }
 
 }  // namespace wyn

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "reports/reply.h"
 #include "trace/trace.h"
+#include "wire/little_endian.h"
 
 namespace wyn {
 
@@ -166,6 +166,45 @@ int ComposeRequest(const RequestArgs& a, RequestRecord* record) {
   // A refused record is sent to no one, but leave nothing half-made in it.
   if (rc != 0) std::memset(record->bytes, 0, sizeof record->bytes);
   return rc;
+}
+
+int BuildRequest(int32_t type, int32_t continueIdx, int32_t scrollAmount, int32_t reportParam,
+                 bool trace, RequestCaller& caller) {
+  using TextArg = RequestCaller::TextArg;
+  if (trace) {
+    TraceEnable();
+    TraceWriteF(
+        "\nJava_WYNservlet_buildWYNRequest Entry: type<%d> continueIdx<%d> scrollAmount<%d>\n",
+        type, continueIdx, scrollAmount);
+  }
+  const void* location = caller.Argument(TextArg::kLocation);
+  const void* url = caller.Argument(TextArg::kUrl);
+  const void* user = caller.Argument(TextArg::kUser);
+  if (url == nullptr || user == nullptr) {
+    TraceErrorF("invalid argument, url<@%p> user<@%p>\n", url, user);
+    return 1;
+  }
+  if (location == nullptr) {
+    TraceErrorF("invalid argument, location<@%p>\n", location);
+    return 1;
+  }
+  RequestArgs args = {type, continueIdx, scrollAmount, reportParam, {}, {}, {}};
+  // Each text is asked for only once the one before it was had: after a
+  // failure the caller's error is pending, and nothing more may be asked.
+  // The line shows what was had, null from the failed text on.
+  if (!caller.Obtain(TextArg::kLocation, &args.location) ||
+      !caller.Obtain(TextArg::kUrl, &args.url) || !caller.Obtain(TextArg::kUser, &args.user)) {
+    TraceErrorF("invalid argument, location<@%p> url<@%p> user<@%p>\n",
+                static_cast<const void*>(args.location.bytes),
+                static_cast<const void*>(args.url.bytes), static_cast<const void*>(args.user.bytes));
+    return 1;
+  }
+  RequestRecord record;
+  if (ComposeRequest(args, &record) != 0) return 1;
+  const int32_t msgLen = record.MsgLen();
+  if (!caller.Take(record.bytes, msgLen)) return 1;
+  TraceWriteF("\nJava_WYNservlet_buildWYNRequest Exit: msgLen=%d\n", msgLen);
+  return 0;
 }
 
 }  // namespace wyn

@@ -1,5 +1,6 @@
 // Request records: the report request, its 32-byte short form and the
-// management request, and the catalogue of the 21 report types.
+// management request, the catalogue of the 21 report types, and the
+// contract of one buildWYNRequest call.
 #ifndef WYNJNI_REQUEST_REQUEST_H_
 #define WYNJNI_REQUEST_REQUEST_H_
 
@@ -43,6 +44,34 @@ int ComposeRequest(const RequestArgs& args, RequestRecord* record);
 
 // The 15-character report name of a type (1 to 21), or null.
 const char* ReportNameOf(int32_t type);
+
+// What a request needs from its caller: the three texts, handed over one by
+// one, and a taker for the message. The JNI export implements it over the
+// Java strings and a new byte array, wyn-inspect over its command line.
+class RequestCaller {
+ public:
+  enum class TextArg { kLocation, kUrl, kUser };
+
+  virtual ~RequestCaller() = default;
+  // The argument as the caller passed it, for the trace: null when it
+  // passed none.
+  virtual const void* Argument(TextArg arg) const = 0;
+  // The argument's bytes, which stay valid until the caller is gone. False,
+  // with `text` untouched, when they cannot be had: the caller's own error
+  // (an OutOfMemoryError) stays pending, and nothing more may be asked of it.
+  virtual bool Obtain(TextArg arg, RequestText* text) = 0;
+  // Takes the message (the record's first msgLen bytes). False, after its
+  // own "Error: " line, when it cannot keep it.
+  virtual bool Take(const uint8_t* message, int32_t msgLen) = 0;
+};
+
+// One buildWYNRequest call: switches tracing on and writes the entry line
+// when `trace` asks for it, refuses null texts, obtains the texts in the
+// order location, url, user, composes the record, hands the message to the
+// caller and writes the exit line. Returns 0 when the caller took the
+// message, 1 otherwise, after an "Error: " line.
+int BuildRequest(int32_t type, int32_t continueIdx, int32_t scrollAmount, int32_t reportParam,
+                 bool trace, RequestCaller& caller);
 
 }  // namespace wyn
 

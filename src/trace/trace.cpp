@@ -35,15 +35,29 @@ int FormatTraceStamp(char* out, size_t size, int hour, int minute, int second,
 namespace {
 
 void WriteLine(std::FILE* file, const char* text, bool error) {
-  const uint32_t tid = TraceThreadId();
   int hour = 0, minute = 0, second = 0;
   TraceLocalTime(&hour, &minute, &second);
+  char stamp[64];
+  FormatTraceStamp(stamp, sizeof stamp, hour, minute, second, TraceThreadId(), error);
   // One formatted write per line: the stream's own lock keeps it whole
   // against the lines of other threads.
-  std::fprintf(file, error ? "[%2.2d:%2.2d:%2.2d 0x%03x] Error: %s"
-                           : "[%2.2d:%2.2d:%2.2d 0x%03x] %s",
-               hour, minute, second, tid, text);
+  std::fprintf(file, "%s%s", stamp, text);
   std::fflush(file);
+}
+
+enum class Level { kWrite, kError };
+
+// Formats one line into the first `size` bytes of a buffer, cut rather than
+// overrun, and writes it, but only when it would be written at all.
+void FormatLine(Level level, size_t size, const char* format, va_list args) {
+  if (level == Level::kWrite ? !TraceWriteOn() : !TraceErrorOn()) return;
+  char line[kLongTraceLineSize];
+  std::vsnprintf(line, size < sizeof line ? size : sizeof line, format, args);
+  if (level == Level::kWrite) {
+    TraceWrite(line);
+  } else {
+    TraceError(line);
+  }
 }
 
 }  // namespace
@@ -63,23 +77,31 @@ void TraceError(const char* text) {
 }
 
 void TraceWriteF(const char* format, ...) {
-  if (!TraceWriteOn()) return;
-  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  FormatLine(Level::kWrite, kTraceLineSize, format, args);
   va_end(args);
-  TraceWrite(line);
 }
 
 void TraceErrorF(const char* format, ...) {
-  if (!TraceErrorOn()) return;
-  char line[kTraceLineSize];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
+  FormatLine(Level::kError, kTraceLineSize, format, args);
   va_end(args);
-  TraceError(line);
+}
+
+void TraceWriteLongF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatLine(Level::kWrite, kLongTraceLineSize, format, args);
+  va_end(args);
+}
+
+void TraceErrorLongF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  FormatLine(Level::kError, kLongTraceLineSize, format, args);
+  va_end(args);
 }
 
 char PrintableChar(unsigned char byte) {

@@ -33,6 +33,9 @@ extern std::atomic<int> traceEnabled;
 
 // Size of the line buffer of the exported methods and the decoders.
 constexpr size_t kTraceLineSize = 1024;
+// Size of the line buffer of the URL formatter, whose lines quote whole
+// URLs, twice in its last line.
+constexpr size_t kLongTraceLineSize = 4096;
 
 // Opens the trace file at `path` (mode "w+") unless one is already open.
 // A failed open leaves tracing without a file; nothing is reported.
@@ -60,6 +63,9 @@ void TraceError(const char* text);
 // when the line would be written at all.
 void TraceWriteF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 void TraceErrorF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
+// The same with a 4096-byte buffer.
+void TraceWriteLongF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
+void TraceErrorLongF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 
 // The character that stands for `byte` in the character column of a dump.
 char PrintableChar(unsigned char byte);

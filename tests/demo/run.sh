@@ -18,8 +18,7 @@ build="${WYN_BUILD_DIR:-$root/build-demo}"
 junit="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset demo -B "$build" >/dev/null
 fi
 cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
 build="$(cd "$build" && pwd)"

@@ -15,9 +15,7 @@ dirs=("${1:-$corpus/replies}" "${2:-$corpus/requests}" "${3:-$corpus/url_breaks}
 targets=(fuzz_replies fuzz_requests fuzz_url_breaks)
 
 build="$root/build-fuzz-cov"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWYN_FUZZ=ON -DWYN_FUZZ_COVERAGE=ON -DWYN_LIBRARY=OFF -DWYN_TESTS=OFF -DWYN_TOOLS=OFF >/dev/null
-cmake --build "$build" -j2 --target "${targets[@]}"
+(cd "$root" && cmake --preset fuzz-coverage >/dev/null && cmake --build --preset fuzz-coverage)
 
 rm -f "$build"/*.profraw
 objects=()

@@ -24,6 +24,7 @@
 #include "reports/intake.h"
 #include "reports/java_text.h"
 #include "reports/report_sink.h"
+#include "support/jni_signature.h"
 
 namespace {
 
@@ -41,20 +42,7 @@ namespace {
 // kinds the decoders use are legal; anything else is a fault.
 std::vector<bool> TextArgsOf(const char* signature) {
   std::vector<bool> kinds;
-  static const char kString[] = "Ljava/lang/String;";
-  FUZZ_CHECK(signature != nullptr && signature[0] == '(');
-  const char* p = signature + 1;
-  while (*p != ')') {
-    if (*p == 'I') {
-      kinds.push_back(false);
-      ++p;
-    } else {
-      FUZZ_CHECK(std::strncmp(p, kString, sizeof kString - 1) == 0);
-      kinds.push_back(true);
-      p += sizeof kString - 1;
-    }
-  }
-  FUZZ_CHECK(std::strcmp(p, ")V") == 0);
+  FUZZ_CHECK(wyn::test::ParseCallbackSignature(signature, &kinds));
   return kinds;
 }
 
@@ -146,6 +134,7 @@ class CheckingSink final : public wyn::ReportSink {
 
   bool bound() const { return bound_; }
   bool failed() const { return failed_; }
+  bool headerCalled() const { return headerCalls_ == 1; }
 
  private:
   bool Fail() {
@@ -199,7 +188,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(length == (arrayLength >= 4 ? wyn::LoadInt32LE(bytes) : -1));
 
   CheckingSink sink(failAt);
-  const int result = wyn::MapData(bytes, arrayLength, reportType, sink);
+  const wyn::MapOutcome outcome = wyn::MapData(bytes, arrayLength, reportType, sink);
+  const int result = outcome.result;
 
   // A reply that is not there, or that claims more than the array holds, or
   // a status reply, or an undecoded type never reaches the report object.
@@ -208,7 +198,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           length != wyn::kStatusReplyLen;
   if (!wellFormed || !IsDecodedType(reportType)) FUZZ_CHECK(!sink.bound());
   if (!IsDecodedType(reportType) && reportType != 2) FUZZ_CHECK(result >= 1 && result <= 5);
+  // A status reply is answered whatever the type; nothing else is.
+  const bool statusReply =
+      length == wyn::kStatusReplyLen && arrayLength >= static_cast<size_t>(wyn::kStatusReplyLen);
+  FUZZ_CHECK(statusReply == (outcome.kind == wyn::MapOutcome::kStatusReply));
   // A report object that failed leaves the reply refused.
-  if (sink.failed()) FUZZ_CHECK(result == 1);
+  if (sink.failed()) FUZZ_CHECK(outcome.kind == wyn::MapOutcome::kRefused && result == 1);
+  // Decoded means every call made: the header call at least, where the
+  // layout has one.
+  if (outcome.kind == wyn::MapOutcome::kDecoded && sink.bound()) FUZZ_CHECK(sink.headerCalled());
   return 0;
 }

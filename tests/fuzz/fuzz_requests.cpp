@@ -1,7 +1,9 @@
 // Fuzzes the request composer with any report type, integers and texts, with
 // tracing on. Each text is a NUL-terminated byte string in a buffer of
 // exactly its size, as GetStringUTFChars hands it over: any bytes, and
-// longer than any field.
+// longer than any field. The same request then goes through the call's
+// contract (BuildRequest), with a caller that may pass null texts, fail to
+// hand one over or fail to take the message, as the control byte says.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <climits>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fuzz_trace.h"
 #include "reports/reply.h"
@@ -50,6 +53,49 @@ int32_t TypeOf(FuzzedDataProvider& in) {
   return selector < 24 ? selector : kOdd[selector % (sizeof kOdd / sizeof kOdd[0])];
 }
 
+// A caller that records what it was asked. Control bits: 0-2 pass a null
+// location, url, user; 3-4 fail to hand over the location (1), url (2) or
+// user (3); 5 fail to take the message.
+class FuzzCaller final : public wyn::RequestCaller {
+ public:
+  FuzzCaller(uint8_t control, const wyn::RequestText (&texts)[3])
+      : control_(control), texts_(texts) {}
+
+  const void* Argument(TextArg arg) const override {
+    return (control_ >> Index(arg) & 1) != 0 ? nullptr : texts_[Index(arg)].bytes;
+  }
+  bool Obtain(TextArg arg, wyn::RequestText* text) override {
+    FUZZ_CHECK(!refused_ && Argument(arg) != nullptr);
+    FUZZ_CHECK(Index(arg) == obtained_);  // location, url, user, in this order
+    if (static_cast<size_t>(control_ >> 3 & 3) == Index(arg) + 1) {
+      refused_ = true;
+      return false;
+    }
+    ++obtained_;
+    *text = texts_[Index(arg)];
+    return true;
+  }
+  bool Take(const uint8_t* message, int32_t msgLen) override {
+    FUZZ_CHECK(!refused_ && obtained_ == 3 && message_.empty());
+    if ((control_ & 0x20) != 0) return false;
+    message_.assign(message, message + msgLen);
+    return true;
+  }
+
+  bool Refuses() const { return (control_ & 0x07) != 0 || (control_ & 0x18) != 0; }
+  bool RefusesMessage() const { return (control_ & 0x20) != 0; }
+  const std::vector<uint8_t>& message() const { return message_; }
+
+ private:
+  static size_t Index(TextArg arg) { return static_cast<size_t>(arg); }
+
+  uint8_t control_;
+  const wyn::RequestText (&texts_)[3];
+  bool refused_ = false;
+  size_t obtained_ = 0;
+  std::vector<uint8_t> message_;
+};
+
 int32_t MsgLenOf(int32_t type) {
   if (type >= 1 && type <= 3) return 32;
   if ((type >= 8 && type <= 11) || type == 19) return 368;
@@ -68,12 +114,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const OwnedText location(in.ConsumeRandomLengthString(600));
   const OwnedText url(in.ConsumeRandomLengthString(600));
   const OwnedText user(in.ConsumeRandomLengthString(600));
+  // Last, so that an input without it (0: a caller that fails nowhere)
+  // reads as before.
+  const uint8_t control = in.ConsumeIntegral<uint8_t>();
   const wyn::RequestArgs args = {type, continueIdx, scrollAmount, reportParam,
                                  location.text(), url.text(), user.text()};
 
   wyn::RequestRecord record;
   std::memset(record.bytes, 0xA5, sizeof record.bytes);
   const int rc = wyn::ComposeRequest(args, &record);
+
+  const wyn::RequestText texts[3] = {location.text(), url.text(), user.text()};
+  FuzzCaller caller(control, texts);
+  const int built = wyn::BuildRequest(type, continueIdx, scrollAmount, reportParam,
+                                      (control & 0x40) != 0, caller);
+  const bool delivered = rc == 0 && !caller.Refuses() && !caller.RefusesMessage();
+  FUZZ_CHECK((built == 0) == delivered);
+  if (delivered) {
+    FUZZ_CHECK(caller.message().size() == static_cast<size_t>(record.MsgLen()));
+    FUZZ_CHECK(std::memcmp(caller.message().data(), record.bytes, caller.message().size()) == 0);
+  }
 
   const bool validType = type >= 1 && type <= 21;
   if (!validType) FUZZ_CHECK(rc != 0);

@@ -1,7 +1,9 @@
 // Fuzzes the page URL formatter with any text, with the page report's
-// lengths (256 characters kept, segments of 35) and tracing on, and checks
-// what a display text must be whatever the breaks were:
-//  - NUL-terminated inside its buffer of strlen(inURL) + 36 bytes;
+// lengths (256 characters kept, segments of 35) and tracing on, into the
+// page decoder's buffer and into one of exactly the size the URL may need,
+// each on the heap at its exact size, and checks what a display text must
+// be whatever the breaks were:
+//  - NUL-terminated inside its buffer, and the same in both buffers;
 //  - never ending in "<br>";
 //  - with every "<br>" taken out, the URL without its first matching prefix
 //    ("http://www.", "http://", "www.", any letter case), cut to 256
@@ -11,7 +13,6 @@
 // could form or hide a "<br>".
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -23,7 +24,6 @@ namespace {
 
 constexpr int kMaxUrlLen = 256;
 constexpr int kMaxRecLen = 35;
-constexpr size_t kAddonBytes = (kMaxUrlLen / kMaxRecLen) * 5 + 1;  // 36
 
 [[noreturn]] void Violation(const char* what, const char* in, const char* out) {
   std::fprintf(stderr, "display text property violated: %s\ninURL<%s>\noutURL<%s>\n", what, in,
@@ -84,22 +84,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(in.get(), data, n);
   in[n] = '\0';
 
-  char* out = nullptr;
-  if (wyn::FormatURLBreaks(in.get(), &out, kMaxUrlLen, kMaxRecLen) != 0) {
-    Violation("no display text although memory was there", in.get(), out);
-  }
-  if (out == nullptr) Violation("result 0 without a display text", in.get(), out);
-  const size_t bufferSize = n + kAddonBytes;
-  if (std::memchr(out, 0, bufferSize) == nullptr) {
-    Violation("display text not NUL-terminated inside its buffer", in.get(), nullptr);
-  }
-  const std::string shown(out);
-  std::free(out);
-
   const std::string inURL(in.get());
+  const std::string expected = ExpectedText(inURL);
+  // The page decoder's buffer, then the least this URL may need; one byte
+  // less than that is refused, and nothing is written past it.
+  const size_t sizes[] = {static_cast<size_t>(wyn::DisplayTextSize(kMaxUrlLen, kMaxRecLen)),
+                          static_cast<size_t>(wyn::DisplayTextSize(expected.size(), kMaxRecLen))};
+  std::string shown;
+  for (size_t i = 0; i < 2; ++i) {
+    std::unique_ptr<char[]> out(new char[sizes[i]]);
+    if (wyn::FormatURLBreaks(in.get(), kMaxUrlLen, kMaxRecLen, out.get(), sizes[i]) != 0) {
+      Violation("no display text although the buffer was large enough", in.get(), nullptr);
+    }
+    if (std::memchr(out.get(), 0, sizes[i]) == nullptr) {
+      Violation("display text not NUL-terminated inside its buffer", in.get(), nullptr);
+    }
+    if (i > 0 && shown != out.get()) Violation("buffers give other texts", in.get(), out.get());
+    shown = out.get();
+  }
+  if (sizes[1] > 1) {
+    std::unique_ptr<char[]> small(new char[sizes[1] - 1]);
+    if (wyn::FormatURLBreaks(in.get(), kMaxUrlLen, kMaxRecLen, small.get(), sizes[1] - 1) != 1 ||
+        small[0] != '\0') {
+      Violation("a buffer short of the room was taken", in.get(), small.get());
+    }
+  }
+
   if (inURL.find('<') == std::string::npos) {
     if (EndsWith(shown, "<br>")) Violation("ends with <br>", in.get(), shown.c_str());
-    if (WithoutBreaks(shown) != ExpectedText(inURL)) {
+    if (WithoutBreaks(shown) != expected) {
       Violation("breaks removed, not the shortened URL", in.get(), shown.c_str());
     }
     if (shown.compare(0, 4, "<br>") == 0 || shown.find("<br><br>") != std::string::npos) {

@@ -14,9 +14,7 @@ seconds="${1:-60}"
 "$root/scripts/install_deps.sh"
 
 build="$root/build-fuzz"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWYN_FUZZ=ON -DWYN_LIBRARY=OFF -DWYN_TESTS=OFF -DWYN_TOOLS=OFF >/dev/null
-cmake --build "$build" -j2 --target fuzz_replies fuzz_requests fuzz_url_breaks
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz)
 
 artifacts="$build/artifacts"
 work="$(mktemp -d)"

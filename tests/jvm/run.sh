@@ -12,8 +12,8 @@
 # output the same way (TestChildJvm).
 #
 # Environment:
-#   WYN_BUILD_DIR     build directory (default: build-jvm, configured with
-#                     -DWYN_TESTS=OFF); an existing one is built as it is
+#   WYN_BUILD_DIR     build directory (default: build-jvm, configured with the
+#                     jvm preset); an existing one is built as it is
 #   WYN_JDK17_HOME    the default JDK (default: the JDK of javac on PATH)
 #   WYN_JDK25_HOME    JDK 25 (default: /usr/lib/jvm/temurin-25-jdk-amd64)
 #   WYN_REQUIRE_JDK25 1: fail when JDK 25 is missing instead of skipping it
@@ -38,7 +38,7 @@ JNI_CHECKER+='|JNI call made|Calling other JNI functions'
 
 echo "=== Building libWYNjni in $BUILD_DIR"
 if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD_DIR" -DWYN_TESTS=OFF -DWYN_TOOLS=OFF >/dev/null
+  cmake -S "$ROOT" --preset jvm -B "$BUILD_DIR" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs -j2
 [ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }

@@ -24,11 +24,10 @@ if [ ! -f "$gtest_prefix/lib/libgtest.a" ]; then
   cmake --install "$build/googletest-build" >/dev/null
 fi
 
-cmake -S "$root" -B "$build/wyn" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DWYN_LIBRARY=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF \
-  -DWYN_BENCH=OFF -DCMAKE_PREFIX_PATH="$gtest_prefix" -DGTest_ROOT="$gtest_prefix" \
-  -DGTEST_ROOT="$gtest_prefix" >/dev/null
-cmake --build "$build/wyn" -j2 --target unit_tests
+# The m32 preset finds GoogleTest at $gtest_prefix.
+cd "$root"
+cmake --preset m32 >/dev/null
+cmake --build --preset m32
 
 binary="$build/wyn/unit_tests"
 # Byte 4 of an ELF header is its class: 1 for 32-bit programs.

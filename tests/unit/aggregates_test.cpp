@@ -3,24 +3,15 @@
 #include <string>
 #include <vector>
 
-#include "list_decoder_checks.h"
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
-using test::Pad;
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
-
-constexpr uint8_t kJunk = 0xEE;  // in every range the decoders must not read
 constexpr size_t kFirstEntry = 400;
-
-std::string Q(const std::string& text) { return "\"" + text + "\""; }
-std::string N(int32_t value) { return std::to_string(value); }
 
 // Texts fill their fields (no NUL), so a field read too wide or at a
 // shifted offset shows.
@@ -40,6 +31,7 @@ struct ByLoc {
 const std::vector<ByLoc> kByLocs = {
     {Pad("loc-one-", 256, 'l'), Pad("isp-one-", 256, 'i'), 10, 90, 40, 12, 11},
     {"loc-two", "isp-two", 210, 290, 240, 212, 211},
+    {"loc-three", "isp-three", 310, 390, 340, 312, 311},
 };
 
 ReplyBuilder ByLocsReply(const std::vector<ByLoc>& entries) {
@@ -70,48 +62,22 @@ ReplyBuilder ByLocsReply(const std::vector<ByLoc>& entries) {
   return reply;
 }
 
-std::vector<std::string> ByLocsCalls(const std::vector<ByLoc>& entries) {
-  std::vector<std::string> calls = {"setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) +
-                                    ",86400,13,97)"};
-  // The average comes before the minimum and the maximum.
-  for (const ByLoc& e : entries) {
-    calls.push_back("addUrlByLocationEntry(" + Q(e.location) + "," + Q(e.ispName) + "," +
-                    N(e.avgRespTime) + "," + N(e.minRespTime) + "," + N(e.maxRespTime) + "," +
-                    N(e.totSampleCt) + "," + N(e.goodSampleCt) + ")");
-  }
-  return calls;
+const std::string kByLocsHeader =
+    "setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) + ",86400,13,97)";
+
+// The average comes before the minimum and the maximum.
+std::string ByLocCall(const ByLoc& e) {
+  return "addUrlByLocationEntry(" + Q(e.location) + "," + Q(e.ispName) + "," + N(e.avgRespTime) +
+         "," + N(e.minRespTime) + "," + N(e.maxRespTime) + "," + N(e.totSampleCt) + "," +
+         N(e.goodSampleCt) + ")";
 }
 
-TEST(ProcessAvailabilityByLocs, DeliversEveryFieldInTheObjectsOrder) {
-  const ReplyBuilder reply = ByLocsReply(kByLocs);
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessAvailabilityByLocs(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{
-                "setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;III)V",
-                "addUrlByLocationEntry (Ljava/lang/String;Ljava/lang/String;IIIII)V"}),
-            sink.bound);
-  EXPECT_EQ(ByLocsCalls(kByLocs), sink.calls);
-}
-
-TEST(ProcessAvailabilityByLocs, TracesHeaderAndEntriesInFieldOrder) {
-  const ReplyBuilder reply = ByLocsReply(kByLocs);
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessAvailabilityByLocs(reply.reply(), sink);
-  std::string want = "\nProcessAvailabilityByLocs Entry: buflen=1472\n"
-                     "reportLen=1472 reportName<AVAIL_BY_LOCS_R> user<" + kUser +
-                     "> reportEntryCt=2 ContinueIdx=13 reportAvgPctAvalbl=97 "
-                     "reportTimeStampStart<" + kStart + "> reportTimeStampEnd<" + kEnd +
-                     "> reportInterval=86400 url<" + kUrl + ">\n";
-  int k = 1;
-  for (const ByLoc& e : kByLocs) {
-    want += "Idx[" + N(k++) + "] location[" + e.location + "] ispName[" + e.ispName +
-            "] minRespTime=" + N(e.minRespTime) + " maxRespTime=" + N(e.maxRespTime) +
-            " avgRespTime=" + N(e.avgRespTime) + " totSampleCt=" + N(e.totSampleCt) +
-            " goodSampleCt=" + N(e.goodSampleCt) + "\n";
-  }
-  want += "\nProcessAvailabilityByLocs Exit: status=0\n";
-  EXPECT_EQ(want, capture.Text());
+// The fields in the reply's order.
+std::string ByLocLine(int k, const ByLoc& e) {
+  return "Idx[" + N(k) + "] location[" + e.location + "] ispName[" + e.ispName +
+         "] minRespTime=" + N(e.minRespTime) + " maxRespTime=" + N(e.maxRespTime) +
+         " avgRespTime=" + N(e.avgRespTime) + " totSampleCt=" + N(e.totSampleCt) +
+         " goodSampleCt=" + N(e.goodSampleCt) + "\n";
 }
 
 TEST(ProcessAvailabilityByLocs, ReportTypes13And14DecodeAlike) {
@@ -123,14 +89,14 @@ TEST(ProcessAvailabilityByLocs, ReportTypes13And14DecodeAlike) {
   for (int i = 0; i < 2; ++i) {
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(0, MapData(bytes.data(), bytes.size(), types[i], sink));
+    EXPECT_EQ(0, MapData(bytes.data(), bytes.size(), types[i], sink).result);
     calls[i] = sink.calls;
     lines[i] = capture.Lines();
     ASSERT_FALSE(lines[i].empty());
     EXPECT_EQ("Java_WYNreport_mapData Entry: rep_type<" + N(types[i]) + ">", lines[i][0]);
     lines[i].erase(lines[i].begin());
   }
-  EXPECT_EQ(ByLocsCalls(kByLocs), calls[0]);
+  EXPECT_EQ(Concat({kByLocsHeader}, Calls(kByLocs, ByLocCall)), calls[0]);
   EXPECT_EQ(calls[0], calls[1]);
   EXPECT_EQ(lines[0], lines[1]);
 }
@@ -146,6 +112,7 @@ struct ByUrl {
 const std::vector<ByUrl> kByUrls = {
     {Pad("http://one.example/", 260, 'u'), 10, 90, 40, 12, 11, 91},
     {"http://two.example/", 310, 390, 340, 312, 311, 391},
+    {"http://three.example/?q", 410, 490, 440, 412, 411, 491},
 };
 
 ReplyBuilder ByUrlReply(const std::vector<ByUrl>& entries) {
@@ -176,51 +143,60 @@ ReplyBuilder ByUrlReply(const std::vector<ByUrl>& entries) {
   return reply;
 }
 
-TEST(ProcessByURLData, DeliversEveryFieldInTheObjectsOrder) {
-  const ReplyBuilder reply = ByUrlReply(kByUrls);
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessByURLData(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{"setData (Ljava/lang/String;Ljava/lang/String;II)V",
-                                      "addByURLEntry (Ljava/lang/String;IIIIII)V"}),
-            sink.bound);
-  // Average before minimum and maximum; the percentage before the counts.
-  std::vector<std::string> want = {"setData(" + Q(kStart) + "," + Q(kEnd) + ",604800,18)"};
-  for (const ByUrl& e : kByUrls) {
-    want.push_back("addByURLEntry(" + Q(e.url) + "," + N(e.avgRespTime) + "," +
-                   N(e.minRespTime) + "," + N(e.maxRespTime) + "," + N(e.pctAvalbl) + "," +
-                   N(e.totSampleCt) + "," + N(e.goodSampleCt) + ")");
-  }
-  EXPECT_EQ(want, sink.calls);
+// Average before minimum and maximum; the percentage before the counts.
+std::string ByUrlCall(const ByUrl& e) {
+  return "addByURLEntry(" + Q(e.url) + "," + N(e.avgRespTime) + "," + N(e.minRespTime) + "," +
+         N(e.maxRespTime) + "," + N(e.pctAvalbl) + "," + N(e.totSampleCt) + "," +
+         N(e.goodSampleCt) + ")";
 }
 
-TEST(ProcessByURLData, TracesHeaderAndEntriesInFieldOrder) {
-  const ReplyBuilder reply = ByUrlReply(kByUrls);
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessByURLData(reply.reply(), sink);
-  std::string want = "\nProcessByURLData Entry: buflen=976\n"
-                     "reportLen=976 reportName<BY_URL_REPORT__> user<" + kUser +
-                     "> reportInterval=604800 reportEntryCt=2 ContinueIdx=18  "
-                     "reportTimeStampStart<" + kStart + "> reportTimeStampEnd<" + kEnd + ">\n";
-  int k = 1;
-  for (const ByUrl& e : kByUrls) {
-    want += "Idx[" + N(k++) + "] url[" + e.url + "] minRespTime=" + N(e.minRespTime) +
-            " maxRespTime=" + N(e.maxRespTime) + " avgRespTime=" + N(e.avgRespTime) +
-            " totSampleCt=" + N(e.totSampleCt) + " goodSampleCt=" + N(e.goodSampleCt) +
-            " pctAvalbl=" + N(e.pctAvalbl) + "\n";
-  }
-  want += "\nProcessByURLData Exit: status=0\n";
-  EXPECT_EQ(want, capture.Text());
+// The fields in the reply's order.
+std::string ByUrlLine(int k, const ByUrl& e) {
+  return "Idx[" + N(k) + "] url[" + e.url + "] minRespTime=" + N(e.minRespTime) +
+         " maxRespTime=" + N(e.maxRespTime) + " avgRespTime=" + N(e.avgRespTime) +
+         " totSampleCt=" + N(e.totSampleCt) + " goodSampleCt=" + N(e.goodSampleCt) +
+         " pctAvalbl=" + N(e.pctAvalbl) + "\n";
 }
 
-TEST(AggregateDecoders, ShareTheListFrame) {
-  const test::ListLayout layouts[] = {
-      {"ProcessAvailabilityByLocs", ProcessAvailabilityByLocs, 52, kFirstEntry, kByLocsEntrySize,
-       "addUrlByLocationEntry"},
-      {"ProcessByURLData", ProcessByURLData, 308, kFirstEntry, kByUrlEntrySize, "addByURLEntry"},
-  };
-  for (const test::ListLayout& layout : layouts) test::ExpectListFrame(layout);
-}
+const ListDecoder kListFrames[] = {
+    {"ProcessAvailabilityByLocs",
+     ProcessAvailabilityByLocs,
+     {"setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;III)V",
+      "addUrlByLocationEntry (Ljava/lang/String;Ljava/lang/String;IIIII)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return ByLocsReply(First(kByLocs, entries)).Int(52, count);
+     },
+     [](int32_t) { return kByLocsHeader; },
+     Calls(kByLocs, ByLocCall),
+     [] { return ByLocsReply(First(kByLocs, 2)); },
+     "\nProcessAvailabilityByLocs Entry: buflen=1472\n"
+     "reportLen=1472 reportName<AVAIL_BY_LOCS_R> user<" + kUser +
+         "> reportEntryCt=2 ContinueIdx=13 reportAvgPctAvalbl=97 reportTimeStampStart<" +
+         kStart + "> reportTimeStampEnd<" + kEnd + "> reportInterval=86400 url<" + kUrl + ">\n" +
+         Lines(First(kByLocs, 2), ByLocLine) +
+         "\nProcessAvailabilityByLocs Exit: status=0\n"},
+    {"ProcessByURLData",
+     ProcessByURLData,
+     {"setData (Ljava/lang/String;Ljava/lang/String;II)V",
+      "addByURLEntry (Ljava/lang/String;IIIIII)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return ByUrlReply(First(kByUrls, entries)).Int(308, count);
+     },
+     [](int32_t) { return "setData(" + Q(kStart) + "," + Q(kEnd) + ",604800,18)"; },
+     Calls(kByUrls, ByUrlCall),
+     [] { return ByUrlReply(First(kByUrls, 2)); },
+     // Two blanks before reportTimeStampStart.
+     "\nProcessByURLData Entry: buflen=976\n"
+     "reportLen=976 reportName<BY_URL_REPORT__> user<" + kUser +
+         "> reportInterval=604800 reportEntryCt=2 ContinueIdx=18  reportTimeStampStart<" +
+         kStart + "> reportTimeStampEnd<" + kEnd + ">\n" +
+         Lines(First(kByUrls, 2), ByUrlLine) + "\nProcessByURLData Exit: status=0\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Aggregates, ListFrameTest, ::testing::ValuesIn(kListFrames),
+                         ListDecoderName);
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

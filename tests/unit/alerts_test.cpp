@@ -3,22 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "list_decoder_checks.h"
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
-
-using test::Pad;
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
 
 constexpr size_t kEntrySize = 828;
 constexpr size_t kFirst12 = 72;
 constexpr size_t kFirst21 = 76;
-constexpr uint8_t kJunk = 0xEE;  // in every range the decoders must not read
 
 struct AlertEntry {
   std::string url, ispName, location, timeStampStart;
@@ -32,6 +26,8 @@ const AlertEntry kEntry1 = {Pad("http://one.example/", 260, 'u'), Pad("isp-one-"
                             301, 302, 303, 304, 0x80};
 const AlertEntry kEntry2 = {"http://two.example/x", "isp-two", "loc-two", "2024-02-03 04:05:06",
                             401, 402, 403, 404, 0x240};
+const AlertEntry kEntry3 = {"http://three.example/y?z=3", "isp-three", "loc-three",
+                            "2024-03-04 05:06:07", 501, 502, 503, 504, 0x140};
 
 const std::string kUser = Pad("user-", 32, 'a');
 
@@ -75,9 +71,6 @@ ReplyBuilder ConsensusAlertsReply(const std::vector<AlertEntry>& entries) {
   return reply;
 }
 
-std::string Q(const std::string& text) { return "\"" + text + "\""; }
-std::string N(int32_t value) { return std::to_string(value); }
-
 std::string AvailabilityAlertCall(const AlertEntry& e) {
   return "addAlertEntry(" + Q(e.location) + "," + Q(e.url) + "," + Q(e.timeStampStart) + "," +
          Q(e.ispName) + "," + N(e.latestStatusCode) + "," + N(e.downTime) + "," + N(e.count) +
@@ -90,35 +83,6 @@ std::string AvailabilityAlertLine(int k, const AlertEntry& e) {
          " downTime=" + N(e.downTime) + " count=" + N(e.count) + "\n";
 }
 
-TEST(ProcessAvailabilityAlerts, DeliversEveryFieldInTheObjectsOrder) {
-  const ReplyBuilder reply = AvailabilityAlertsReply({kEntry1, kEntry2});
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessAvailabilityAlerts(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{
-                "setData (Ljava/lang/String;III)V",
-                "addAlertEntry (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-                "Ljava/lang/String;IIII)V"}),
-            sink.bound);
-  // sympathyCt before totalCt; location first and sampleInterval last.
-  EXPECT_EQ((std::vector<std::string>{"setData(" + Q(kUser) + ",11,13,12)",
-                                      AvailabilityAlertCall(kEntry1),
-                                      AvailabilityAlertCall(kEntry2)}),
-            sink.calls);
-}
-
-TEST(ProcessAvailabilityAlerts, TracesHeaderAndEntries) {
-  const ReplyBuilder reply = AvailabilityAlertsReply({kEntry1, kEntry2});
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessAvailabilityAlerts(reply.reply(), sink);
-  EXPECT_EQ("\nProcessAvailabilityAlerts Entry: buflen=1728\n"
-            "reportLen=1728 reportName<AVAIL_ALERTS_RP> user<" + kUser +
-                "> reportEntryCt=2 ContinueIdx=11 totalCt=12 sympathyCt=13\n" +
-                AvailabilityAlertLine(1, kEntry1) + AvailabilityAlertLine(2, kEntry2) +
-                "\nProcessAvailabilityAlerts Exit: status=0\n",
-            capture.Text());
-}
-
 TEST(ProcessAvailabilityAlerts, EntryFlagsHaveNoEffect) {
   std::vector<std::string> calls[2];
   std::string trace[2];
@@ -129,7 +93,7 @@ TEST(ProcessAvailabilityAlerts, EntryFlagsHaveNoEffect) {
     const ReplyBuilder reply = AvailabilityAlertsReply({entry});
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(0, ProcessAvailabilityAlerts(reply.reply(), sink));
+    EXPECT_EQ(0, ProcessAvailabilityAlerts(reply.reply(), sink).result);
     calls[i] = sink.calls;
     trace[i] = capture.Text();
   }
@@ -150,35 +114,6 @@ std::string ConsensusAlertLine(int k, const AlertEntry& e) {
          " downTime=" + N(e.downTime) + " count=" + N(e.count) + " flags=" + N(e.flags) + "\n";
 }
 
-TEST(ProcessConsensusAlertData, DeliversEveryFieldInReplyOrder) {
-  const ReplyBuilder reply = ConsensusAlertsReply({kEntry1, kEntry2});
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessConsensusAlertData(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{
-                "setData (Ljava/lang/String;IIIII)V",
-                "addAlertEntry (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-                "Ljava/lang/String;IIIIIIII)V"}),
-            sink.bound);
-  EXPECT_EQ((std::vector<std::string>{"setData(" + Q(kUser) + ",2,21,22,1700000023,24)",
-                                      ConsensusAlertCall(kEntry1, "1,0,0,0"),
-                                      ConsensusAlertCall(kEntry2, "0,1,1,0")}),
-            sink.calls);
-}
-
-TEST(ProcessConsensusAlertData, TracesHeaderAndEntries) {
-  const ReplyBuilder reply = ConsensusAlertsReply({kEntry1, kEntry2});
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessConsensusAlertData(reply.reply(), sink);
-  EXPECT_EQ("\nProcessConsensusAlertData Entry: buflen=1732\n"
-            "reportLen=1732 reportName<CONS_ALERTS_RPT> user<" + kUser +
-                "> reportEntryCt=2 ContinueIdx=21 totalCt=22 reportTimeUTC=1700000023 "
-                "sympathyCt=24 flags=960\n" +
-                ConsensusAlertLine(1, kEntry1) + ConsensusAlertLine(2, kEntry2) +
-                "\nProcessConsensusAlertData Exit: status=0\n",
-            capture.Text());
-}
-
 TEST(ProcessConsensusAlertData, FlagValuesComeFromTheEntryFlags) {
   const struct {
     int32_t flags;
@@ -195,21 +130,58 @@ TEST(ProcessConsensusAlertData, FlagValuesComeFromTheEntryFlags) {
     entry.flags = c.flags;
     const ReplyBuilder reply = ConsensusAlertsReply({entry});
     RecordingSink sink;
-    EXPECT_EQ(0, ProcessConsensusAlertData(reply.reply(), sink));
+    EXPECT_EQ(0, ProcessConsensusAlertData(reply.reply(), sink).result);
     ASSERT_EQ(2u, sink.calls.size());
     EXPECT_EQ(ConsensusAlertCall(entry, c.values), sink.calls[1]);
   }
 }
 
-TEST(AlertDecoders, ShareTheListFrame) {
-  const test::ListLayout layouts[] = {
-      {"ProcessAvailabilityAlerts", ProcessAvailabilityAlerts, 52, kFirst12, kEntrySize,
-       "addAlertEntry"},
-      {"ProcessConsensusAlertData", ProcessConsensusAlertData, 52, kFirst21, kEntrySize,
-       "addAlertEntry"},
-  };
-  for (const test::ListLayout& layout : layouts) test::ExpectListFrame(layout);
-}
+const std::vector<AlertEntry> kThreeEntries = {kEntry1, kEntry2, kEntry3};
+
+const ListDecoder kListFrames[] = {
+    // sympathyCt before totalCt; location first and sampleInterval last.
+    {"ProcessAvailabilityAlerts",
+     ProcessAvailabilityAlerts,
+     {"setData (Ljava/lang/String;III)V",
+      "addAlertEntry (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+      "Ljava/lang/String;IIII)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return AvailabilityAlertsReply(First(kThreeEntries, entries)).Int(52, count);
+     },
+     [](int32_t) { return "setData(" + Q(kUser) + ",11,13,12)"; },
+     {AvailabilityAlertCall(kEntry1), AvailabilityAlertCall(kEntry2),
+      AvailabilityAlertCall(kEntry3)},
+     [] { return AvailabilityAlertsReply({kEntry1, kEntry2}); },
+     "\nProcessAvailabilityAlerts Entry: buflen=1728\n"
+     "reportLen=1728 reportName<AVAIL_ALERTS_RP> user<" + kUser +
+         "> reportEntryCt=2 ContinueIdx=11 totalCt=12 sympathyCt=13\n" +
+         AvailabilityAlertLine(1, kEntry1) + AvailabilityAlertLine(2, kEntry2) +
+         "\nProcessAvailabilityAlerts Exit: status=0\n"},
+    // The fields in the reply's order, the flags as four values.
+    {"ProcessConsensusAlertData",
+     ProcessConsensusAlertData,
+     {"setData (Ljava/lang/String;IIIII)V",
+      "addAlertEntry (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+      "Ljava/lang/String;IIIIIIII)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return ConsensusAlertsReply(First(kThreeEntries, entries)).Int(52, count);
+     },
+     [](int32_t count) { return "setData(" + Q(kUser) + "," + N(count) + ",21,22,1700000023,24)"; },
+     {ConsensusAlertCall(kEntry1, "1,0,0,0"), ConsensusAlertCall(kEntry2, "0,1,1,0"),
+      ConsensusAlertCall(kEntry3, "0,1,0,1")},
+     [] { return ConsensusAlertsReply({kEntry1, kEntry2}); },
+     "\nProcessConsensusAlertData Entry: buflen=1732\n"
+     "reportLen=1732 reportName<CONS_ALERTS_RPT> user<" + kUser +
+         "> reportEntryCt=2 ContinueIdx=21 totalCt=22 reportTimeUTC=1700000023 "
+         "sympathyCt=24 flags=960\n" +
+         ConsensusAlertLine(1, kEntry1) + ConsensusAlertLine(2, kEntry2) +
+         "\nProcessConsensusAlertData Exit: status=0\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Alerts, ListFrameTest, ::testing::ValuesIn(kListFrames),
+                         ListDecoderName);
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

@@ -6,12 +6,8 @@
 #include "reports/intake.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
-
-using test::ReplyBuilder;
-using test::RecordingSink;
-using test::TraceCapture;
 
 std::vector<uint8_t> StatusReply(const std::string& code16) {
   ReplyBuilder b(28);
@@ -41,7 +37,9 @@ TEST(StatusReply, CodesAndNearMisses) {
       RecordingSink sink;
       const std::vector<uint8_t> reply = StatusReply(c.message);
       TraceCapture capture;
-      EXPECT_EQ(c.status, MapData(reply.data(), reply.size(), type, sink));
+      const MapOutcome outcome = MapData(reply.data(), reply.size(), type, sink);
+      EXPECT_EQ(MapOutcome::kStatusReply, outcome.kind);
+      EXPECT_EQ(c.status, outcome.result);
       EXPECT_TRUE(sink.calls.empty());
       const std::string text = capture.Text();
       // Never dumped, never decoded, no exit line.
@@ -65,7 +63,7 @@ TEST(StatusReply, TraceLineShowsSixteenCharactersPadded) {
     std::vector<uint8_t> reply = StatusReply(c.message.substr(0, 16));
     RecordingSink sink;
     TraceCapture capture;
-    const int status = MapData(reply.data(), reply.size(), 99, sink);
+    const int status = MapData(reply.data(), reply.size(), 99, sink).result;
     EXPECT_EQ("\nJava_WYNreport_mapData Entry: rep_type<99>\nbuflen<28>\n"
               "WYN Reported status=" + std::to_string(status) + " message<" + c.shown + ">\n",
               capture.Text());
@@ -77,7 +75,9 @@ TEST(MapData, EmptyReplyIsOneWithAnErrorAndNoExitLine) {
   for (int type : {1, 2, 17, 19, 0}) {
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(1, MapData(reply.data(), reply.size(), type, sink));
+    const MapOutcome outcome = MapData(reply.data(), reply.size(), type, sink);
+    EXPECT_EQ(MapOutcome::kRefused, outcome.kind);
+    EXPECT_EQ(1, outcome.result);
     EXPECT_EQ("\nJava_WYNreport_mapData Entry: rep_type<" + std::to_string(type) +
                   ">\nbuflen<0>\nError: zero buflen\n",
               capture.Text());
@@ -91,7 +91,9 @@ TEST(MapData, InvalidTypesAreDumpedThenRefused) {
     b.Str(4, "SOME_REPORT    ");
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(1, MapData(b.bytes().data(), b.bytes().size(), type, sink));
+    const MapOutcome outcome = MapData(b.bytes().data(), b.bytes().size(), type, sink);
+    EXPECT_EQ(MapOutcome::kRefused, outcome.kind);
+    EXPECT_EQ(1, outcome.result);
     const std::string text = capture.Text();
     EXPECT_NE(std::string::npos, text.find("PrintDump Entry:"));
     EXPECT_NE(std::string::npos, text.find("   0 |28 00 00 00 53 4f 4d 45"));
@@ -107,7 +109,9 @@ TEST(MapData, TypeTwoIsZeroAndNeverRead) {
   b.Int(20, 5);  // a count would mean nothing here
   RecordingSink sink;
   TraceCapture capture;
-  EXPECT_EQ(0, MapData(b.bytes().data(), b.bytes().size(), 2, sink));
+  const MapOutcome outcome = MapData(b.bytes().data(), b.bytes().size(), 2, sink);
+  EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
+  EXPECT_EQ(0, outcome.result);
   EXPECT_TRUE(sink.calls.empty());
   EXPECT_TRUE(sink.bound.empty());
   EXPECT_NE(std::string::npos, capture.Text().find("\nJava_WYNreport_mapData Exit: status=0\n"));
@@ -119,7 +123,9 @@ TEST(MapData, URLManageRepliesReturnTheirReportrc) {
       ReplyBuilder b(64);
       b.Str(4, "WYNH_ADD_URLS  ").Int(52, 1).Int(60, rc);
       RecordingSink sink;
-      EXPECT_EQ(rc, MapData(b.bytes().data(), b.bytes().size(), type, sink));
+      const MapOutcome outcome = MapData(b.bytes().data(), b.bytes().size(), type, sink);
+      EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
+      EXPECT_EQ(rc, outcome.result);
       EXPECT_TRUE(sink.calls.empty());
     }
   }
@@ -154,7 +160,9 @@ TEST(MapData, BadArraysAreRefused) {
     RecordingSink sink;
     TraceCapture capture;
     const uint8_t* data = c.null ? nullptr : (bytes.empty() ? reinterpret_cast<const uint8_t*>("") : bytes.data());
-    EXPECT_EQ(1, MapData(data, bytes.size(), 17, sink));
+    const MapOutcome outcome = MapData(data, bytes.size(), 17, sink);
+    EXPECT_EQ(MapOutcome::kRefused, outcome.kind);
+    EXPECT_EQ(1, outcome.result);
     EXPECT_NE(std::string::npos, capture.Text().find(c.error)) << capture.Text();
     EXPECT_EQ(std::string::npos, capture.Text().find("PrintDump"));
     EXPECT_TRUE(sink.calls.empty());
@@ -169,10 +177,10 @@ TEST(MapData, ShorterLengthWordLimitsTheReply) {
   std::vector<uint8_t> bytes = b.bytes();
   StoreInt32LE(bytes.data(), 76);
   RecordingSink sink;
-  EXPECT_EQ(1, MapData(bytes.data(), bytes.size(), 17, sink));
+  EXPECT_EQ(1, MapData(bytes.data(), bytes.size(), 17, sink).result);
   EXPECT_TRUE(sink.calls.empty());
   StoreInt32LE(bytes.data(), 80);
-  EXPECT_EQ(0, MapData(bytes.data(), bytes.size(), 17, sink));
+  EXPECT_EQ(0, MapData(bytes.data(), bytes.size(), 17, sink).result);
   EXPECT_EQ(std::vector<std::string>{"setData(1,2,5,6,4,3,7)"}, sink.calls);
 }
 
@@ -199,14 +207,26 @@ TEST(GetBufLength, ReadsTheLengthWord) {
             capture.Text());
 }
 
-TEST(Dispatch, EveryValidTypeButTwoAndNineteenHasADecoder) {
+TEST(Dispatch, EveryValidTypeButNineteenHasADecoder) {
   for (int type = -2; type <= 23; ++type) {
-    const bool has = type >= 1 && type <= 21 && type != 2 && type != 19;
+    const bool has = type >= 1 && type <= 21 && type != 19;
     EXPECT_EQ(has, FindDecoder(type) != nullptr) << type;
   }
   EXPECT_EQ(FindDecoder(10), FindDecoder(11));
   EXPECT_EQ(FindDecoder(13), FindDecoder(14));
 }
 
+// The audio report's decoder takes any reply without a look at it: no
+// line, no call.
+TEST(Dispatch, TypeTwoIsAcceptedUnread) {
+  RecordingSink sink;
+  TraceCapture capture;
+  const MapOutcome outcome = FindDecoder(2)(Reply(nullptr, 0), sink);
+  EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
+  EXPECT_EQ(0, outcome.result);
+  EXPECT_TRUE(sink.bound.empty());
+  EXPECT_EQ("", capture.Text());
+}
+
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

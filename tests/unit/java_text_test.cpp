@@ -5,7 +5,7 @@
 
 #include "reports/java_text.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
 struct Case {
@@ -63,4 +63,4 @@ TEST(JavaText, EveryByteStringConvertsWithinItsLength) {
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

@@ -11,18 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "alloc_probe.h"
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
-
-using test::AllocProbe;
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
 
 // --- The time text -------------------------------------------------------
 
@@ -128,34 +123,20 @@ const std::string kLongUrl = "http://www.abcd.example.com/reports/" + kLetters46
 const std::string kLongDisplay =
     "abcd.example.com/reports<br>/" + kLetters46.substr(0, 44) + "<br>" + kLetters46.substr(44);
 
-TEST(ProcessPopPageData, DeliversEveryPageWithItsDisplayText) {
-  ASSERT_EQ(82u, kLongUrl.size());
-  const ReplyBuilder reply = PageReply({
-      {kLongUrl, 82},
-      {"www.example.com/a", 17},
-      {"HTTP://Short.example/x?q=1", 26},
-  });
+const std::vector<PageEntry> kPages = {
+    {kLongUrl, 82},
+    {"www.example.com/a", 17},
+    {"HTTP://Short.example/x?q=1", 26},
+};
+
+// The header's time text is the current time in UTC.
+TEST(ProcessPopPageData, HeaderTimeIsTheTimeOfDecoding) {
+  const ReplyBuilder reply = PageReply(kPages);
   RecordingSink sink;
-  AllocProbe& probe = AllocProbe::Start();
   const std::time_t before = std::time(nullptr);
-  EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
+  EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink).result);
   const std::time_t after = std::time(nullptr);
-
   const std::string time = HeaderTime(sink.calls);
-  const std::vector<std::string> want = {
-      "setMaxBuckets(\"" + time + "\",11,12,13,14)",
-      AddPopPage(1, kLongDisplay),
-      AddPopPage(2, "example.com/a"),
-      AddPopPage(3, "Short.example/x?q=1"),
-  };
-  EXPECT_EQ(want, sink.calls);
-  const std::vector<std::string> bound = {"setMaxBuckets (Ljava/lang/String;IIII)V",
-                                          "addPopPage (Ljava/lang/String;IIIIIII)V"};
-  EXPECT_EQ(bound, sink.bound);
-  EXPECT_EQ(0, probe.live());
-  EXPECT_EQ(0, probe.guardsBroken);
-
-  // The current time in UTC, as the time text shows it.
   ASSERT_EQ(25u, time.size());
   bool matched = false;
   for (std::time_t t = before; t <= after && !matched; ++t) {
@@ -168,34 +149,9 @@ TEST(ProcessPopPageData, DeliversEveryPageWithItsDisplayText) {
 TEST(ProcessPopPageData, IsTheDecoderOfReportTypeOne) {
   const ReplyBuilder reply = PageReply({{kLongUrl, 82}});
   RecordingSink sink;
-  EXPECT_EQ(0, MapData(reply.bytes().data(), reply.bytes().size(), 1, sink));
+  EXPECT_EQ(0, MapData(reply.bytes().data(), reply.bytes().size(), 1, sink).result);
   ASSERT_EQ(2u, sink.calls.size());
   EXPECT_EQ(AddPopPage(1, kLongDisplay), sink.calls[1]);
-}
-
-TEST(ProcessPopPageData, TracesEachPage) {
-  const std::string url = "http://www.example.com/index.html";
-  const ReplyBuilder reply = PageReply({{url, 33}});
-  RecordingSink sink;
-  TraceCapture capture;
-  EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
-  const std::vector<std::string> want = {
-      "ProcessPopPageData Entry: buflen=412",
-      "reportLen=412 reportName<POP_PAGE_REPORT> reportEntryCt=1 pageBucket1Max=11 "
-      "pageBucket2Max=12 pageBucket3Max=13 pageBucket4Max=14 ",
-      "Page[1] len[33] url<" + url + std::string(256 - url.size(), ' ') + ">",
-      "Use Count is 101 total response time is 102",
-      "Bucket1Ct is 103",
-      "Bucket2Ct is 104",
-      "Bucket3Ct is 105",
-      "Bucket4Ct is 106",
-      "Bucket5Ct is 107",
-      "max_url_len=256 max_rec_len=35 url_addon_bytes=36",
-      "inURL<" + url + "> ",
-      "outURL<example.com/index.html>",
-      "ProcessPopPageData Exit: status=0",
-  };
-  EXPECT_EQ(want, capture.Lines());
 }
 
 // A URL that fills its 260 bytes has no NUL: it ends at the field, the trace
@@ -207,7 +163,7 @@ TEST(ProcessPopPageData, UrlFillingItsFieldEndsThere) {
   const ReplyBuilder reply = PageReply({{url, 260}});
   RecordingSink sink;
   TraceCapture capture;
-  EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
+  EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink).result);
   // Hard cuts at 34, 69, ... 244, then the tail up to 256.
   std::string display = url.substr(0, 34);
   for (size_t start = 34; start < 244; start += 35) display += "<br>" + url.substr(start, 35);
@@ -219,146 +175,49 @@ TEST(ProcessPopPageData, UrlFillingItsFieldEndsThere) {
                                    "Page[1] len[260] url<" + url.substr(0, 256) + ">"));
 }
 
-TEST(ProcessPopPageData, ShortUrlLengthEndsTheList) {
-  for (int bad = 1; bad <= 3; ++bad) {
-    SCOPED_TRACE(bad);
-    std::vector<PageEntry> entries(3, PageEntry{"www.example.com/page", 20});
-    entries[static_cast<size_t>(bad - 1)].urlLen = 9;
-    const ReplyBuilder reply = PageReply(entries);
-    RecordingSink sink;
-    TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
-    ASSERT_EQ(static_cast<size_t>(bad), sink.calls.size());
-    for (int k = 1; k < bad; ++k) EXPECT_EQ(AddPopPage(k, "example.com/page"), sink.calls[k]);
-    EXPECT_EQ(0, probe.live());
-    const std::vector<std::string> lines = capture.Lines();
-    const std::string error = "Error: bad URL idx<" + std::to_string(bad) + "> urlLen=9";
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), error));
-    for (const std::string& line : lines) {
-      EXPECT_NE(0u, line.rfind("Page[" + std::to_string(bad) + "]", 0)) << line;
-    }
-    EXPECT_EQ("ProcessPopPageData Exit: status=0", lines.back());
-  }
-}
+const std::string kShortUrl = "http://www.example.com/index.html";
 
-TEST(ProcessPopPageData, UrlLengthTenIsTheShortestAccepted) {
-  struct Case {
-    int32_t urlLen;
-    bool delivered;
-  } cases[] = {{10, true}, {INT32_MAX, true}, {9, false},
-               {0, false}, {-1, false},       {INT32_MIN, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.urlLen);
-    // urlLen need not match the text.
-    const ReplyBuilder reply = PageReply({{"a.b", c.urlLen}});
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
-    std::vector<std::string> want = {sink.calls.empty() ? "" : sink.calls[0]};
-    if (c.delivered) want.push_back(AddPopPage(1, "a.b"));
-    EXPECT_EQ(want, sink.calls);
-    const std::string error = "Error: bad URL idx<1> urlLen=" + std::to_string(c.urlLen);
-    const std::vector<std::string> lines = capture.Lines();
-    EXPECT_EQ(!c.delivered, std::find(lines.begin(), lines.end(), error) != lines.end());
-  }
-}
+// Every page with its display text.
+const ListDecoder kListFrame = {
+    "ProcessPopPageData",
+    ProcessPopPageData,
+    {"setMaxBuckets (Ljava/lang/String;IIII)V", "addPopPage (Ljava/lang/String;IIIIIII)V"},
+    "Page[",
+    [](int32_t count, int entries) { return PageReply(First(kPages, entries)).Int(20, count); },
+    [](int32_t) { return std::string("setMaxBuckets(\"<time>\",11,12,13,14)"); },
+    {AddPopPage(1, kLongDisplay), AddPopPage(2, "example.com/a"),
+     AddPopPage(3, "Short.example/x?q=1")},
+    [] { return PageReply({{kShortUrl, 33}}); },
+    // The formatter's lines after each page's own.
+    "\nProcessPopPageData Entry: buflen=412\n"
+    "reportLen=412 reportName<POP_PAGE_REPORT> reportEntryCt=1 pageBucket1Max=11 "
+    "pageBucket2Max=12 pageBucket3Max=13 pageBucket4Max=14 \n"
+    "Page[1] len[33] url<" + kShortUrl + std::string(256 - kShortUrl.size(), ' ') + ">\n"
+    "Use Count is 101 total response time is 102\n"
+    "Bucket1Ct is 103\n"
+    "Bucket2Ct is 104\n"
+    "Bucket3Ct is 105\n"
+    "Bucket4Ct is 106\n"
+    "Bucket5Ct is 107\n"
+    "max_url_len=256 max_rec_len=35 url_addon_bytes=36\n"
+    "\ninURL<" + kShortUrl + "> \noutURL<example.com/index.html>\n"
+    "\nProcessPopPageData Exit: status=0\n"};
 
-TEST(ProcessPopPageData, NoEntriesGiveTheHeaderAlone) {
-  for (int32_t count : {0, -1, INT32_MIN}) {
-    SCOPED_TRACE(count);
-    ReplyBuilder reply = PageReply({});
-    reply.Int(20, count);
-    RecordingSink sink;
-    EXPECT_EQ(0, ProcessPopPageData(reply.reply(), sink));
-    ASSERT_EQ(1u, sink.calls.size());
-    EXPECT_EQ(25u, HeaderTime(sink.calls).size());
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Page, ListFrameTest, ::testing::Values(kListFrame),
+                         ListDecoderName);
 
-TEST(ProcessPopPageData, RefusesAReplyShorterThanItsEntries) {
-  struct Case {
-    int32_t count;
-    size_t size;
-  } cases[] = {
-      {2, kFirstEntry + 2 * kEntrySize - 1},
-      {1, kFirstEntry},
-      {0, kFirstEntry - 1},
-      {INT32_MAX, kFirstEntry + 2 * kEntrySize},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    ReplyBuilder reply = PageReply({{"www.example.com/a", 17}, {"www.example.com/b", 17}});
-    reply.Int(20, c.count).Resize(c.size);
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(1, ProcessPopPageData(reply.reply(), sink));
-    EXPECT_TRUE(sink.bound.empty());
-    EXPECT_TRUE(sink.calls.empty());
-    const std::vector<std::string> lines = capture.Lines();
-    ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ(0u, lines[1].rfind("Error: ", 0)) << lines[1];
-    EXPECT_EQ("ProcessPopPageData Exit: status=1", lines[2]);
-  }
-}
+const UrlListDecoder kUrlList = {
+    "ProcessPopPageData", ProcessPopPageData, "Page[",
+    [](const std::vector<int32_t>& urlLens) {
+      std::vector<PageEntry> entries;
+      for (int32_t urlLen : urlLens) entries.push_back({"www.example.com/page", urlLen});
+      return PageReply(entries);
+    },
+    "setMaxBuckets(\"<time>\",11,12,13,14)",
+    [](int k) { return AddPopPage(k, "example.com/page"); }};
 
-TEST(ProcessPopPageData, StopsAtAFailedCallAndReleasesTheDisplayText) {
-  struct Case {
-    int failAtCall;  // 1: setMaxBuckets, 2: the first page
-    int allocations;
-  } cases[] = {{1, 0}, {2, 2}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.failAtCall);
-    const ReplyBuilder reply = PageReply({{kLongUrl, 82}, {kLongUrl, 82}, {kLongUrl, 82}});
-    RecordingSink sink;
-    sink.failAtCall = c.failAtCall;
-    TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(1, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
-    EXPECT_EQ(static_cast<size_t>(c.failAtCall), sink.calls.size());
-    EXPECT_EQ(c.allocations, probe.allocations);  // the display text and its work copy
-    EXPECT_EQ(0, probe.live());
-    const std::vector<std::string> lines = capture.Lines();
-    for (const std::string& line : lines) EXPECT_NE(0u, line.rfind("Page[2]", 0));
-    EXPECT_EQ("ProcessPopPageData Exit: status=1", lines.back());
-  }
-}
-
-TEST(ProcessPopPageData, MissingMethodCallsNothing) {
-  for (const char* missing : {"setMaxBuckets", "addPopPage"}) {
-    const ReplyBuilder reply = PageReply({{kLongUrl, 82}});
-    RecordingSink sink;
-    sink.missingMethod = missing;
-    AllocProbe& probe = AllocProbe::Start();
-    EXPECT_EQ(1, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
-    EXPECT_TRUE(sink.calls.empty());
-    EXPECT_EQ(0, probe.allocations);
-  }
-}
-
-// Without memory for its display text a page goes out with its URL as sent;
-// the next page gets its display text again.
-TEST(ProcessPopPageData, FallsBackToTheRawUrlWithoutMemory) {
-  struct Case {
-    int failAt;  // allocation that fails: 1 the display text, 2 its work copy
-    const char* wantError;
-  } cases[] = {{1, "Error: allocating 118"}, {2, "Error: allocating 71"}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.failAt);
-    const ReplyBuilder reply = PageReply({{kLongUrl, 82}, {kLongUrl, 82}});
-    RecordingSink sink;
-    TraceCapture capture;
-    AllocProbe& probe = AllocProbe::Start(c.failAt);
-    EXPECT_EQ(0, ProcessPopPageDataWith(reply.reply(), sink, AllocProbe::Allocator()));
-    ASSERT_EQ(3u, sink.calls.size());
-    EXPECT_EQ(AddPopPage(1, kLongUrl), sink.calls[1]);
-    EXPECT_EQ(AddPopPage(2, kLongDisplay), sink.calls[2]);
-    EXPECT_EQ(0, probe.live());
-    EXPECT_EQ(0, probe.unknownReleases);
-    const std::vector<std::string> lines = capture.Lines();
-    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.wantError));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Page, UrlListEndTest, ::testing::Values(kUrlList),
+                         UrlListDecoderName);
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,7 @@
 #include "request/request.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
 struct Texts {
@@ -163,7 +164,7 @@ TEST(ComposeRequest, SysadminScopesOnlyTypesEightAndNine) {
     SCOPED_TRACE("type " + std::to_string(c.type) + " " + c.user);
     Texts t;
     t.user = c.user;
-    test::TraceCapture capture;
+    TraceCapture capture;
     const std::vector<uint8_t> m = Compose(c.type, t);
     ASSERT_EQ(368u, m.size());
     EXPECT_EQ(c.scope, LoadInt32LE(m.data() + 64));
@@ -220,7 +221,7 @@ TEST(ComposeRequest, RefusesCarriedTextsLongerThanTheirField) {
     t.user = std::string(c.user, 'u');
     t.location = std::string(c.location, 'l');
     t.url = c.type == 12 ? "NOURL" : std::string(c.url, 'w');
-    test::TraceCapture capture;
+    TraceCapture capture;
     EXPECT_EQ(c.refused, Compose(c.type, t).empty());
     if (c.refused) {
       EXPECT_NE(std::string::npos, capture.Text().find(std::string("Error: ") + c.error));
@@ -230,7 +231,7 @@ TEST(ComposeRequest, RefusesCarriedTextsLongerThanTheirField) {
 
 TEST(ComposeRequest, InvalidTypesAreRefusedAfterTheLocationLine) {
   for (int type : {0, 22, -1, 1000}) {
-    test::TraceCapture capture;
+    TraceCapture capture;
     EXPECT_TRUE(Compose(type).empty());
     EXPECT_EQ("location 9<Frankfurt> url 28<http://shop.example.com/cart> user<alice>\n"
               "Error: type=" + std::to_string(type) + " invalid\n",
@@ -241,7 +242,7 @@ TEST(ComposeRequest, InvalidTypesAreRefusedAfterTheLocationLine) {
 TEST(ComposeRequest, EmptyTextsStillMakeARequest) {
   Texts t;
   t.location = t.url = t.user = "";
-  test::TraceCapture capture;
+  TraceCapture capture;
   const std::vector<uint8_t> m = Compose(4, t);
   ASSERT_EQ(580u, m.size());
   EXPECT_TRUE(AllZero(m, 28, 548));
@@ -252,5 +253,152 @@ TEST(ComposeRequest, TypesThirteenAndFourteenAreTheSameMessage) {
   EXPECT_EQ(Compose(13), Compose(14));
 }
 
+// --- One buildWYNRequest call ------------------------------------------------
+
+// A caller whose texts may be null or fail to be handed over, and which may
+// fail to take the message.
+class FakeCaller : public RequestCaller {
+ public:
+  std::string texts[3] = {"Frankfurt", "http://shop.example.com/cart", "alice"};
+  bool null[3] = {false, false, false};
+  int failAt = -1;  // the text (0 location, 1 url, 2 user) that cannot be had
+  bool failTake = false;
+  std::vector<int> asked;  // the texts asked for, in order
+  int takes = 0;
+  std::vector<uint8_t> message;
+
+  const void* Argument(TextArg arg) const override {
+    return null[Index(arg)] ? nullptr : texts[Index(arg)].c_str();
+  }
+  bool Obtain(TextArg arg, RequestText* text) override {
+    asked.push_back(Index(arg));
+    if (Index(arg) == failAt) return false;
+    *text = {texts[Index(arg)].c_str(), texts[Index(arg)].size()};
+    return true;
+  }
+  bool Take(const uint8_t* bytes, int32_t msgLen) override {
+    ++takes;
+    if (failTake) return false;
+    message.assign(bytes, bytes + msgLen);
+    return true;
+  }
+
+  // The trace's rendering of text i's bytes, or of null.
+  std::string Pointer(int i) const {
+    char text[32];
+    std::snprintf(text, sizeof text, "%p",
+                  i < 0 ? nullptr : static_cast<const void*>(texts[i].c_str()));
+    return text;
+  }
+
+ private:
+  static int Index(TextArg arg) { return static_cast<int>(arg); }
+};
+
+int Build(FakeCaller& caller, int32_t type = 4, bool trace = true) {
+  return BuildRequest(type, 11, 22, 0x01020304, trace, caller);
+}
+
+// The entry line only when the call asks for tracing; the composer's own
+// line; the exit line once the message was taken.
+TEST(BuildRequest, TracesEntryComposingAndExit) {
+  const std::string composing =
+      "location 9<Frankfurt> url 28<http://shop.example.com/cart> user<alice>\n";
+  const std::string exit = "\nJava_WYNservlet_buildWYNRequest Exit: msgLen=580\n";
+  const std::vector<uint8_t> message = Compose(4);
+  for (bool trace : {true, false}) {
+    SCOPED_TRACE(trace);
+    FakeCaller caller;
+    TraceCapture capture;
+    EXPECT_EQ(0, Build(caller, 4, trace));
+    EXPECT_EQ(message, caller.message);
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), caller.asked);
+    const std::string entry =
+        trace ? "\nJava_WYNservlet_buildWYNRequest Entry: type<4> continueIdx<11> "
+                "scrollAmount<22>\n"
+              : "";
+    EXPECT_EQ(entry + composing + exit, capture.Text());
+  }
+}
+
+// Null texts are refused before any text is asked for; the line shows which.
+TEST(BuildRequest, NullTextsAreRefusedBeforeAnyIsObtained) {
+  struct Case {
+    bool location, url, user;
+    bool urlOrUserLine;
+  } cases[] = {
+      {false, true, false, true}, {false, false, true, true}, {true, true, true, true},
+      {true, false, false, false},
+  };
+  for (const Case& c : cases) {
+    FakeCaller caller;
+    caller.null[0] = c.location;
+    caller.null[1] = c.url;
+    caller.null[2] = c.user;
+    TraceCapture capture;
+    EXPECT_EQ(1, Build(caller));
+    EXPECT_TRUE(caller.asked.empty());
+    EXPECT_EQ(0, caller.takes);
+    const std::string want =
+        c.urlOrUserLine
+            ? "Error: invalid argument, url<@" + caller.Pointer(c.url ? -1 : 1) + "> user<@" +
+                  caller.Pointer(c.user ? -1 : 2) + ">\n"
+            : "Error: invalid argument, location<@" + caller.Pointer(-1) + ">\n";
+    EXPECT_EQ("\nJava_WYNservlet_buildWYNRequest Entry: type<4> continueIdx<11> "
+              "scrollAmount<22>\n" + want,
+              capture.Text());
+  }
+}
+
+// A text that cannot be had ends the call: no text after it is asked for,
+// and the line shows the texts had before it.
+TEST(BuildRequest, TextsAreObtainedInOrderUntilOneFails) {
+  for (int failAt : {0, 1, 2}) {
+    SCOPED_TRACE(failAt);
+    FakeCaller caller;
+    caller.failAt = failAt;
+    TraceCapture capture;
+    EXPECT_EQ(1, Build(caller));
+    std::vector<int> want;
+    for (int i = 0; i <= failAt; ++i) want.push_back(i);
+    EXPECT_EQ(want, caller.asked);
+    EXPECT_EQ(0, caller.takes);
+    const std::vector<std::string> lines = capture.Lines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ("Error: invalid argument, location<@" + caller.Pointer(failAt > 0 ? 0 : -1) +
+                  "> url<@" + caller.Pointer(failAt > 1 ? 1 : -1) + "> user<@" +
+                  caller.Pointer(-1) + ">",
+              lines[1]);
+  }
+}
+
+// A refused record is not handed over; a message that is not taken ends
+// the call without its exit line.
+TEST(BuildRequest, NoExitLineWithoutAMessage) {
+  {
+    FakeCaller caller;
+    caller.texts[2] = std::string(33, 'u');
+    TraceCapture capture;
+    EXPECT_EQ(1, Build(caller));
+    EXPECT_EQ(0, caller.takes);
+    EXPECT_EQ(std::string::npos, capture.Text().find("Exit"));
+  }
+  {
+    FakeCaller caller;
+    TraceCapture capture;
+    EXPECT_EQ(1, Build(caller, 22));
+    EXPECT_EQ(0, caller.takes);
+    EXPECT_NE(std::string::npos, capture.Text().find("Error: type=22 invalid\n"));
+  }
+  {
+    FakeCaller caller;
+    caller.failTake = true;
+    TraceCapture capture;
+    EXPECT_EQ(1, Build(caller));
+    EXPECT_EQ(1, caller.takes);
+    EXPECT_EQ(std::string::npos, capture.Text().find("Exit"));
+  }
+}
+
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

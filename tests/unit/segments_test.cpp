@@ -3,22 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "list_decoder_checks.h"
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "test_support.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
-
-using test::Pad;
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
-
-constexpr uint8_t kJunk = 0xEE;  // in every range the decoders must not read
-
-std::string Q(const std::string& text) { return "\"" + text + "\""; }
-std::string N(int32_t value) { return std::to_string(value); }
 
 // Header texts fill their fields (no NUL), so a field read too wide or at a
 // shifted offset shows.
@@ -38,6 +28,7 @@ struct SegByLoc {
 const std::vector<SegByLoc> kSegByLocs = {
     {Pad("loc-one-", 256, 'l'), Pad("isp-one-", 256, 'i'), 1501, 1502, 1503},
     {"loc-two", "isp-two", 2501, 2502, 2503},
+    {"loc-three", "isp-three", 3501, 3502, 3503},
 };
 
 ReplyBuilder SegmentByLocsReply(const std::vector<SegByLoc>& entries) {
@@ -64,39 +55,15 @@ ReplyBuilder SegmentByLocsReply(const std::vector<SegByLoc>& entries) {
   return reply;
 }
 
-TEST(ProcessSegmentByLocs, DeliversEveryFieldInTheObjectsOrder) {
-  const ReplyBuilder reply = SegmentByLocsReply(kSegByLocs);
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessSegmentByLocs(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{
-                "setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;II)V",
-                "addSegByLocEntry (Ljava/lang/String;Ljava/lang/String;III)V"}),
-            sink.bound);
-  std::vector<std::string> want = {"setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) +
-                                   ",3600,7)"};
-  for (const SegByLoc& e : kSegByLocs) {
-    want.push_back("addSegByLocEntry(" + Q(e.location) + "," + Q(e.ispName) + "," +
-                   N(e.srvRespTime) + "," + N(e.netRespTime) + "," + N(e.avgRespTime) + ")");
-  }
-  EXPECT_EQ(want, sink.calls);
+std::string SegByLocCall(const SegByLoc& e) {
+  return "addSegByLocEntry(" + Q(e.location) + "," + Q(e.ispName) + "," + N(e.srvRespTime) + "," +
+         N(e.netRespTime) + "," + N(e.avgRespTime) + ")";
 }
 
-TEST(ProcessSegmentByLocs, TracesHeaderAndEntries) {
-  const ReplyBuilder reply = SegmentByLocsReply(kSegByLocs);
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessSegmentByLocs(reply.reply(), sink);
-  std::string want = "\nProcessSegmentByLocs Entry: buflen=1452\n"
-                     "reportEntryCt=2 reportInterval=3600 ContinueIdx=7reportTimeStampStart<" +
-                     kStart + "> reportTimeStampEnd<" + kEnd + "> url<" + kUrl + ">\n";
-  int k = 1;
-  for (const SegByLoc& e : kSegByLocs) {
-    want += "Idx[" + N(k++) + "] location[" + e.location + "] ispName[" + e.ispName +
-            "] srvRespTime=" + N(e.srvRespTime) + " netRespTime=" + N(e.netRespTime) +
-            " avgRespTime=" + N(e.avgRespTime) + "\n";
-  }
-  want += "\nProcessSegmentByLocs Exit: status=0\n";
-  EXPECT_EQ(want, capture.Text());
+std::string SegByLocLine(int k, const SegByLoc& e) {
+  return "Idx[" + N(k) + "] location[" + e.location + "] ispName[" + e.ispName +
+         "] srvRespTime=" + N(e.srvRespTime) + " netRespTime=" + N(e.netRespTime) +
+         " avgRespTime=" + N(e.avgRespTime) + "\n";
 }
 
 // Segment report (type 16).
@@ -145,55 +112,60 @@ ReplyBuilder SegmentReply(const std::vector<Segment>& entries) {
   return reply;
 }
 
-TEST(ProcessSegmentData, DeliversEveryFieldInTheObjectsOrder) {
-  const ReplyBuilder reply = SegmentReply(kSegments);
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessSegmentData(reply.reply(), sink));
-  EXPECT_EQ((std::vector<std::string>{
-                "setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
-                "Ljava/lang/String;Ljava/lang/String;II)V",
-                "addSegmentEntry (Ljava/lang/String;Ljava/lang/String;III)V"}),
-            sink.bound);
-  // All strings first, ContinueIdx last.
-  std::vector<std::string> want = {"setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) + "," +
-                                   Q(kLocation) + "," + Q(kIspName) + ",900,16)"};
-  for (const Segment& e : kSegments) {
-    want.push_back("addSegmentEntry(" + Q(e.periodTimeStampStart) + "," +
-                   Q(e.periodTimeStampEnd) + "," + N(e.srvRespTime) + "," + N(e.netRespTime) +
-                   "," + N(e.avgRespTime) + ")");
-  }
-  EXPECT_EQ(want, sink.calls);
+std::string SegmentCall(const Segment& e) {
+  return "addSegmentEntry(" + Q(e.periodTimeStampStart) + "," + Q(e.periodTimeStampEnd) + "," +
+         N(e.srvRespTime) + "," + N(e.netRespTime) + "," + N(e.avgRespTime) + ")";
 }
 
-TEST(ProcessSegmentData, TracesHeaderAndEntries) {
-  const ReplyBuilder reply = SegmentReply(kSegments);
-  RecordingSink sink;
-  TraceCapture capture;
-  ProcessSegmentData(reply.reply(), sink);
-  std::string want = "\nProcessSegmentData Entry: buflen=1160\n"
-                     "reportEntryCt=3 periodInterval=900 ContinueIdx=16reportTimeStampStart<" +
-                     kStart + "> reportTimeStampEnd<" + kEnd + "> url<" + kUrl + "> location<" +
-                     kLocation + "> ispName<" + kIspName + ">\n";
-  int k = 1;
-  for (const Segment& e : kSegments) {
-    want += "Idx[" + N(k++) + "] periodTimeStampStart[" + e.periodTimeStampStart +
-            "] periodTimeStampEnd[" + e.periodTimeStampEnd + "] srvRespTime=" +
-            N(e.srvRespTime) + " netRespTime=" + N(e.netRespTime) +
-            " avgRespTime=" + N(e.avgRespTime) + "\n";
-  }
-  want += "\nProcessSegmentData Exit: status=0\n";
-  EXPECT_EQ(want, capture.Text());
+std::string SegmentLine(int k, const Segment& e) {
+  return "Idx[" + N(k) + "] periodTimeStampStart[" + e.periodTimeStampStart +
+         "] periodTimeStampEnd[" + e.periodTimeStampEnd + "] srvRespTime=" + N(e.srvRespTime) +
+         " netRespTime=" + N(e.netRespTime) + " avgRespTime=" + N(e.avgRespTime) + "\n";
 }
 
-TEST(SegmentDecoders, ShareTheListFrame) {
-  const test::ListLayout layouts[] = {
-      {"ProcessSegmentByLocs", ProcessSegmentByLocs, 52, kByLocsFirst, kByLocsEntrySize,
-       "addSegByLocEntry"},
-      {"ProcessSegmentData", ProcessSegmentData, 52, kSegmentFirst, kSegmentEntrySize,
-       "addSegmentEntry"},
-  };
-  for (const test::ListLayout& layout : layouts) test::ExpectListFrame(layout);
-}
+const ListDecoder kListFrames[] = {
+    {"ProcessSegmentByLocs",
+     ProcessSegmentByLocs,
+     {"setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;II)V",
+      "addSegByLocEntry (Ljava/lang/String;Ljava/lang/String;III)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return SegmentByLocsReply(First(kSegByLocs, entries)).Int(52, count);
+     },
+     [](int32_t) { return "setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) + ",3600,7)"; },
+     Calls(kSegByLocs, SegByLocCall),
+     [] { return SegmentByLocsReply(First(kSegByLocs, 2)); },
+     // No blank after ContinueIdx's value.
+     "\nProcessSegmentByLocs Entry: buflen=1452\n"
+     "reportEntryCt=2 reportInterval=3600 ContinueIdx=7reportTimeStampStart<" + kStart +
+         "> reportTimeStampEnd<" + kEnd + "> url<" + kUrl + ">\n" +
+         Lines(First(kSegByLocs, 2), SegByLocLine) +
+         "\nProcessSegmentByLocs Exit: status=0\n"},
+    // All strings first, ContinueIdx last.
+    {"ProcessSegmentData",
+     ProcessSegmentData,
+     {"setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;"
+      "Ljava/lang/String;Ljava/lang/String;II)V",
+      "addSegmentEntry (Ljava/lang/String;Ljava/lang/String;III)V"},
+     "Idx[",
+     [](int32_t count, int entries) {
+       return SegmentReply(First(kSegments, entries)).Int(52, count);
+     },
+     [](int32_t) {
+       return "setData(" + Q(kStart) + "," + Q(kEnd) + "," + Q(kUrl) + "," + Q(kLocation) + "," +
+              Q(kIspName) + ",900,16)";
+     },
+     Calls(kSegments, SegmentCall),
+     [] { return SegmentReply(kSegments); },
+     "\nProcessSegmentData Entry: buflen=1160\n"
+     "reportEntryCt=3 periodInterval=900 ContinueIdx=16reportTimeStampStart<" + kStart +
+         "> reportTimeStampEnd<" + kEnd + "> url<" + kUrl + "> location<" + kLocation +
+         "> ispName<" + kIspName + ">\n" + Lines(kSegments, SegmentLine) +
+         "\nProcessSegmentData Exit: status=0\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Segments, ListFrameTest, ::testing::ValuesIn(kListFrames),
+                         ListDecoderName);
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

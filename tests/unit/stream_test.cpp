@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
-#include "trace/trace.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
-
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
 
 constexpr size_t kFirstEntry = 116;
 constexpr size_t kEntrySize = 320;
@@ -52,25 +48,6 @@ std::string AddVideoEntry(int k, const std::string& url, const std::string& tag)
   return call + ")";
 }
 
-TEST(ProcessVideoData, DeliversEveryFieldInOrder) {
-  const ReplyBuilder reply = StreamReply({
-      {"rtsp://media.example.com/live", "abc", 29},
-      {"mms://www.example.com/clip.wmv", "", 30},
-  });
-  RecordingSink sink;
-  EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
-  const std::vector<std::string> want = {
-      kSetData,
-      AddVideoEntry(1, "rtsp://media.example.com/live", "abc"),
-      AddVideoEntry(2, "mms://www.example.com/clip.wmv", ""),
-  };
-  EXPECT_EQ(want, sink.calls);
-  const std::vector<std::string> bound = {
-      "setData (Ljava/lang/String;Ljava/lang/String;IIIII)V",
-      "addVideoEntry (Ljava/lang/String;Ljava/lang/String;IIIIIIIIIIIII)V"};
-  EXPECT_EQ(bound, sink.bound);
-}
-
 // The second entry, placed by absolute offsets: it starts at 436, its tag
 // at 692, its urlLen at 696 and its first value at 700.
 TEST(ProcessVideoData, SecondEntryLiesAt436) {
@@ -79,7 +56,7 @@ TEST(ProcessVideoData, SecondEntryLiesAt436) {
   reply.Str(436, "rtsp://two.example.com/b").Str(692, "t2").Int(696, 24);
   for (int32_t v = 0; v < 13; ++v) reply.Int(700 + 4 * static_cast<size_t>(v), 201 + v);
   RecordingSink sink;
-  EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
+  EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink).result);
   ASSERT_EQ(3u, sink.calls.size());
   EXPECT_EQ(AddVideoEntry(2, "rtsp://two.example.com/b", "t2"), sink.calls[2]);
 }
@@ -91,7 +68,7 @@ TEST(ProcessVideoData, TextsEndAtTheirFieldWidth) {
   ReplyBuilder full = reply;
   full.Fill(28, 32, 's').Fill(60, 32, 'e');
   RecordingSink sink;
-  EXPECT_EQ(0, ProcessVideoData(full.reply(), sink));
+  EXPECT_EQ(0, ProcessVideoData(full.reply(), sink).result);
   const std::vector<std::string> want = {
       "setData(\"" + std::string(32, 's') + "\",\"" + std::string(32, 'e') + "\",60,1,2,3,4)",
       AddVideoEntry(1, url, "WXYZ"),
@@ -99,80 +76,15 @@ TEST(ProcessVideoData, TextsEndAtTheirFieldWidth) {
   EXPECT_EQ(want, sink.calls);
 }
 
-TEST(ProcessVideoData, ShortUrlLengthEndsTheList) {
-  struct Case {
-    size_t entries;
-    int bad;  // 1-based
-    int32_t urlLen;
-  } cases[] = {{3, 1, 9}, {3, 2, 9}, {3, 3, 9}, {5, 3, 4}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.bad) + " of " + std::to_string(c.entries));
-    std::vector<StreamEntry> entries(c.entries, StreamEntry{"rtsp://example.com/s", "tg", 20});
-    entries[static_cast<size_t>(c.bad - 1)].urlLen = c.urlLen;
-    const ReplyBuilder reply = StreamReply(entries);
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
-    std::vector<std::string> want = {kSetData};
-    for (int k = 1; k < c.bad; ++k) want.push_back(AddVideoEntry(k, "rtsp://example.com/s", "tg"));
-    EXPECT_EQ(want, sink.calls);
-    const std::vector<std::string> lines = capture.Lines();
-    ASSERT_EQ(4u, lines.size());
-    EXPECT_EQ(
-        "Error: bad URL idx<" + std::to_string(c.bad) + "> urlLen=" + std::to_string(c.urlLen),
-        lines[2]);
-    EXPECT_EQ("ProcessVideoData Exit: status=0", lines[3]);
-  }
-}
-
-TEST(ProcessVideoData, UrlLengthTenIsTheShortestAccepted) {
-  struct Case {
-    int32_t urlLen;
-    bool delivered;
-  } cases[] = {{10, true}, {INT32_MAX, true}, {9, false},
-               {0, false}, {-1, false},       {INT32_MIN, false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.urlLen);
-    // urlLen need not match the text.
-    const ReplyBuilder reply = StreamReply({{"a.b", "x", c.urlLen}});
-    RecordingSink sink;
-    EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
-    std::vector<std::string> want = {kSetData};
-    if (c.delivered) want.push_back(AddVideoEntry(1, "a.b", "x"));
-    EXPECT_EQ(want, sink.calls);
-  }
-}
-
-// Header and exit lines only: no line per accepted entry.
-TEST(ProcessVideoData, TracesTheHeaderOnly) {
-  const ReplyBuilder reply = StreamReply({{"rtsp://example.com/s", "tg", 20}});
-  RecordingSink sink;
-  TraceCapture capture;
-  EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
-  const std::vector<std::string> want = {
-      "ProcessVideoData Entry: buflen=436",
-      "reportLen=436 reportName<VIDEO_REPORT   > reportEntryCt=1 reportEntryContinueIdx=77 "
-      "reportTimeStampStart<2024-02-29 00:00:00> reportTimeStampEnd<2024-03-01 00:00:00> "
-      "reportInterval=60 streamBucket1Max=1 streamBucket2Max=2 streamBucket3Max=3 "
-      "streamBucket4Max=4 ",
-      "ProcessVideoData Exit: status=0",
-  };
-  EXPECT_EQ(want, capture.Lines());
-}
-
 // With tracing off only the error line of a bad entry is written.
 TEST(ProcessVideoData, ErrorLineOutlivesTracingOff) {
-  struct TracingOff {
-    TracingOff() { traceEnabled.store(0); }
-    ~TracingOff() { traceEnabled.store(1); }
-  };
   for (int32_t urlLen : {20, 3}) {
     const ReplyBuilder reply = StreamReply({{"rtsp://example.com/s", "tg", urlLen}});
     RecordingSink sink;
     TraceCapture capture;
     {
       TracingOff off;
-      EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
+      EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink).result);
     }
     const std::vector<std::string> want =
         urlLen < 10 ? std::vector<std::string>{"Error: bad URL idx<1> urlLen=3"}
@@ -181,73 +93,55 @@ TEST(ProcessVideoData, ErrorLineOutlivesTracingOff) {
   }
 }
 
-TEST(ProcessVideoData, NoEntriesGiveTheHeaderAlone) {
-  for (int32_t count : {0, -1, INT32_MIN}) {
-    SCOPED_TRACE(count);
-    ReplyBuilder reply = StreamReply({});
-    reply.Int(20, count);
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(0, ProcessVideoData(reply.reply(), sink));
-    EXPECT_EQ(std::vector<std::string>{kSetData}, sink.calls);
-    EXPECT_EQ("ProcessVideoData Exit: status=0", capture.Lines().back());
-  }
-}
+const std::vector<StreamEntry> kEntries = {
+    {"rtsp://media.example.com/live", "abc", 29},
+    {"mms://www.example.com/clip.wmv", "", 30},
+    {"rtsp://a.example.com/", "t", 21},
+};
 
-TEST(ProcessVideoData, RefusesAReplyShorterThanItsEntries) {
-  struct Case {
-    int32_t count;
-    size_t size;
-  } cases[] = {
-      {2, kFirstEntry + 2 * kEntrySize - 1},
-      {1, kFirstEntry},
-      {0, kFirstEntry - 1},
-      {INT32_MAX, kFirstEntry + 2 * kEntrySize},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.size);
-    ReplyBuilder reply =
-        StreamReply({{"rtsp://a.example.com/", "t", 21}, {"rtsp://b.example.com/", "t", 21}});
-    reply.Int(20, c.count).Resize(c.size);
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(1, ProcessVideoData(reply.reply(), sink));
-    EXPECT_TRUE(sink.bound.empty());
-    EXPECT_TRUE(sink.calls.empty());
-    const std::vector<std::string> lines = capture.Lines();
-    ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ(0u, lines[1].rfind("Error: ", 0)) << lines[1];
-    EXPECT_EQ("ProcessVideoData Exit: status=1", lines[2]);
-  }
-}
+const ListDecoder kListFrame = {
+    "ProcessVideoData",
+    ProcessVideoData,
+    {"setData (Ljava/lang/String;Ljava/lang/String;IIIII)V",
+     "addVideoEntry (Ljava/lang/String;Ljava/lang/String;IIIIIIIIIIIII)V"},
+    nullptr,
+    [](int32_t count, int entries) {
+      return StreamReply(First(kEntries, entries)).Int(20, count);
+    },
+    [](int32_t) { return kSetData; },
+    {AddVideoEntry(1, kEntries[0].url, kEntries[0].tag),
+     AddVideoEntry(2, kEntries[1].url, kEntries[1].tag),
+     AddVideoEntry(3, kEntries[2].url, kEntries[2].tag)},
+    [] { return StreamReply({{"rtsp://example.com/s", "tg", 20}}); },
+    // Header and exit lines only: no line per accepted entry.
+    "\nProcessVideoData Entry: buflen=436\n"
+    "reportLen=436 reportName<VIDEO_REPORT   > reportEntryCt=1 reportEntryContinueIdx=77 "
+    "reportTimeStampStart<2024-02-29 00:00:00> reportTimeStampEnd<2024-03-01 00:00:00> "
+    "reportInterval=60 streamBucket1Max=1 streamBucket2Max=2 streamBucket3Max=3 "
+    "streamBucket4Max=4 \n"
+    "\nProcessVideoData Exit: status=0\n"};
 
-TEST(ProcessVideoData, StopsAtAFailedCall) {
-  for (int failAtCall : {1, 2}) {
-    SCOPED_TRACE(failAtCall);
-    const ReplyBuilder reply =
-        StreamReply({{"rtsp://a.example.com/", "t", 21}, {"rtsp://b.example.com/", "t", 21}});
-    RecordingSink sink;
-    sink.failAtCall = failAtCall;
-    TraceCapture capture;
-    EXPECT_EQ(1, ProcessVideoData(reply.reply(), sink));
-    EXPECT_EQ(static_cast<size_t>(failAtCall), sink.calls.size());
-    EXPECT_EQ("ProcessVideoData Exit: status=1", capture.Lines().back());
-  }
-  for (const char* missing : {"setData", "addVideoEntry"}) {
-    const ReplyBuilder reply = StreamReply({{"rtsp://a.example.com/", "t", 21}});
-    RecordingSink sink;
-    sink.missingMethod = missing;
-    EXPECT_EQ(1, ProcessVideoData(reply.reply(), sink));
-    EXPECT_TRUE(sink.calls.empty());
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Stream, ListFrameTest, ::testing::Values(kListFrame),
+                         ListDecoderName);
+
+const UrlListDecoder kUrlList = {
+    "ProcessVideoData", ProcessVideoData, nullptr,
+    [](const std::vector<int32_t>& urlLens) {
+      std::vector<StreamEntry> entries;
+      for (int32_t urlLen : urlLens) entries.push_back({"rtsp://example.com/s", "tg", urlLen});
+      return StreamReply(entries);
+    },
+    kSetData, [](int k) { return AddVideoEntry(k, "rtsp://example.com/s", "tg"); }};
+
+INSTANTIATE_TEST_SUITE_P(Stream, UrlListEndTest, ::testing::Values(kUrlList),
+                         UrlListDecoderName);
 
 TEST(ProcessVideoData, IsTheDecoderOfReportTypeThree) {
   const ReplyBuilder reply = StreamReply({{"rtsp://a.example.com/", "t", 21}});
   RecordingSink sink;
-  EXPECT_EQ(0, MapData(reply.bytes().data(), reply.bytes().size(), 3, sink));
+  EXPECT_EQ(0, MapData(reply.bytes().data(), reply.bytes().size(), 3, sink).result);
   EXPECT_EQ(2u, sink.calls.size());
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

@@ -6,23 +6,14 @@
 
 #include "reports/decoder.h"
 #include "test_support.h"
-#include "trace/trace.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
 using Strings = std::vector<std::string>;
 
-constexpr uint8_t kJunk = 0xEE;
-
-std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
-
 ReplyBuilder UrlManageReply(int32_t reportrc) {
-  ReplyBuilder b(64);
-  b.Fill(4, 60, kJunk);
+  ReplyBuilder b = JunkReply(64);
   b.Str(4, Z("ADD_URL_REPORT ")).Int(52, 1).Int(60, reportrc);
   return b;
 }
@@ -30,8 +21,7 @@ ReplyBuilder UrlManageReply(int32_t reportrc) {
 // collectorVersion fills its field: it must end at its 16th byte, not run
 // into avalblVersion.
 ReplyBuilder CollectorReply() {
-  ReplyBuilder b(92);
-  b.Fill(4, 88, kJunk);
+  ReplyBuilder b = JunkReply(92);
   b.Str(20, Z("COLL-0001")).Str(36, "v4.2.17-build-88").Str(52, Z("AV-3.1"));
   for (int i = 0; i < 6; ++i) b.Int(68 + 4 * static_cast<size_t>(i), 11 + i);
   return b;
@@ -39,21 +29,22 @@ ReplyBuilder CollectorReply() {
 
 // The values 1 to 7 in field order.
 ReplyBuilder OverviewReply() {
-  ReplyBuilder b(80);
-  b.Fill(4, 76, kJunk);
+  ReplyBuilder b = JunkReply(80);
   for (int i = 0; i < 7; ++i) b.Int(52 + 4 * static_cast<size_t>(i), i + 1);
   return b;
 }
 
 // Types 10 and 11: the server's code is the result, and the report object is
-// not touched.
+// not touched. A code of 1 is still a decoded reply.
 TEST(UrlManageStatus, ResultIsTheServersReturnCode) {
-  for (int32_t reportrc : {0, 7, -3}) {
+  for (int32_t reportrc : {0, 7, -3, 1}) {
     SCOPED_TRACE(reportrc);
     const ReplyBuilder b = UrlManageReply(reportrc);
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(reportrc, CheckURLManageStatus(b.reply(), sink));
+    const MapOutcome outcome = CheckURLManageStatus(b.reply(), sink);
+    EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
+    EXPECT_EQ(reportrc, outcome.result);
     EXPECT_TRUE(sink.bound.empty());
     EXPECT_TRUE(sink.calls.empty());
     EXPECT_EQ("\nCheckURLManageStatus Entry: buflen=64\n"
@@ -70,7 +61,7 @@ TEST(CollectorInfo, DeliversTextsThenIntervalsAndCounts) {
   const ReplyBuilder b = CollectorReply();
   RecordingSink sink;
   TraceCapture capture;
-  EXPECT_EQ(0, ProcessCollectorInfo(b.reply(), sink));
+  EXPECT_EQ(0, ProcessCollectorInfo(b.reply(), sink).result);
   EXPECT_EQ(Strings{"setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;IIIIII)V"},
             sink.bound);
   EXPECT_EQ(Strings{"setData(\"COLL-0001\",\"v4.2.17-build-88\",\"AV-3.1\",11,12,13,14,15,16)"},
@@ -88,7 +79,7 @@ TEST(Overview, DeliversValuesInSetDataOrder) {
   const ReplyBuilder b = OverviewReply();
   RecordingSink sink;
   TraceCapture capture;
-  EXPECT_EQ(0, ProcessOverviewData(b.reply(), sink));
+  EXPECT_EQ(0, ProcessOverviewData(b.reply(), sink).result);
   EXPECT_EQ(Strings{"setData (IIIIIII)V"}, sink.bound);
   EXPECT_EQ(Strings{"setData(1,2,5,6,4,3,7)"}, sink.calls);
   EXPECT_EQ("\nProcessOverviewData Entry: buflen=80\n"
@@ -120,13 +111,7 @@ TEST(SummaryRecords, ReplyShorterThanItsLayoutIsRefused) {
     r.reply.Resize(r.reply.bytes().size() - 1);
     RecordingSink sink;
     TraceCapture capture;
-    EXPECT_EQ(1, r.decode(r.reply.reply(), sink));
-    EXPECT_TRUE(sink.bound.empty());
-    EXPECT_TRUE(sink.calls.empty());
-    const Strings lines = capture.Lines();
-    ASSERT_EQ(3u, lines.size());
-    EXPECT_EQ(0u, lines[1].find("Error: ")) << lines[1];
-    EXPECT_EQ(std::string(r.name) + " Exit: status=1", lines[2]);
+    ExpectRefusedWhole(r.name, r.decode(r.reply.reply(), sink), sink, capture);
   }
 }
 
@@ -148,7 +133,7 @@ TEST(SummaryRecords, FailingReportObjectGivesOne) {
       sink.missingMethod = c.missingMethod;
       sink.failAtCall = c.failAtCall;
       TraceCapture capture;
-      EXPECT_EQ(1, r.decode(r.reply.reply(), sink));
+      EXPECT_EQ(1, r.decode(r.reply.reply(), sink).result);
       EXPECT_EQ(c.wantCalls, sink.calls.size());
       const Strings lines = capture.Lines();
       ASSERT_FALSE(lines.empty());
@@ -158,4 +143,4 @@ TEST(SummaryRecords, FailingReportObjectGivesOne) {
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

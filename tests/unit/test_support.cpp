@@ -9,25 +9,10 @@
 
 #include <unistd.h>
 
+#include "support/jni_signature.h"
 #include "trace/trace.h"
 
 namespace wyn::test {
-
-std::vector<bool> SignatureTextArgs(const std::string& signature) {
-  std::vector<bool> args;
-  size_t i = 1;  // past '('
-  while (i < signature.size() && signature[i] != ')') {
-    if (signature[i] == 'L') {
-      const size_t end = signature.find(';', i);
-      args.push_back(signature.compare(i, end - i + 1, "Ljava/lang/String;") == 0);
-      i = end + 1;
-    } else {
-      args.push_back(false);
-      ++i;
-    }
-  }
-  return args;
-}
 
 bool RecordingSink::Bind(const Method& header, const Method* entry) {
   bound.push_back(std::string(header.name) + " " + header.signature);
@@ -49,7 +34,8 @@ bool RecordingSink::Call(Slot slot, std::initializer_list<Arg> args) {
   EXPECT_FALSE(name.empty()) << "call on a method that was not bound";
   // The arguments must match the signature that was looked up, as the JVM
   // would require.
-  const std::vector<bool> kinds = SignatureTextArgs(sig);
+  std::vector<bool> kinds;
+  EXPECT_TRUE(ParseCallbackSignature(sig.c_str(), &kinds)) << name << sig;
   EXPECT_EQ(kinds.size(), args.size()) << name << sig;
   std::string line = name + "(";
   size_t i = 0;
@@ -92,6 +78,49 @@ ReplyBuilder& ReplyBuilder::Resize(size_t size) {
   bytes_.resize(size, 0);
   return *this;
 }
+
+ReplyBuilder JunkReply(size_t size) {
+  ReplyBuilder b(size);
+  b.Fill(4, size - 4, kJunk);
+  return b;
+}
+
+std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
+
+std::string Pad(std::string text, size_t width, char fill) {
+  text.resize(width, fill);
+  return text;
+}
+
+std::string Q(const std::string& text) { return "\"" + text + "\""; }
+std::string N(int32_t value) { return std::to_string(value); }
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+int CountPrefixed(const std::vector<std::string>& lines, const std::string& prefix) {
+  int n = 0;
+  for (const std::string& line : lines) n += line.compare(0, prefix.size(), prefix) == 0;
+  return n;
+}
+
+void ExpectRefusedWhole(const std::string& decoder, const MapOutcome& outcome,
+                        const RecordingSink& sink, const TraceCapture& capture) {
+  EXPECT_EQ(MapOutcome::kRefused, outcome.kind);
+  EXPECT_EQ(1, outcome.result);
+  EXPECT_TRUE(sink.bound.empty());
+  EXPECT_TRUE(sink.calls.empty());
+  const std::vector<std::string> lines = capture.Lines();
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(0u, lines[0].rfind(decoder + " Entry: buflen=", 0)) << lines[0];
+  EXPECT_EQ(0u, lines[1].rfind("Error: ", 0)) << lines[1];
+  EXPECT_EQ(decoder + " Exit: status=1", lines[2]);
+}
+
+TracingOff::TracingOff() { traceEnabled.store(0); }
+TracingOff::~TracingOff() { traceEnabled.store(1); }
 
 namespace {
 

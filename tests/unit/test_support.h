@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/decoder.h"
 #include "reports/reply.h"
 #include "reports/report_sink.h"
 
@@ -29,10 +30,6 @@ class RecordingSink : public ReportSink {
   std::string headerSig_, entrySig_;
 };
 
-// Counts the arguments a JNI signature takes ("(ILjava/lang/String;)V" -> 2)
-// and whether argument i is a String.
-std::vector<bool> SignatureTextArgs(const std::string& signature);
-
 // Builds a reply of a given size, zero-filled, with fields at offsets.
 class ReplyBuilder {
  public:
@@ -50,6 +47,46 @@ class ReplyBuilder {
   std::vector<uint8_t> bytes_;
 };
 
+// Bytes the decoders must never take for a field: a reply builder fills
+// what a test does not set with them, so that a wrong offset or stride shows.
+constexpr uint8_t kJunk = 0xEE;
+
+// A reply of `size` bytes, junk after its length word.
+ReplyBuilder JunkReply(size_t size);
+
+// A text written with its NUL, so that the junk after it stays unread.
+std::string Z(const std::string& text);
+// A text of exactly `width` bytes, so that the field holds no NUL.
+std::string Pad(std::string text, size_t width, char fill);
+
+// Arguments as the recording sink writes them: "text" and 42.
+std::string Q(const std::string& text);
+std::string N(int32_t value);
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b);
+// The first `n` entries of a table.
+template <typename Entry>
+std::vector<Entry> First(const std::vector<Entry>& all, int n) {
+  return std::vector<Entry>(all.begin(), all.begin() + n);
+}
+// call(entry) for each entry: the add-entry calls of a table.
+template <typename Entry, typename CallFn>
+std::vector<std::string> Calls(const std::vector<Entry>& entries, CallFn call) {
+  std::vector<std::string> out;
+  for (const Entry& e : entries) out.push_back(call(e));
+  return out;
+}
+// line(k, entry) for entries k = 1, 2, ...: the entry lines of a trace.
+template <typename Entry, typename LineFn>
+std::string Lines(const std::vector<Entry>& entries, LineFn line) {
+  std::string out;
+  int k = 1;
+  for (const Entry& e : entries) out += line(k++, e);
+  return out;
+}
+// How many lines begin with `prefix`.
+int CountPrefixed(const std::vector<std::string>& lines, const std::string& prefix);
+
 // Tracing is on for the whole unit test run, into a temporary file. A
 // capture reads back what was written since it was made.
 class TraceCapture {
@@ -66,6 +103,21 @@ class TraceCapture {
 
 // Removes the "[hh:mm:ss 0xtid] " stamp from every line of a trace text.
 std::string StripStamps(const std::string& raw);
+
+// A reply that `decoder` refused whole: nothing looked up or called, result
+// 1, and no trace line but its entry line, one "Error: " line and its exit
+// line.
+void ExpectRefusedWhole(const std::string& decoder, const MapOutcome& outcome,
+                        const RecordingSink& sink, const TraceCapture& capture);
+
+// Switches tracing off for its lifetime: only "Error: " lines are written.
+class TracingOff {
+ public:
+  TracingOff();
+  ~TracingOff();
+  TracingOff(const TracingOff&) = delete;
+  TracingOff& operator=(const TracingOff&) = delete;
+};
 
 }  // namespace wyn::test
 

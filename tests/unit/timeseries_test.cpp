@@ -3,38 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "list_frame.h"
 #include "reports/decoder.h"
 #include "test_support.h"
-#include "trace/trace.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
-using test::RecordingSink;
-using test::ReplyBuilder;
-using test::TraceCapture;
 using Strings = std::vector<std::string>;
-
-// Bytes the decoders must never take for a field: everything a test does not
-// set explicitly reads as this, so a wrong offset or stride shows up.
-constexpr uint8_t kJunk = 0xEE;
-
-// A text written with its NUL, so that the junk after it stays unread.
-std::string Z(const std::string& text) { return text + std::string(1, '\0'); }
 
 // What "%-32.32s" makes of a time stamp in an entry line.
 std::string Stamp32(const std::string& text) {
   return text.size() >= 32 ? text.substr(0, 32) : text + std::string(32 - text.size(), ' ');
-}
-
-ReplyBuilder JunkReply(size_t size) {
-  ReplyBuilder b(size);
-  b.Fill(4, size - 4, kJunk);
-  return b;
 }
 
 // The part that all four layouts share.
@@ -93,242 +76,109 @@ ReplyBuilder ServiceabilityReply(int32_t count, int entries) {
   return b;
 }
 
-struct Series {
-  const char* name;
-  Decoder decode;
-  std::function<ReplyBuilder(int32_t count, int entries)> build;
-  size_t firstEntry, entrySize;
-  Strings bound;
-  Strings header;  // the setData call
-  Strings entries;  // the add-entry calls of a three-entry reply
+const std::string kUrl = "http://shop.example.com/cart";
+const std::string kSpan =
+    "timeStampStart<2024-03-01 00:00:00> timeStampEnd<2024-03-01 23:59:59> ";
+
+// setData takes the integers first, then url, location and the span.
+const ListDecoder kSeries[] = {
+    {"ProcessReliabilityData",
+     ProcessReliabilityData,
+     {"setData (IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+      "addReliabilityEntry (Ljava/lang/String;Ljava/lang/String;I)V"},
+     "Idx[",
+     ReliabilityReply,
+     [](int32_t) {
+       return "setData(43,42,41,\"" + kUrl + "\",\"Frankfurt-2\",\"2024-03-01 00:00:00\","
+              "\"2024-03-01 23:59:59\")";
+     },
+     {"addReliabilityEntry(\"2024-03-01 01:00:00\",\"2024-03-01 01:07:30\",201)",
+      "addReliabilityEntry(\"2024-03-01 02:00:00\",\"2024-03-01 02:07:30\",202)",
+      "addReliabilityEntry(\"2024-03-01 03:00:00\",\"2024-03-01 03:07:30\",203)"},
+     [] { return ReliabilityReply(3, 3); },
+     "\nProcessReliabilityData Entry: buflen=1140\n"
+     "reportLen=1140 reportName<RELIABILITY_RPT> sampleInterval=43 reportEntryCt=3  "
+     "reportTotalCt=41 reportEntryContinueIdx=42 " + kSpan + "url<" + kUrl + "> urlLen=28 \n"
+     "Idx[1] intervalTimeStamp[" + Stamp32("2024-03-01 01:00:00") + "] sampleTimeStamp[" +
+         Stamp32("2024-03-01 01:07:30") + "] statusCode=201\n"
+     "Idx[2] intervalTimeStamp[" + Stamp32("2024-03-01 02:00:00") + "] sampleTimeStamp[" +
+         Stamp32("2024-03-01 02:07:30") + "] statusCode=202\n"
+     "Idx[3] intervalTimeStamp[" + Stamp32("2024-03-01 03:00:00") + "] sampleTimeStamp[" +
+         Stamp32("2024-03-01 03:07:30") + "] statusCode=203\n"
+     "\nProcessReliabilityData Exit: status=0\n"},
+    {"ProcessAvailabilityData",
+     ProcessAvailabilityData,
+     {"setData (IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+      "addAvailabilityEntry (Ljava/lang/String;II)V"},
+     "Idx[",
+     [](int32_t count, int entries) { return PeriodReply("AVAILABILTY_RPT", count, entries); },
+     [](int32_t) {
+       return "setData(54,52,\"" + kUrl + "\",\"Frankfurt-2\",\"2024-03-01 00:00:00\","
+              "\"2024-03-01 23:59:59\")";
+     },
+     {"addAvailabilityEntry(\"2024-03-01 12:00:00\",104,105)",
+      "addAvailabilityEntry(\"2024-03-02 12:00:00\",204,205)",
+      "addAvailabilityEntry(\"2024-03-03 12:00:00\",304,305)"},
+     [] { return PeriodReply("AVAILABILTY_RPT", 2, 2); },
+     "\nProcessAvailabilityData Entry: buflen=1092\n"
+     "reportLen=1092 reportName<AVAILABILTY_RPT> reportEntryCt=2 ContinueIdx=52 "
+     "sampleInterval=54 " + kSpan + "url<" + kUrl + ">  urlLen=28 location<Frankfurt-2>\n"
+     "Idx[1] intervalTimeStamp[" + Stamp32("2024-03-01 12:00:00") +
+         "] totSampleCt=104 goodSampleCt=105\n"
+     "Idx[2] intervalTimeStamp[" + Stamp32("2024-03-02 12:00:00") +
+         "] totSampleCt=204 goodSampleCt=205\n"
+     "\nProcessAvailabilityData Exit: status=0\n"},
+    {"ProcessResponseTimeData",
+     ProcessResponseTimeData,
+     {"setData (IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+      "addRsptimeEntry (Ljava/lang/String;IIIII)V"},
+     "Idx[",
+     [](int32_t count, int entries) { return PeriodReply("RESPONSETIM_RPT", count, entries); },
+     [](int32_t) {
+       return "setData(54,52,\"" + kUrl + "\",\"Frankfurt-2\",\"2024-03-01 00:00:00\","
+              "\"2024-03-01 23:59:59\")";
+     },
+     {"addRsptimeEntry(\"2024-03-01 12:00:00\",101,102,103,104,105)",
+      "addRsptimeEntry(\"2024-03-02 12:00:00\",201,202,203,204,205)",
+      "addRsptimeEntry(\"2024-03-03 12:00:00\",301,302,303,304,305)"},
+     [] { return PeriodReply("RESPONSETIM_RPT", 2, 2); },
+     "\nProcessResponseTimeData Entry: buflen=1092\n"
+     "reportLen=1092 reportName<RESPONSETIM_RPT> sampleInterval=54 reportEntryCt=2 "
+     "reportEntryContinueIdx=52 " + kSpan + "url<" + kUrl + "> urlLen=28 location<Frankfurt-2>\n"
+     "Idx[1] periodTimeStampStart[" + Stamp32("2024-03-01 12:00:00") +
+         "] minRespTime=101 maxRespTime=102 avgRespTime=103 totSampleCt=104 goodSampleCt=105\n"
+     "Idx[2] periodTimeStampStart[" + Stamp32("2024-03-02 12:00:00") +
+         "] minRespTime=201 maxRespTime=202 avgRespTime=203 totSampleCt=204 goodSampleCt=205\n"
+     "\nProcessResponseTimeData Exit: status=0\n"},
+    {"ProcessServiceabilityData",
+     ProcessServiceabilityData,
+     {"setData (IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+      "addServiceabilityEntry (Ljava/lang/String;Ljava/lang/String;II)V"},
+     "Idx[",
+     ServiceabilityReply,
+     [](int32_t) {
+       return "setData(63,62,61,\"" + kUrl + "\",\"Frankfurt-2\",\"2024-03-01 00:00:00\","
+              "\"2024-03-01 23:59:59\")";
+     },
+     {"addServiceabilityEntry(\"2024-03-01 01:00:00\",\"2024-03-01 01:30:00\",1801,11)",
+      "addServiceabilityEntry(\"2024-03-02 01:00:00\",\"2024-03-02 01:30:00\",1802,12)",
+      "addServiceabilityEntry(\"2024-03-03 01:00:00\",\"2024-03-03 01:30:00\",1803,13)"},
+     [] { return ServiceabilityReply(3, 3); },
+     "\nProcessServiceabilityData Entry: buflen=1152\n"
+     "reportLen=1152 reportName<SERVICEABLE_RPT> sampleInterval=63 reportEntryCt=3 "
+     "reportAvgSvcablTime=61 reportEntryContinueIdx=62 " + kSpan + "url<" + kUrl +
+         "> urlLen=28 location<Frankfurt-2>\n"
+     "Idx[1] downTimeStampStart[" + Stamp32("2024-03-01 01:00:00") + "] downTimeStampEnd[" +
+         Stamp32("2024-03-01 01:30:00") + "] downTime=1801 downSampleCt=11 \n"
+     "Idx[2] downTimeStampStart[" + Stamp32("2024-03-02 01:00:00") + "] downTimeStampEnd[" +
+         Stamp32("2024-03-02 01:30:00") + "] downTime=1802 downSampleCt=12 \n"
+     "Idx[3] downTimeStampStart[" + Stamp32("2024-03-03 01:00:00") + "] downTimeStampEnd[" +
+         Stamp32("2024-03-03 01:30:00") + "] downTime=1803 downSampleCt=13 \n"
+     "\nProcessServiceabilityData Exit: status=0\n"},
 };
 
-const std::vector<Series>& AllSeries() {
-  static const std::vector<Series> kSeries = {
-      {"ProcessReliabilityData", ProcessReliabilityData, ReliabilityReply, 912, 76,
-       {"setData (IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-        "addReliabilityEntry (Ljava/lang/String;Ljava/lang/String;I)V"},
-       {"setData(43,42,41,\"http://shop.example.com/cart\",\"Frankfurt-2\","
-        "\"2024-03-01 00:00:00\",\"2024-03-01 23:59:59\")"},
-       {"addReliabilityEntry(\"2024-03-01 01:00:00\",\"2024-03-01 01:07:30\",201)",
-        "addReliabilityEntry(\"2024-03-01 02:00:00\",\"2024-03-01 02:07:30\",202)",
-        "addReliabilityEntry(\"2024-03-01 03:00:00\",\"2024-03-01 03:07:30\",203)"}},
-      {"ProcessAvailabilityData", ProcessAvailabilityData,
-       [](int32_t count, int entries) { return PeriodReply("AVAILABILTY_RPT", count, entries); },
-       908, 92,
-       {"setData (IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-        "addAvailabilityEntry (Ljava/lang/String;II)V"},
-       {"setData(54,52,\"http://shop.example.com/cart\",\"Frankfurt-2\","
-        "\"2024-03-01 00:00:00\",\"2024-03-01 23:59:59\")"},
-       {"addAvailabilityEntry(\"2024-03-01 12:00:00\",104,105)",
-        "addAvailabilityEntry(\"2024-03-02 12:00:00\",204,205)",
-        "addAvailabilityEntry(\"2024-03-03 12:00:00\",304,305)"}},
-      {"ProcessResponseTimeData", ProcessResponseTimeData,
-       [](int32_t count, int entries) { return PeriodReply("RESPONSETIM_RPT", count, entries); },
-       908, 92,
-       {"setData (IILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-        "addRsptimeEntry (Ljava/lang/String;IIIII)V"},
-       {"setData(54,52,\"http://shop.example.com/cart\",\"Frankfurt-2\","
-        "\"2024-03-01 00:00:00\",\"2024-03-01 23:59:59\")"},
-       {"addRsptimeEntry(\"2024-03-01 12:00:00\",101,102,103,104,105)",
-        "addRsptimeEntry(\"2024-03-02 12:00:00\",201,202,203,204,205)",
-        "addRsptimeEntry(\"2024-03-03 12:00:00\",301,302,303,304,305)"}},
-      {"ProcessServiceabilityData", ProcessServiceabilityData, ServiceabilityReply, 912, 80,
-       {"setData (IIILjava/lang/String;Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
-        "addServiceabilityEntry (Ljava/lang/String;Ljava/lang/String;II)V"},
-       {"setData(63,62,61,\"http://shop.example.com/cart\",\"Frankfurt-2\","
-        "\"2024-03-01 00:00:00\",\"2024-03-01 23:59:59\")"},
-       {"addServiceabilityEntry(\"2024-03-01 01:00:00\",\"2024-03-01 01:30:00\",1801,11)",
-        "addServiceabilityEntry(\"2024-03-02 01:00:00\",\"2024-03-02 01:30:00\",1802,12)",
-        "addServiceabilityEntry(\"2024-03-03 01:00:00\",\"2024-03-03 01:30:00\",1803,13)"}},
-  };
-  return kSeries;
-}
-
-Strings Concat(Strings a, const Strings& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
-int CountPrefixed(const Strings& lines, const std::string& prefix) {
-  int n = 0;
-  for (const std::string& line : lines) n += line.compare(0, prefix.size(), prefix) == 0;
-  return n;
-}
-
-TEST(TimeSeries, DeliversHeaderAndEveryEntryInArgumentOrder) {
-  for (const Series& s : AllSeries()) {
-    SCOPED_TRACE(s.name);
-    const ReplyBuilder b = s.build(3, 3);
-    RecordingSink sink;
-    EXPECT_EQ(0, s.decode(b.reply(), sink));
-    EXPECT_EQ(s.bound, sink.bound);
-    EXPECT_EQ(Concat(s.header, s.entries), sink.calls);
-  }
-}
-
-TEST(TimeSeries, CallbacksDoNotDependOnTracing) {
-  struct TracingOff {
-    TracingOff() { traceEnabled.store(0); }
-    ~TracingOff() { traceEnabled.store(1); }
-  };
-  for (const Series& s : AllSeries()) {
-    SCOPED_TRACE(s.name);
-    const ReplyBuilder b = s.build(3, 3);
-    RecordingSink sink;
-    TraceCapture capture;
-    {
-      TracingOff off;
-      EXPECT_EQ(0, s.decode(b.reply(), sink));
-    }
-    EXPECT_EQ(Concat(s.header, s.entries), sink.calls);
-    EXPECT_EQ("", capture.Text());
-  }
-}
-
-// The trace text as a whole, blanks and labels included.
-TEST(TimeSeries, TraceLinesAreWrittenExactly) {
-  const std::string url = "http://shop.example.com/cart";
-  const std::string span = "timeStampStart<2024-03-01 00:00:00> timeStampEnd<2024-03-01 23:59:59> ";
-  struct Case {
-    Decoder decode;
-    std::function<ReplyBuilder()> build;
-    std::string want;
-  } cases[] = {
-      {ProcessReliabilityData, [] { return ReliabilityReply(3, 3); },
-       "\nProcessReliabilityData Entry: buflen=1140\n"
-       "reportLen=1140 reportName<RELIABILITY_RPT> sampleInterval=43 reportEntryCt=3  "
-       "reportTotalCt=41 reportEntryContinueIdx=42 " + span + "url<" + url + "> urlLen=28 \n"
-       "Idx[1] intervalTimeStamp[" + Stamp32("2024-03-01 01:00:00") + "] sampleTimeStamp[" +
-           Stamp32("2024-03-01 01:07:30") + "] statusCode=201\n"
-       "Idx[2] intervalTimeStamp[" + Stamp32("2024-03-01 02:00:00") + "] sampleTimeStamp[" +
-           Stamp32("2024-03-01 02:07:30") + "] statusCode=202\n"
-       "Idx[3] intervalTimeStamp[" + Stamp32("2024-03-01 03:00:00") + "] sampleTimeStamp[" +
-           Stamp32("2024-03-01 03:07:30") + "] statusCode=203\n"
-       "\nProcessReliabilityData Exit: status=0\n"},
-      {ProcessAvailabilityData, [] { return PeriodReply("AVAILABILTY_RPT", 2, 2); },
-       "\nProcessAvailabilityData Entry: buflen=1092\n"
-       "reportLen=1092 reportName<AVAILABILTY_RPT> reportEntryCt=2 ContinueIdx=52 "
-       "sampleInterval=54 " + span + "url<" + url + ">  urlLen=28 location<Frankfurt-2>\n"
-       "Idx[1] intervalTimeStamp[" + Stamp32("2024-03-01 12:00:00") +
-           "] totSampleCt=104 goodSampleCt=105\n"
-       "Idx[2] intervalTimeStamp[" + Stamp32("2024-03-02 12:00:00") +
-           "] totSampleCt=204 goodSampleCt=205\n"
-       "\nProcessAvailabilityData Exit: status=0\n"},
-      {ProcessResponseTimeData, [] { return PeriodReply("RESPONSETIM_RPT", 2, 2); },
-       "\nProcessResponseTimeData Entry: buflen=1092\n"
-       "reportLen=1092 reportName<RESPONSETIM_RPT> sampleInterval=54 reportEntryCt=2 "
-       "reportEntryContinueIdx=52 " + span + "url<" + url + "> urlLen=28 location<Frankfurt-2>\n"
-       "Idx[1] periodTimeStampStart[" + Stamp32("2024-03-01 12:00:00") +
-           "] minRespTime=101 maxRespTime=102 avgRespTime=103 totSampleCt=104 goodSampleCt=105\n"
-       "Idx[2] periodTimeStampStart[" + Stamp32("2024-03-02 12:00:00") +
-           "] minRespTime=201 maxRespTime=202 avgRespTime=203 totSampleCt=204 goodSampleCt=205\n"
-       "\nProcessResponseTimeData Exit: status=0\n"},
-      {ProcessServiceabilityData, [] { return ServiceabilityReply(3, 3); },
-       "\nProcessServiceabilityData Entry: buflen=1152\n"
-       "reportLen=1152 reportName<SERVICEABLE_RPT> sampleInterval=63 reportEntryCt=3 "
-       "reportAvgSvcablTime=61 reportEntryContinueIdx=62 " + span + "url<" + url +
-           "> urlLen=28 location<Frankfurt-2>\n"
-       "Idx[1] downTimeStampStart[" + Stamp32("2024-03-01 01:00:00") + "] downTimeStampEnd[" +
-           Stamp32("2024-03-01 01:30:00") + "] downTime=1801 downSampleCt=11 \n"
-       "Idx[2] downTimeStampStart[" + Stamp32("2024-03-02 01:00:00") + "] downTimeStampEnd[" +
-           Stamp32("2024-03-02 01:30:00") + "] downTime=1802 downSampleCt=12 \n"
-       "Idx[3] downTimeStampStart[" + Stamp32("2024-03-03 01:00:00") + "] downTimeStampEnd[" +
-           Stamp32("2024-03-03 01:30:00") + "] downTime=1803 downSampleCt=13 \n"
-       "\nProcessServiceabilityData Exit: status=0\n"},
-  };
-  for (const Case& c : cases) {
-    const ReplyBuilder b = c.build();
-    RecordingSink sink;
-    TraceCapture capture;
-    EXPECT_EQ(0, c.decode(b.reply(), sink));
-    EXPECT_EQ(c.want, capture.Text());
-  }
-}
-
-TEST(TimeSeries, CountOfZeroOrBelowGivesTheHeaderCallAlone) {
-  for (const Series& s : AllSeries()) {
-    for (int32_t count : {0, -1, INT_MIN}) {
-      SCOPED_TRACE(std::string(s.name) + " count " + std::to_string(count));
-      const ReplyBuilder b = s.build(count, 0);
-      RecordingSink sink;
-      TraceCapture capture;
-      EXPECT_EQ(0, s.decode(b.reply(), sink));
-      EXPECT_EQ(s.header, sink.calls);
-      const Strings lines = capture.Lines();
-      EXPECT_EQ(0, CountPrefixed(lines, "Idx["));
-      ASSERT_FALSE(lines.empty());
-      EXPECT_EQ(std::string(s.name) + " Exit: status=0", lines.back());
-    }
-  }
-}
-
-// A reply that does not hold what its count announces is refused whole:
-// nothing is looked up or called, and the result is 1.
-TEST(TimeSeries, ReplyShorterThanItsCountIsRefusedBeforeAnyCall) {
-  struct Case {
-    const char* what;
-    int32_t count;
-    int entriesBuilt;
-    int sizeDelta;
-  } cases[] = {
-      {"last entry one byte short", 3, 3, -1},
-      {"header one byte short", 0, 0, -1},
-      {"one entry more than the reply holds", 4, 3, 0},
-      {"count near the int32 limit", INT_MAX, 1, 0},
-  };
-  for (const Series& s : AllSeries()) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(s.name) + ": " + c.what);
-      ReplyBuilder b = s.build(c.count, c.entriesBuilt);
-      b.Resize(static_cast<size_t>(static_cast<int>(b.bytes().size()) + c.sizeDelta));
-      RecordingSink sink;
-      TraceCapture capture;
-      EXPECT_EQ(1, s.decode(b.reply(), sink));
-      EXPECT_TRUE(sink.bound.empty());
-      EXPECT_TRUE(sink.calls.empty());
-      const Strings lines = capture.Lines();
-      ASSERT_EQ(3u, lines.size());
-      EXPECT_EQ(0u, lines[1].find("Error: ")) << lines[1];
-      EXPECT_EQ(std::string(s.name) + " Exit: status=1", lines[2]);
-    }
-  }
-}
-
-// A lookup that fails or a callback that throws ends the decoder at once.
-TEST(TimeSeries, FailingReportObjectStopsTheDecoderAtOnce) {
-  struct Case {
-    const char* what;
-    bool missingHeader, missingEntry;
-    int failAtCall;
-    size_t wantCalls;
-    int wantEntryLines;
-  } cases[] = {
-      {"setData missing", true, false, 0, 0, 0},
-      {"add-entry method missing", false, true, 0, 0, 0},
-      {"setData throws", false, false, 1, 1, 0},
-      {"first entry throws", false, false, 2, 2, 1},
-      {"second of three entries throws", false, false, 3, 3, 2},
-  };
-  for (const Series& s : AllSeries()) {
-    const std::string entryMethod = s.bound[1].substr(0, s.bound[1].find(' '));
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(s.name) + ": " + c.what);
-      const ReplyBuilder b = s.build(3, 3);
-      RecordingSink sink;
-      if (c.missingHeader) sink.missingMethod = "setData";
-      if (c.missingEntry) sink.missingMethod = entryMethod;
-      sink.failAtCall = c.failAtCall;
-      TraceCapture capture;
-      EXPECT_EQ(1, s.decode(b.reply(), sink));
-      EXPECT_EQ(c.wantCalls, sink.calls.size());
-      const Strings lines = capture.Lines();
-      EXPECT_EQ(c.wantEntryLines, CountPrefixed(lines, "Idx["));
-      ASSERT_FALSE(lines.empty());
-      EXPECT_EQ(std::string(s.name) + " Exit: status=1", lines.back());
-    }
-  }
-}
+INSTANTIATE_TEST_SUITE_P(TimeSeries, ListFrameTest, ::testing::ValuesIn(kSeries),
+                         ListDecoderName);
 
 // A text that fills its field ends at the field's width, not at the next
 // field's bytes; the entry line shows the first 32 characters.
@@ -339,7 +189,7 @@ TEST(TimeSeries, TextWithoutNulIsTakenAtItsWidth) {
   b.Str(392, url).Str(912, stamp);  // urlLen and downTimeStampEnd follow directly
   RecordingSink sink;
   TraceCapture capture;
-  EXPECT_EQ(0, ProcessServiceabilityData(b.reply(), sink));
+  EXPECT_EQ(0, ProcessServiceabilityData(b.reply(), sink).result);
   const Strings want = {
       "setData(63,62,61,\"" + url + "\",\"Frankfurt-2\",\"2024-03-01 00:00:00\","
       "\"2024-03-01 23:59:59\")",
@@ -353,4 +203,4 @@ TEST(TimeSeries, TextWithoutNulIsTakenAtItsWidth) {
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

@@ -6,7 +6,7 @@
 #include "test_support.h"
 #include "trace/trace.h"
 
-namespace wyn {
+namespace wyn::test {
 namespace {
 
 TEST(TraceStamp, PadsTimeAndThreadId) {
@@ -36,7 +36,7 @@ TEST(PrintableChar, OnlyVisibleAsciiStandsForItself) {
 }
 
 std::vector<std::string> DumpLines(const std::vector<unsigned char>& bytes) {
-  test::TraceCapture capture;
+  TraceCapture capture;
   PrintDump(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
   std::vector<std::string> lines = capture.Lines();
   if (!lines.empty()) lines.erase(lines.begin());  // the entry line holds a pointer
@@ -73,7 +73,7 @@ TEST(PrintDump, UnprintableBytesShowAsDots) {
 TEST(PrintDump, EmptyOrReversedRangeWritesOnlyTheEntryLine) {
   const unsigned char bytes[4] = {1, 2, 3, 4};
   for (int32_t end : {0, -5}) {
-    test::TraceCapture capture;
+    TraceCapture capture;
     PrintDump(bytes, 0, end);
     const std::vector<std::string> lines = capture.Lines();
     ASSERT_EQ(1u, lines.size());
@@ -90,15 +90,39 @@ TEST(PrintDump, RowOffsetsGrowPastFourDigits) {
 }
 
 TEST(TraceWriteF, CutsOverlongTextsAtTheBuffer) {
-  test::TraceCapture capture;
+  struct Case {
+    void (*write)(const char* format, ...);
+    size_t size;
+    const char* prefix;
+  } cases[] = {
+      {TraceWriteF, kTraceLineSize, ""},
+      {TraceErrorF, kTraceLineSize, "Error: "},
+      {TraceWriteLongF, kLongTraceLineSize, ""},
+      {TraceErrorLongF, kLongTraceLineSize, "Error: "},
+  };
   const std::string longText(5000, 'a');
-  TraceWriteF("<%s>\n", longText.c_str());
-  const std::string text = capture.Text();
-  EXPECT_EQ(std::string("<") + std::string(kTraceLineSize - 2, 'a'), text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    TraceCapture capture;
+    c.write("<%s>\n", longText.c_str());
+    EXPECT_EQ(std::string(c.prefix) + "<" + std::string(c.size - 2, 'a'), capture.Text());
+  }
+}
+
+TEST(TraceWriteF, WritesNothingWhileTracingIsOff) {
+  TraceCapture capture;
+  {
+    TracingOff off;
+    TraceWriteF("%s\n", "normal");
+    TraceWriteLongF("%s\n", "long");
+    TraceErrorF("%s\n", "error");
+    TraceErrorLongF("%s\n", "long error");
+  }
+  EXPECT_EQ("Error: error\nError: long error\n", capture.Text());
 }
 
 TEST(TraceWrite, TextStartingWithNewlineLeavesTheStampAlone) {
-  test::TraceCapture capture;
+  TraceCapture capture;
   TraceWrite("\nhello\n");
   TraceError("oops\n");
   TraceWrite(nullptr);
@@ -107,4 +131,4 @@ TEST(TraceWrite, TextStartingWithNewlineLeavesTheStampAlone) {
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test

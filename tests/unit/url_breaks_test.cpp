@@ -6,17 +6,58 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "alloc_probe.h"
 #include "test_support.h"
 
-namespace wyn {
+// Under AddressSanitizer the guard zone is also poisoned, so that a write
+// past the buffer stops the test where it happens.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define WYN_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define WYN_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define WYN_POISON(p, n) ((void)(p), (void)(n))
+#define WYN_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace wyn::test {
 namespace {
 
-using test::AllocProbe;
+// A buffer of `size` bytes that the formatter did not write (0x5A), with a
+// guard zone behind it, so that a write past the size shows.
+class GuardedBuffer {
+ public:
+  static constexpr size_t kGuard = 64;
+  static constexpr char kGuardByte = static_cast<char>(0xA5);
+  static constexpr char kUnwritten = 0x5A;
+
+  explicit GuardedBuffer(size_t size) : size_(size), bytes_(new char[size + kGuard]) {
+    std::memset(bytes_.get(), kUnwritten, size);
+    std::memset(bytes_.get() + size, kGuardByte, kGuard);
+    WYN_POISON(bytes_.get() + size, kGuard);
+  }
+  ~GuardedBuffer() { WYN_UNPOISON(bytes_.get() + size_, kGuard); }
+  GuardedBuffer(const GuardedBuffer&) = delete;
+  GuardedBuffer& operator=(const GuardedBuffer&) = delete;
+
+  char* data() { return bytes_.get(); }
+  size_t size() const { return size_; }
+  bool GuardIntact() const {
+    WYN_UNPOISON(bytes_.get() + size_, kGuard);
+    bool intact = true;
+    for (size_t i = 0; i < kGuard; ++i) intact = intact && bytes_[size_ + i] == kGuardByte;
+    WYN_POISON(bytes_.get() + size_, kGuard);
+    return intact;
+  }
+
+ private:
+  size_t size_;
+  std::unique_ptr<char[]> bytes_;
+};
 
 // `n` letters without a break character; `from` shifts the run so that
 // neighbouring runs differ.
@@ -40,19 +81,14 @@ constexpr int kRecLen = 35;
 struct Formatted {
   int result;
   std::string text;  // empty when result is not 0
-  bool pointerNull;
 };
 
+// Into a buffer that holds any display text of these lengths.
 Formatted Format(const std::string& url, int maxUrlLen = kUrlLen, int maxRecLen = kRecLen) {
-  AllocProbe& probe = AllocProbe::Start();
-  char* out = reinterpret_cast<char*>(&probe);  // must be overwritten either way
-  const int result =
-      FormatURLBreaks(url.c_str(), &out, maxUrlLen, maxRecLen, AllocProbe::Allocator());
-  Formatted f{result, out != nullptr ? std::string(out) : std::string(), out == nullptr};
-  AllocProbe::Allocator().release(out);
-  EXPECT_EQ(0, probe.live()) << url;
-  EXPECT_EQ(0, probe.guardsBroken) << url;
-  return f;
+  GuardedBuffer out(DisplayTextSize(static_cast<size_t>(maxUrlLen), static_cast<size_t>(maxRecLen)));
+  const int result = FormatURLBreaks(url.c_str(), maxUrlLen, maxRecLen, out.data(), out.size());
+  EXPECT_TRUE(out.GuardIntact()) << url;
+  return {result, result == 0 ? std::string(out.data()) : std::string()};
 }
 
 // The worked example: 82 characters with the prefix, 71 without, break
@@ -147,7 +183,7 @@ TEST(FormatURLBreaks, WindowsThatEndPastTheText) {
 }
 
 TEST(FormatURLBreaks, TracesEveryStepOfTheWorkedExample) {
-  test::TraceCapture capture;
+  TraceCapture capture;
   EXPECT_EQ(0, Format(kExampleUrl).result);
   const std::string first = kExampleText.substr(0, 24) + "<br>";
   const std::string second = first + kExampleText.substr(24, 45) + "<br>";
@@ -182,7 +218,7 @@ TEST(FormatURLBreaks, TracesExactMatchAndRemoving) {
       {"a." + Letters(58), "Removing: outIndex=68"},
   };
   for (const Case& c : cases) {
-    test::TraceCapture capture;
+    TraceCapture capture;
     EXPECT_EQ(0, Format(c.in).result);
     const std::vector<std::string> lines = capture.Lines();
     EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.wantLine)) << c.wantLine << "\n"
@@ -190,42 +226,47 @@ TEST(FormatURLBreaks, TracesExactMatchAndRemoving) {
   }
 }
 
-TEST(FormatURLBreaks, ShortTextNeedsNoWorkCopy) {
-  AllocProbe& probe = AllocProbe::Start(2);  // a second allocation would fail
-  char* out = nullptr;
-  ASSERT_EQ(0, FormatURLBreaks("http://www.example.com/", &out, kUrlLen, kRecLen,
-                               AllocProbe::Allocator()));
-  EXPECT_STREQ("example.com/", out);
-  EXPECT_EQ(1, probe.allocations);
-  // The display text's room: the URL's length plus 36.
-  EXPECT_EQ(std::strlen("http://www.example.com/") + 36, probe.SizeOf(out));
-  AllocProbe::Allocator().release(out);
-  EXPECT_EQ(0, probe.live());
-}
-
-TEST(FormatURLBreaks, AllocationFailuresLeaveNothingBehind) {
+// The room a URL's display text may need is enough, a byte less is
+// refused: nothing is written then but an empty text.
+TEST(FormatURLBreaks, TheRoomATextMayNeedIsEnough) {
   struct Case {
-    int failAt;
-    const char* wantError;  // 82 + 36 for the display text, 71 for the work copy
-  } cases[] = {{1, "Error: allocating 118"}, {2, "Error: allocating 71"}};
+    std::string url;
+    size_t length;  // without the prefix
+    size_t room;
+    std::string want;
+  } cases[] = {
+      {"http://www.example.com/", 12, 13, "example.com/"},
+      // Three segments, and a "<br>" for a fourth that the text may end on.
+      {kExampleUrl, 71, 84,
+       Join({kExampleText.substr(0, 24), kExampleText.substr(24, 45), kExampleText.substr(69)})},
+      {"", 0, 1, ""},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.failAt);
-    AllocProbe& probe = AllocProbe::Start(c.failAt);
-    test::TraceCapture capture;
-    char* out = reinterpret_cast<char*>(&probe);
-    EXPECT_EQ(
-        1, FormatURLBreaks(kExampleUrl.c_str(), &out, kUrlLen, kRecLen, AllocProbe::Allocator()));
-    EXPECT_EQ(nullptr, out);
-    EXPECT_EQ(0, probe.live());
-    EXPECT_EQ(c.failAt - 1, probe.releases);
-    EXPECT_EQ(0, probe.unknownReleases);
-    const std::vector<std::string> want = {"max_url_len=256 max_rec_len=35 url_addon_bytes=36",
-                                           c.wantError};
+    SCOPED_TRACE(c.url);
+    GuardedBuffer exact(c.room);
+    ASSERT_EQ(c.room, DisplayTextSize(c.length, kRecLen));
+    ASSERT_EQ(0, FormatURLBreaks(c.url.c_str(), kUrlLen, kRecLen, exact.data(), exact.size()));
+    EXPECT_EQ(c.want, exact.data());
+    EXPECT_TRUE(exact.GuardIntact());
+    if (c.room == 1) continue;
+
+    GuardedBuffer small(c.room - 1);
+    TraceCapture capture;
+    EXPECT_EQ(1, FormatURLBreaks(c.url.c_str(), kUrlLen, kRecLen, small.data(), small.size()));
+    EXPECT_EQ('\0', small.data()[0]);
+    EXPECT_EQ(std::string(c.room - 2, GuardedBuffer::kUnwritten),
+              std::string(small.data() + 1, c.room - 2));
+    EXPECT_TRUE(small.GuardIntact());
+    const std::vector<std::string> want = {
+        "max_url_len=256 max_rec_len=35 url_addon_bytes=36",
+        "Error: FormatURLBreaks: display text of " + std::to_string(c.length) +
+            " characters may need " + std::to_string(c.room) + " bytes, not " +
+            std::to_string(c.room - 1)};
     EXPECT_EQ(want, capture.Lines());
   }
 }
 
-TEST(FormatURLBreaks, UnusableArgumentsAllocateNothing) {
+TEST(FormatURLBreaks, UnusableArgumentsGiveAnEmptyText) {
   struct Case {
     const char* in;
     int maxUrlLen, maxRecLen;
@@ -235,21 +276,19 @@ TEST(FormatURLBreaks, UnusableArgumentsAllocateNothing) {
       {nullptr, 256, 35},
   };
   for (const Case& c : cases) {
-    AllocProbe& probe = AllocProbe::Start();
-    char* out = reinterpret_cast<char*>(&probe);
-    EXPECT_EQ(1, FormatURLBreaks(c.in, &out, c.maxUrlLen, c.maxRecLen, AllocProbe::Allocator()));
-    EXPECT_EQ(nullptr, out);
-    EXPECT_EQ(0, probe.allocations);
+    GuardedBuffer out(300);
+    EXPECT_EQ(1, FormatURLBreaks(c.in, c.maxUrlLen, c.maxRecLen, out.data(), out.size()));
+    EXPECT_EQ('\0', out.data()[0]);
+    EXPECT_EQ(GuardedBuffer::kUnwritten, out.data()[1]);
+    EXPECT_TRUE(out.GuardIntact());
   }
-  EXPECT_EQ(1, FormatURLBreaks("www.example.com", nullptr, 256, 35));
-}
-
-TEST(FormatURLBreaks, DefaultAllocatorTextIsFreedByTheCaller) {
-  char* out = nullptr;
-  ASSERT_EQ(0, FormatURLBreaks(kExampleUrl.c_str(), &out, kUrlLen, kRecLen));
-  ASSERT_NE(nullptr, out);
-  EXPECT_EQ(79u, std::strlen(out));
-  std::free(out);
+  TraceCapture capture;
+  EXPECT_EQ(1, FormatURLBreaks("www.example.com", 256, 35, nullptr, 300));
+  GuardedBuffer none(0);
+  EXPECT_EQ(1, FormatURLBreaks("www.example.com", 256, 35, none.data(), 0));
+  EXPECT_TRUE(none.GuardIntact());
+  const std::vector<std::string> want(2, "Error: FormatURLBreaks: no place for the display text");
+  EXPECT_EQ(want, capture.Lines());
 }
 
 // What any display text must be, checked over many random URLs: inside its
@@ -262,7 +301,7 @@ std::string RandomUrl(std::mt19937& rng) {
   static const char kBreaks[] = "./=?";
   std::string url = kPrefixes[rng() % (sizeof kPrefixes / sizeof kPrefixes[0])];
   const size_t length = rng() % 301;
-  const unsigned breakOneIn = 2 + rng() % 40;  // dense to sparse
+  const unsigned breakOneIn = static_cast<unsigned>(2 + rng() % 40);  // dense to sparse
   while (url.size() < length) {
     url += rng() % breakOneIn == 0 ? kBreaks[rng() % 4] : kPlain[rng() % (sizeof kPlain - 1)];
   }
@@ -282,20 +321,21 @@ std::string Shortened(const std::string& url, int maxUrlLen) {
   return url.substr(prefix).substr(0, static_cast<size_t>(maxUrlLen));
 }
 
+// Formats into a buffer of exactly the room the text may need and into one
+// that holds any display text of these lengths: the same text, inside each.
 void ExpectSoundDisplayText(const std::string& url, int maxUrlLen, int maxRecLen) {
   SCOPED_TRACE("url<" + url + "> max_url_len=" + std::to_string(maxUrlLen) +
                " max_rec_len=" + std::to_string(maxRecLen));
-  AllocProbe& probe = AllocProbe::Start();
-  char* out = nullptr;
-  ASSERT_EQ(0, FormatURLBreaks(url.c_str(), &out, maxUrlLen, maxRecLen, AllocProbe::Allocator()));
-  const size_t size = probe.SizeOf(out);
-  ASSERT_NE(nullptr, std::memchr(out, '\0', size)) << "display text not terminated in its buffer";
-  const std::string text(out);
-  AllocProbe::Allocator().release(out);
-  EXPECT_EQ(0, probe.guardsBroken);
-  EXPECT_EQ(0, probe.live());
-
   const std::string shortened = Shortened(url, maxUrlLen);
+  const size_t room = DisplayTextSize(shortened.size(), static_cast<size_t>(maxRecLen));
+  GuardedBuffer exact(room);
+  ASSERT_EQ(0, FormatURLBreaks(url.c_str(), maxUrlLen, maxRecLen, exact.data(), exact.size()));
+  ASSERT_NE(nullptr, std::memchr(exact.data(), '\0', room))
+      << "display text not terminated in its buffer";
+  EXPECT_TRUE(exact.GuardIntact());
+  const std::string text(exact.data());
+  EXPECT_EQ(text, Format(url, maxUrlLen, maxRecLen).text);
+
   std::vector<std::string> segments;
   for (size_t begin = 0;;) {
     const size_t br = text.find("<br>", begin);
@@ -314,7 +354,6 @@ void ExpectSoundDisplayText(const std::string& url, int maxUrlLen, int maxRecLen
     EXPECT_EQ(1u, segments.size());
   }
   if (maxUrlLen == kUrlLen && maxRecLen == kRecLen) {
-    EXPECT_EQ(url.size() + 36, size);
     EXPECT_LE(text.size(), 256u + 8 * 4);
   }
 }
@@ -325,7 +364,7 @@ TEST(FormatURLBreaks, RandomUrlsGiveSoundDisplayTexts) {
 }
 
 // Other lengths than the page report's must not write past the text's room
-// either, even where the room url_addon_bytes gives would not do.
+// either, even where url_addon_bytes would not cover the breaks.
 TEST(FormatURLBreaks, OtherLengthsStayInsideTheirBuffer) {
   std::mt19937 rng(7);
   for (int i = 0; i < 3000; ++i) {
@@ -339,4 +378,4 @@ TEST(FormatURLBreaks, OtherLengthsStayInsideTheirBuffer) {
 }
 
 }  // namespace
-}  // namespace wyn
+}  // namespace wyn::test
