@@ -14,18 +14,15 @@ build_type="${BUILD_TYPE:-Release}"
 [ $# -eq 0 ] && set -- x86_64 i686
 for arch in "$@"; do
   case "$arch" in
-    x86_64) build_dir="${WIN64_BUILD_DIR:-$root/build-win64}" ;;
-    i686) build_dir="${WIN32_BUILD_DIR:-$root/build-win32}" ;;
+    x86_64) preset=win64 build_dir="${WIN64_BUILD_DIR:-$root/build-win64}" ;;
+    i686) preset=win32 build_dir="${WIN32_BUILD_DIR:-$root/build-win32}" ;;
     *) echo "build_dll: unknown architecture '$arch' (x86_64, i686)" >&2; exit 2 ;;
   esac
   if ! command -v "$arch-w64-mingw32-g++" >/dev/null; then
     echo "build_dll: $arch-w64-mingw32-g++ not found; run scripts/install_deps.sh win" >&2
     exit 1
   fi
-  cmake -S "$root" -B "$build_dir" \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$arch.cmake" \
-    -DCMAKE_BUILD_TYPE="$build_type" \
-    -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset "$preset" -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
   cmake --build "$build_dir" --target WYNjni -j2
   echo "built $build_dir/WYNjni.dll ($arch)"
 done

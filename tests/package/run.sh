@@ -15,8 +15,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${WYN_BUILD_DIR:-$root/build-pkg}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DWYN_TESTS=OFF -DWYN_TOOLS=ON -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset package -B "$build" >/dev/null
 fi
 cmake --build "$build" -j2 >/dev/null
 build="$(cd "$build" && pwd)"

@@ -22,8 +22,7 @@ tomcat=/usr/share/java/tomcat10-embed-core.jar
 [ -f "$junit" ] || { echo "web test: $junit missing; run scripts/install_deps.sh" >&2; exit 2; }
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+  cmake -S "$root" --preset web -B "$build" >/dev/null
 fi
 cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
 build="$(cd "$build" && pwd)"

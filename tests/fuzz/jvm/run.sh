@@ -31,9 +31,7 @@ fi
 java="$WYN_JDK17_HOME/bin/java"
 
 echo "=== JVM fuzzing: building the sanitized library in $build"
-cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DWYN_SANITIZE=address,undefined -DCMAKE_SHARED_LINKER_FLAGS=-shared-libasan \
-  -DWYN_TESTS=OFF -DWYN_TOOLS=OFF -DWYN_FUZZ=OFF -DWYN_BENCH=OFF >/dev/null
+cmake -S "$root" --preset fuzz-jvm -B "$build" >/dev/null
 cmake --build "$build" -j2 --target WYNjni >/dev/null
 nm -D "$build/libWYNjni.so" | grep -q __asan_report_load \
   || { echo "run.sh: $build/libWYNjni.so is not built with AddressSanitizer" >&2; exit 2; }
