@@ -3,7 +3,7 @@
 #   /usr/lib/<multiarch>/jni/libWYNjni.so   where Debian's JDK looks without flags
 #                                           (its default java.library.path)
 #   /usr/share/java/wynjni.jar              with its sources and Javadoc jars and its POM
-#   /usr/bin/wyn-inspect
+#   /usr/bin/wyn-inspect, /usr/bin/make_sample_replies
 #
 # Built with: cmake --build BUILD && (cd BUILD && cpack -G DEB)
 #   -> BUILD/wynjni_<version>_<arch>.deb
@@ -31,7 +31,8 @@ if(TARGET wynjni_jar)
           DESTINATION share/java COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 if(TARGET wyn-inspect)
-  install(TARGETS wyn-inspect RUNTIME DESTINATION bin COMPONENT deb EXCLUDE_FROM_ALL)
+  install(TARGETS wyn-inspect make_sample_replies RUNTIME DESTINATION bin
+          COMPONENT deb EXCLUDE_FROM_ALL)
 endif()
 
 set(WYN_DEB_MAINTAINER "WYNjni maintainers <wynjni@localhost>" CACHE STRING
@@ -45,7 +46,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "libWYNjni.so composes the monitoring server's fixed-layout request records
 and decodes its replies into calls on Java report objects; wynjni.jar is its
 Java side (the native-method classes, the wyn API and the wyn.report
-interfaces). wyn-inspect decodes a saved reply on the command line.")
+interfaces). wyn-inspect decodes a saved reply on the command line;
+make_sample_replies writes a valid reply of every report type.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)

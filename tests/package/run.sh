@@ -58,7 +58,8 @@ layout() {
     "-rw-r--r-- ./usr/share/java/wynjni-sources.jar" \
     "-rw-r--r-- ./usr/share/java/wynjni.jar" \
     "-rw-r--r-- ./usr/share/java/wynjni.pom" \
-    "-rwxr-xr-x ./usr/bin/wyn-inspect" | sort > "$work/expected.txt"
+    "-rwxr-xr-x ./usr/bin/wyn-inspect" \
+    "-rwxr-xr-x ./usr/bin/make_sample_replies" | sort > "$work/expected.txt"
   diff "$work/expected.txt" "$work/files.txt"
 }
 fields() {
@@ -115,8 +116,13 @@ if [ "$(id -u)" -eq 0 ]; then
       grep -qx "jar: /usr/share/java/wynjni.jar" "$work/jvm.txt"
   }
   check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
-  inspect_installed() { /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt"; }
-  check "/usr/bin/wyn-inspect composes a request" inspect_installed
+  inspect_installed() {
+    [ "$(/usr/bin/wyn-inspect --version)" = "wyn-inspect $version" ] &&
+      /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt" &&
+      /usr/bin/make_sample_replies "$work/samples/new" > /dev/null &&
+      /usr/bin/wyn-inspect --type 6 "$work/samples/new/type06.bin" > "$work/inspect.txt"
+  }
+  check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
   remove_it() {
     dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
     ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"
