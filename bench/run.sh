@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the library, the floor library, the Java classes and the core
-# benchmark in build-bench/, then runs both benchmarks and prints their
+# benchmark in build-bench/, then runs the benchmarks (the core, the JVM
+# harness, the method-ID cache across class-loader turns) and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
 # average is printed before and after.
 #   bench/run.sh [opts]               everything (about two minutes); opts go
 #                                     to the JVM harness, as below
 #   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
+#   bench/run.sh --redeploy-only [opts]  the method-ID cache across class-loader
+#                                     turns only; opts go to RedeployBench:
+#       --turns N (default 300)  --gc-every N (default 10)  --rounds N (default 31)
+#       --round-ms M (default 40)  --warmup-ms W (default 2000)  --cpu-time
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
@@ -21,10 +26,13 @@ build_type="${BUILD_TYPE:-Release}"
 
 core=1
 jvm=1
+redeploy=1
 core_args=()
+redeploy_args=()
 case "${1:-}" in
-  --core-only) jvm=0; shift; core_args=("$@"); set -- ;;
-  --jvm-only) core=0; shift ;;
+  --core-only) jvm=0; redeploy=0; shift; core_args=("$@"); set -- ;;
+  --jvm-only) core=0; redeploy=0; shift ;;
+  --redeploy-only) core=0; jvm=0; shift; redeploy_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
@@ -50,12 +58,15 @@ if [ "$core" -eq 1 ]; then
     grep -v -e '_mean ' -e '_stddev ' -e '_cv ' || true
 fi
 
-if [ "$jvm" -eq 1 ]; then
-  # The replies the harness decodes, with as many entries per list as its
-  # shapes take.
+# The replies the harnesses decode, with as many entries per list as their
+# shapes take.
+if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ]; then
   for entries in 1 3 10 100 10000; do
     "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
   done
+fi
+
+if [ "$jvm" -eq 1 ]; then
   echo
   echo "== JVM: library against its floor and pure Java"
   # A fixed, pre-touched heap keeps page faults and heap resizing out of the
@@ -64,4 +75,12 @@ if [ "$jvm" -eq 1 ]; then
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
     -cp "$build_dir/wynjni.jar:$classes" WynBench "$@"
+fi
+
+if [ "$redeploy" -eq 1 ]; then
+  echo
+  echo "== JVM: the method-ID cache across class-loader turns"
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$build_dir/wynjni.jar:$classes" RedeployBench "${redeploy_args[@]}"
 fi

@@ -12,7 +12,7 @@ import java.nio.file.Path;
 final class BenchReplies {
     private BenchReplies() {}
 
-    private static byte[] sample(int type, int entries) {
+    static byte[] sample(int type, int entries) {
         String dir = System.getProperty("wyn.samples");
         if (dir == null) throw new IllegalStateException("-Dwyn.samples=DIR is not set (bench/run.sh sets it)");
         Path file = Path.of(dir, Integer.toString(entries), String.format("type%02d.bin", type));

@@ -3,36 +3,19 @@
 #include <jni.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 
 #include "bridge/jni_sink.h"
 #include "reports/intake.h"
 #include "request/request.h"
 #include "trace/trace.h"
+#include "wire/little_endian.h"
 
 #define WYN_EXPORT extern "C" JNIEXPORT
 
 namespace {
-
-// Holds a reply array's elements and gives them back without copying
-// anything back: the library never writes into a reply.
-class ByteElements {
- public:
-  ByteElements(JNIEnv* env, jbyteArray array) : env_(env), array_(array) {
-    if (array_ != nullptr) elements_ = env_->GetByteArrayElements(array_, nullptr);
-  }
-  ~ByteElements() {
-    if (elements_ != nullptr) env_->ReleaseByteArrayElements(array_, elements_, JNI_ABORT);
-  }
-  ByteElements(const ByteElements&) = delete;
-  ByteElements& operator=(const ByteElements&) = delete;
-  const uint8_t* data() const { return reinterpret_cast<const uint8_t*>(elements_); }
-
- private:
-  JNIEnv* env_;
-  jbyteArray array_;
-  jbyte* elements_ = nullptr;
-};
 
 // Holds a string's modified UTF-8 text; released against the same string.
 class StringChars {
@@ -98,8 +81,10 @@ class JniRequestCaller final : public wyn::RequestCaller {
   jbyteArray message_ = nullptr;
 };
 
-// Replies up to this size are copied onto the stack rather than obtained as
-// the array's elements.
+// A reply is read only from a copy that the call owns, never from the array
+// itself, which another Java thread may change while the call runs. Replies
+// up to this size are copied onto the stack; larger ones into one heap
+// buffer that the call frees on every path.
 constexpr jsize kSmallReply = 4096;
 
 }  // namespace
@@ -123,19 +108,32 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
     static const uint8_t kNone[4] = {0, 0, 0, 0};
     return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink).result;
   }
-  if (length <= kSmallReply) {
-    // A short reply is copied onto the stack: one copy, as with the
-    // elements, without the VM's allocation and release of a buffer.
-    uint8_t small[kSmallReply];
-    env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
-    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink).result;
+  // Of an array larger than the stack copy, only the reply that its length
+  // word announces is copied, or only the word when the array cannot hold
+  // that reply: the intake reads nothing more.
+  jsize copied = length;
+  if (length > kSmallReply) {
+    uint8_t word[4];
+    env->GetByteArrayRegion(reply, 0, 4, reinterpret_cast<jbyte*>(word));
+    const int32_t reportLen = wyn::LoadInt32LE(word);
+    copied = reportLen >= 4 && reportLen <= length ? reportLen : 4;
   }
-  ByteElements bytes(env, reply);
-  if (bytes.data() == nullptr) {
-    wyn::TraceError("mapData: the reply's bytes could not be obtained\n");
-    return 1;  // OutOfMemoryError is pending for the caller
+  uint8_t small[kSmallReply];
+  std::unique_ptr<uint8_t[]> large;
+  uint8_t* bytes = small;
+  if (copied > kSmallReply) {
+    large.reset(new (std::nothrow) uint8_t[static_cast<size_t>(copied)]);
+    if (large == nullptr) {
+      // Refused like a reply that cannot be read, without an exception: the
+      // caller may try again.
+      wyn::TraceErrorF("mapData: rep_type=%d: no memory for a copy of the reply's %d bytes\n",
+                       reportType, copied);
+      return 1;
+    }
+    bytes = large.get();
   }
-  return wyn::MapData(bytes.data(), static_cast<size_t>(length), reportType, sink).result;
+  env->GetByteArrayRegion(reply, 0, copied, reinterpret_cast<jbyte*>(bytes));
+  return wyn::MapData(bytes, static_cast<size_t>(length), reportType, sink).result;
 }
 
 WYN_EXPORT jbyteArray JNICALL Java_WYNservlet_buildWYNRequest(

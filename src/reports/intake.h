@@ -23,6 +23,8 @@ int32_t GetBufLength(const uint8_t* data, size_t arrayLength);
 
 // Decodes one reply into calls on `sink`. `data` is null for a null array;
 // `arrayLength` is the Java array's length, and nothing beyond it is read.
+// Only the reply that the length word announces is read, and only the word
+// when the array cannot hold that reply, so `data` needs to hold no more.
 MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
                    ReportSink& sink);
 

@@ -47,6 +47,10 @@ JAR="$BUILD_DIR/wynjni.jar"
 [ -f "$JAR" ] || { echo "run.sh: $JAR was not built" >&2; exit 2; }
 VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")"
 
+# An allocator that refuses one size, preloaded into a child JVM (HeapJvmTest).
+FAIL_MALLOC="$BUILD_DIR/libwyn_fail_malloc.so"
+"${CXX:-c++}" -shared -fPIC -O2 -o "$FAIL_MALLOC" "$ROOT/tests/jvm/native/fail_malloc.cpp"
+
 echo "=== Compiling tests/jvm/ against wynjni.jar $VERSION"
 CLASSES="$BUILD_DIR/jvm-classes"
 rm -rf "$CLASSES"
@@ -71,7 +75,7 @@ run_tests() {
   set +e
   (cd "$work" && "$home/bin/java" -Xcheck:jni --enable-native-access=ALL-UNNAMED \
       -Djava.library.path="$BUILD_DIR" -Dwyn.jar="$JAR" -Dwyn.version="$VERSION" \
-      -Dwyn.buildDir="$BUILD_DIR" -cp "$JUNIT_JAR:$JAR:$CLASSES" \
+      -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$JUNIT_JAR:$JAR:$CLASSES" \
       org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
       --details=tree --details-theme=ascii --fail-if-no-tests --scan-class-path "$CLASSES") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}

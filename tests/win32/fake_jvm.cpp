@@ -1,5 +1,6 @@
 #include "fake_jvm.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -18,6 +19,8 @@ struct Object {
   std::u16string units;                // kString
   const ClassSpec* spec = nullptr;     // kClass
   Object* cls = nullptr;               // kReport: its class
+  std::atomic<bool> unloaded{false};   // kClass: weak references to it are cleared
+  std::atomic<int> lookups{0};         // kClass: GetMethodID calls on it
   std::vector<std::string> calls;      // kReport: what it received
   int throwAt = 0;                     // kReport: the call (from 1) that throws
   const void* thrown = nullptr;        // kReport: what it threw
@@ -35,7 +38,7 @@ struct MethodId {
 struct Ref {
   Object* target;
   bool weak;
-  bool live;
+  std::atomic<bool> live;  // a weak one is deleted on one thread while others look
   bool argument;  // handed to the native method by the caller
   Env::State* owner;
   int frame;
@@ -55,6 +58,7 @@ std::set<const void*> refs;
 std::set<const void*> methodIds;
 std::set<const void*> states;
 std::map<const ClassSpec*, Object*> classes;
+std::atomic<long> liveWeakRefs{0};
 
 template <class T>
 bool Registered(const std::set<const void*>& set, const T* p) {
@@ -97,7 +101,6 @@ struct Env::State {
   int liveLocals = 0;  // made by the library, not yet deleted
   bool overCapacity = false;
   Object* pending = nullptr;
-  std::map<jbyte*, std::pair<Object*, Bytes>> elements;  // with the bytes handed out
   std::map<const char*, Object*> utfChars;
 };
 
@@ -285,39 +288,6 @@ void JNICALL SetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsiz
   if (len > 0) std::memcpy(a->bytes.data() + start, buf, static_cast<size_t>(len));
 }
 
-jbyte* JNICALL GetByteArrayElements(JNIEnv* env, jbyteArray array, jboolean* isCopy) {
-  State* s = Check(env, "GetByteArrayElements");
-  if (s == nullptr || Pending(s, "GetByteArrayElements")) return nullptr;
-  Object* a = Resolve(s, array, "GetByteArrayElements", Object::kArray);
-  if (a == nullptr) return nullptr;
-  jbyte* copy = new jbyte[a->bytes.size() + 1];
-  std::memcpy(copy, a->bytes.data(), a->bytes.size());
-  s->elements[copy] = {a, a->bytes};
-  if (isCopy != nullptr) *isCopy = JNI_TRUE;
-  return copy;
-}
-
-// Allowed with an exception pending.
-void JNICALL ReleaseByteArrayElements(JNIEnv* env, jbyteArray array, jbyte* elems, jint mode) {
-  State* s = Check(env, "ReleaseByteArrayElements");
-  if (s == nullptr) return;
-  Object* a = Resolve(s, array, "ReleaseByteArrayElements", Object::kArray);
-  const auto e = s->elements.find(elems);
-  if (e == s->elements.end()) {
-    Fail("%s: ReleaseByteArrayElements of elements never obtained", s->what.c_str());
-    return;
-  }
-  if (e->second.first != a) Fail("%s: ReleaseByteArrayElements against another array", s->what.c_str());
-  if (std::memcmp(elems, e->second.second.data(), e->second.second.size()) != 0) {
-    Fail("%s: the library wrote into a reply's elements", s->what.c_str());
-  }
-  if (mode != JNI_ABORT && a != nullptr) std::memcpy(a->bytes.data(), elems, a->bytes.size());
-  if (mode != JNI_COMMIT) {
-    delete[] elems;
-    s->elements.erase(e);
-  }
-}
-
 jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize len) {
   State* s = Check(env, "NewByteArray");
   if (s == nullptr || Pending(s, "NewByteArray")) return nullptr;
@@ -396,6 +366,7 @@ jclass JNICALL GetObjectClass(JNIEnv* env, jobject object) {
   if (s == nullptr || Pending(s, "GetObjectClass")) return nullptr;
   Object* o = Resolve(s, object, "GetObjectClass", Object::kReport);
   if (o == nullptr) return nullptr;
+  if (o->cls->unloaded) Fail("%s: the test used a report object of a class it unloaded", s->what.c_str());
   return static_cast<jclass>(NewRef(s, o->cls, false, false));
 }
 
@@ -404,6 +375,7 @@ jmethodID JNICALL GetMethodID(JNIEnv* env, jclass cls, const char* name, const c
   if (s == nullptr || Pending(s, "GetMethodID")) return nullptr;
   Object* c = Resolve(s, cls, "GetMethodID", Object::kClass);
   if (c == nullptr || name == nullptr || signature == nullptr) return nullptr;
+  ++c->lookups;
   for (size_t i = 0; i < c->spec->methods.size(); ++i) {
     const MethodSpec& m = c->spec->methods[i];
     if (m.name == name && m.signature == signature) {
@@ -503,9 +475,13 @@ jboolean JNICALL IsSameObject(JNIEnv* env, jobject a, jobject b) {
   if (s == nullptr || Pending(s, "IsSameObject")) return JNI_FALSE;
   Ref* ra = a == nullptr ? nullptr : RefOf(s, a, "IsSameObject");
   Ref* rb = b == nullptr ? nullptr : RefOf(s, b, "IsSameObject");
-  // Nothing is ever collected here, so a weak reference still has its object.
-  const Object* oa = ra == nullptr ? nullptr : ra->target;
-  const Object* ob = rb == nullptr ? nullptr : rb->target;
+  // A weak reference is cleared once its class has been unloaded.
+  auto object = [](const Ref* r) -> const Object* {
+    if (r == nullptr || (r->weak && r->target->kind == Object::kClass && r->target->unloaded)) return nullptr;
+    return r->target;
+  };
+  const Object* oa = object(ra);
+  const Object* ob = object(rb);
   return oa == ob ? JNI_TRUE : JNI_FALSE;
 }
 
@@ -514,6 +490,7 @@ jweak JNICALL NewWeakGlobalRef(JNIEnv* env, jobject object) {
   if (s == nullptr || Pending(s, "NewWeakGlobalRef") || object == nullptr) return nullptr;
   Ref* r = RefOf(s, object, "NewWeakGlobalRef");
   if (r == nullptr) return nullptr;
+  ++liveWeakRefs;
   return static_cast<jweak>(NewRef(s, r->target, true, false));
 }
 
@@ -523,7 +500,7 @@ void JNICALL DeleteWeakGlobalRef(JNIEnv* env, jweak ref) {
   if (s == nullptr || ref == nullptr) return;
   Ref* r = RefOf(s, ref, "DeleteWeakGlobalRef");
   if (r != nullptr && !r->weak) Fail("%s: DeleteWeakGlobalRef of a local reference", s->what.c_str());
-  if (r != nullptr) r->live = false;
+  if (r != nullptr && r->weak && r->live.exchange(false)) --liveWeakRefs;
 }
 
 // --- Every other slot ---
@@ -557,8 +534,6 @@ const JNINativeInterface_* Table() {
     t.GetArrayLength = GetArrayLength;
     t.GetByteArrayRegion = GetByteArrayRegion;
     t.SetByteArrayRegion = SetByteArrayRegion;
-    t.GetByteArrayElements = GetByteArrayElements;
-    t.ReleaseByteArrayElements = ReleaseByteArrayElements;
     t.NewByteArray = NewByteArray;
     t.GetStringUTFChars = GetStringUTFChars;
     t.ReleaseStringUTFChars = ReleaseStringUTFChars;
@@ -609,11 +584,6 @@ void Env::Begin(const std::string& what) {
 
 Thrown Env::End() {
   State* s = state_;
-  for (const auto& e : s->elements) {
-    Fail("%s: returned without releasing an array's elements", s->what.c_str());
-    delete[] e.first;
-  }
-  s->elements.clear();
   for (const auto& c : s->utfChars) {
     Fail("%s: returned without releasing a string's chars", s->what.c_str());
     delete[] c.first;
@@ -669,6 +639,12 @@ bool Env::ArrayBytes(jobject array, Bytes* out) const {
   *out = reinterpret_cast<Ref*>(array)->target->bytes;
   return true;
 }
+
+void UnloadClass(const ClassSpec* cls) { ClassObject(cls)->unloaded = true; }
+
+int Lookups(const ClassSpec* cls) { return ClassObject(cls)->lookups; }
+
+long LiveWeakRefs() { return liveWeakRefs; }
 
 ClassSpec ReportClass(const std::string& name, const Layout* layout) {
   ClassSpec spec{name, {}};

@@ -8,9 +8,11 @@
 //   - no function is called with an exception pending, except those the JNI
 //     rules allow then;
 //   - every reference is one the VM handed out and still valid (a local one
-//     only in its own thread and native call), never more than 16 local
-//     references live at once, every array's elements and string's chars
+//     only in its own thread and native call; a weak one not deleted), never
+//     more than 16 local references live at once, every string's chars
 //     released before the call returns;
+//   - a reply array is read only by copying its bytes out
+//     (GetByteArrayRegion): its elements are not on offer;
 //   - NewStringUTF gets valid modified UTF-8 only.
 #ifndef WYNJNI_TESTS_WIN32_FAKE_JVM_H_
 #define WYNJNI_TESTS_WIN32_FAKE_JVM_H_
@@ -85,6 +87,14 @@ class Env {
  private:
   State* state_;
 };
+
+// A class the VM unloads: weak references to it read as null from now on.
+// The test makes no report object of it afterwards.
+void UnloadClass(const ClassSpec* cls);
+// How many times GetMethodID was called on a class.
+int Lookups(const ClassSpec* cls);
+// Weak global references made and not deleted.
+long LiveWeakRefs();
 
 // The classes a report object of a layout needs: its header and entry
 // methods, with their signatures from the layout's fields.

@@ -228,9 +228,15 @@ void CheckReplies(Env& env, const Library& lib) {
     cut.calls.clear();
     ExpectDecodes(env, lib, name + ", array shorter than reportLen", cut);
   }
-  // Longer than the library's stack copy: the array's elements are taken.
+  // Longer than the library's stack copy: copied to the heap.
   ExpectDecodes(env, lib, "type 8, 20 entries", MakeSample(layouts, 8, 20, 20, Texts::kPlain));
   ExpectDecodes(env, lib, "type 21, 6 entries", MakeSample(layouts, 21, 6, 6, Texts::kBadUtf8));
+  // In arrays larger than the stack copy, with bytes after the reply.
+  for (int entries : {2, 20}) {
+    Sample inLarger = MakeSample(layouts, 8, entries, entries, Texts::kPlain);
+    inLarger.reply.resize(inLarger.reply.size() + 5000, 0xEE);
+    ExpectDecodes(env, lib, "type 8, " + std::to_string(entries) + " entries in a larger array", inLarger);
+  }
   Group("every reply layout of tests/data/layouts.txt decoded into its calls");
 
   for (const TextCase& c : ReadTexts(dataDir)) {
@@ -342,6 +348,140 @@ void ScenarioWithoutLogs(const std::string& work) {
   const std::vector<std::string> left = Listing(dir);
   Check(left.empty(), "the library created " + (left.empty() ? std::string() : left[0]) + " without a logs directory");
   Group("no logs directory: nothing created");
+}
+
+// --- Report classes that the VM unloads ---
+
+// One class more than the cache has probes for one report type: the cache
+// keeps eight, and the ninth looks its methods up at every reply until one
+// of the eight is unloaded; then it takes that slot, deleting the unloaded
+// class's weak reference.
+void CheckSlotTakenAgain(Env& env, const Library& lib) {
+  const Sample s = MakeSample(layouts, 8, 2, 2, Texts::kPlain);
+  const long weakBefore = LiveWeakRefs();
+  // Classes live as long as the program, as the fake VM's objects do.
+  std::vector<const ClassSpec*> specs;
+  for (int i = 1; i <= 9; ++i) specs.push_back(new ClassSpec(ReportClass("Locations" + std::to_string(i), &layouts.at(8))));
+  auto decode = [&](int i, const std::string& what) {
+    const Mapped m = MapData(env, lib, what, &s.reply, specs[i], 8);
+    Check(m.result == s.result && m.calls == s.calls && m.thrown.className.empty(),
+          what + ": " + std::to_string(m.result) + " " + Calls(m.calls));
+    return Lookups(specs[i]);
+  };
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = specs[i]->name;
+    Check(decode(i, name + ", first reply") == 2, name + ": not looked up on its first reply");
+    Check(decode(i, name + ", second reply") == 2, name + ": looked up again although kept");
+  }
+  Check(decode(8, "ninth class, first reply") == 2 && decode(8, "ninth class, second reply") == 4,
+        "the ninth class was kept although the eight slots hold loaded classes");
+  Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) + " weak references, expected 8");
+  UnloadClass(specs[2]);
+  Check(decode(8, "ninth class after an unloading") == 6, "the ninth class was not looked up");
+  Check(decode(8, "ninth class, kept") == 6, "the ninth class did not take the unloaded class's slot");
+  for (int i = 0; i < 8; ++i) {
+    if (i == 2) continue;
+    Check(decode(i, specs[i]->name + ", again") == 2, specs[i]->name + " lost its slot");
+  }
+  Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) +
+        " weak references after the slot was taken again, expected 8: the unloaded class's was not deleted");
+  // Done with them: their slots are free for the next check.
+  for (int i = 0; i < 9; ++i) UnloadClass(specs[i]);
+  Group("an unloaded class's slot taken by another class, its weak reference deleted");
+}
+
+struct Reader {
+  const Library* lib;
+  const Sample* sample;
+  const ClassSpec* cls;
+  HANDLE start;
+  volatile LONG* stop;
+  long replies = 0;
+};
+
+DWORD WINAPI RunReader(LPVOID arg) {
+  Reader* r = static_cast<Reader*>(arg);
+  Env env;
+  WaitForSingleObject(r->start, INFINITE);
+  while (*r->stop == 0) {
+    const Mapped m = MapData(env, *r->lib, r->cls->name, &r->sample->reply, r->cls, 8);
+    if (m.result != 0 || m.calls != r->sample->calls || !m.thrown.className.empty()) {
+      Check(false, r->cls->name + ": " + std::to_string(m.result) + " " + Calls(m.calls));
+      break;
+    }
+    InterlockedIncrement(&checks);
+    ++r->replies;
+  }
+  return 0;
+}
+
+// Readers decode without pause into classes that stay, while this thread
+// decodes into class after class and unloads each: the slots before the
+// readers' in probe order are emptied and taken again under them. The fake
+// VM fails any use of a deleted weak reference and any method ID of another
+// class.
+void CheckSlotsTakenUnderReaders(const Library& lib) {
+  constexpr int kReaders = 4;
+  constexpr int kTurns = 400;
+  const Sample s = MakeSample(layouts, 8, 1, 1, Texts::kPlain);
+  const long weakBefore = LiveWeakRefs();
+  std::vector<const ClassSpec*> churn;
+  Env env;
+  auto churnTurn = [&](bool unload) {
+    churn.push_back(new ClassSpec(ReportClass("Churn" + std::to_string(churn.size()), &layouts.at(8))));
+    const Mapped m = MapData(env, lib, churn.back()->name, &s.reply, churn.back(), 8);
+    Check(m.result == 0 && m.calls == s.calls, churn.back()->name + ": " + Calls(m.calls));
+    if (unload) UnloadClass(churn.back());
+  };
+  // The first churn classes take the first slots, the readers' the next.
+  for (int i = 0; i < 4; ++i) churnTurn(false);
+  std::vector<const ClassSpec*> readerClasses;
+  for (int i = 0; i < kReaders; ++i) {
+    readerClasses.push_back(new ClassSpec(ReportClass("Reader" + std::to_string(i), &layouts.at(8))));
+  }
+  HANDLE start = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  volatile LONG stop = 0;
+  Reader readers[kReaders];
+  HANDLE threads[kReaders];
+  for (int i = 0; i < kReaders; ++i) {
+    readers[i] = Reader{&lib, &s, readerClasses[i], start, &stop};
+    const Mapped m = MapData(env, lib, "reader class first seen", &s.reply, readerClasses[i], 8);
+    Check(m.result == 0, "reader class " + std::to_string(i));
+  }
+  for (int i = 0; i < 4; ++i) UnloadClass(churn[i]);
+  for (int i = 0; i < kReaders; ++i) threads[i] = CreateThread(nullptr, 0, RunReader, &readers[i], 0, nullptr);
+  SetEvent(start);
+  for (int turn = 0; turn < kTurns && FailureCount() == failuresBefore; ++turn) churnTurn(true);
+  InterlockedExchange(&stop, 1);
+  if (WaitForMultipleObjects(kReaders, threads, TRUE, 300000) != WAIT_OBJECT_0) {
+    Fail("the readers did not finish in 300 s");
+    return;
+  }
+  long replies = 0;
+  for (int i = 0; i < kReaders; ++i) {
+    CloseHandle(threads[i]);
+    replies += readers[i].replies;
+  }
+  CloseHandle(start);
+  // Every class kept took an unloaded class's slot and deleted the weak
+  // reference it replaced: one is left per slot.
+  Check(LiveWeakRefs() - weakBefore == 0, std::to_string(LiveWeakRefs() - weakBefore) +
+        " more weak references than before, expected none");
+  std::printf("  %d readers, %ld replies; %zu classes loaded and unloaded\n", kReaders, replies, churn.size());
+  Group("slots emptied and taken again while four threads decode");
+}
+
+void ScenarioClassUnloading(const std::string& work) {
+  const std::string dir = work + "\\unloading";
+  if (!MakeDir(dir) || !SetCurrentDirectoryA(dir.c_str())) return;
+  Library lib;
+  if (Load(&lib)) {
+    Env env;
+    CheckSlotTakenAgain(env, lib);
+    CheckSlotsTakenUnderReaders(lib);
+  }
+  Unload(&lib);
+  SetCurrentDirectoryA(work.c_str());
 }
 
 // --- Trace file scenarios ---
@@ -595,6 +735,7 @@ int main(int argc, char** argv) {
   std::printf("wine_test: %s, %zu report layouts\n", dllPath.c_str(), layouts.size());
 
   ScenarioWithoutLogs(work);
+  ScenarioClassUnloading(work);
   ScenarioTraceFile(work);
   ScenarioThreads(work);
 

@@ -113,6 +113,35 @@ class IntakeJvmTest {
         }
     }
 
+    /**
+     * Every reply is read from a copy, on the stack up to 4 KiB and on the
+     * heap above, and of an array longer than its reply only the reply is
+     * copied: the same calls whatever the sizes.
+     */
+    @ParameterizedTest(name = "{0} entries, {1} bytes after the reply")
+    @CsvSource({"1,0", "15,0", "15,164", "15,70000", "16,0", "16,1", "16,70000", "200,0", "4000,3"})
+    void aReplyDecodesAlikeWhateverItsSizeAndItsArrays(int entries, int after) {
+        TestLayouts.Sample s = TestLayouts.sample(8, entries); // 32 + 260 bytes per entry
+        TestReport report = TestReports.forType(8);
+        assertEquals(s.result, WYNreport.mapData(Arrays.copyOf(s.reply, s.reply.length + after), report, 8));
+        assertEquals(s.calls, report.calls());
+    }
+
+    /** A length word that does not fit, in an array beyond the stack copy: refused as in a small one. */
+    @ParameterizedTest(name = "reportLen {0}")
+    @ValueSource(ints = {0, 1, 3, 9913, 2147483647, -1, -2147483648})
+    void aLengthWordThatALargeArrayCannotHoldIsRefused(int reportLen) {
+        byte[] reply = TestLayouts.sample(8, 38).reply; // 9912 bytes
+        DecoderJvmTest.setInt(reply, 0, reportLen);
+        for (int type : new int[] {2, 8}) {
+            TestReport report = TestReports.forType(type);
+            // Type 2 is accepted whatever it holds, once its length fits.
+            final int expected = type == 2 && reportLen > 0 && reportLen < 4 ? 0 : 1;
+            assertEquals(expected, WYNreport.mapData(reply, report, type), "type " + type);
+            assertEquals(List.of(), report.calls());
+        }
+    }
+
     @Test
     void aStatusLengthInAShorterArrayGivesOne() {
         byte[] reply = Arrays.copyOf(TestReply.status("LOC_NOT_FOUND  "), 19);

@@ -6,6 +6,7 @@ import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 import java.util.concurrent.TimeUnit;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -62,11 +63,25 @@ final class TestChildJvm {
     /** As run, with another java.library.path. */
     static Result runWithLibraryPath(Path workDir, String libraryPath, String mainClass, String... args)
             throws IOException, InterruptedException {
+        return runWith(workDir, libraryPath, List.of(), Map.of(), mainClass, args);
+    }
+
+    /** As run, with more JVM options and environment variables. */
+    static Result runWith(Path workDir, List<String> jvmOptions, Map<String, String> environment,
+            String mainClass, String... args) throws IOException, InterruptedException {
+        return runWith(workDir, absolute(System.getProperty("java.library.path")), jvmOptions, environment,
+                mainClass, args);
+    }
+
+    private static Result runWith(Path workDir, String libraryPath, List<String> jvmOptions,
+            Map<String, String> environment, String mainClass, String... args)
+            throws IOException, InterruptedException {
         final String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         List<String> command = new ArrayList<>(Arrays.asList(java, "-Xcheck:jni",
                 "--enable-native-access=ALL-UNNAMED",
-                "-Djava.library.path=" + libraryPath,
-                "-cp", absolute(System.getProperty("java.class.path")), mainClass));
+                "-Djava.library.path=" + libraryPath));
+        command.addAll(jvmOptions);
+        command.addAll(Arrays.asList("-cp", absolute(System.getProperty("java.class.path")), mainClass));
         command.addAll(Arrays.asList(args));
         // The streams go to files outside the working directory: some
         // scenarios check that nothing at all appears in it.
@@ -76,6 +91,7 @@ final class TestChildJvm {
             ProcessBuilder pb = new ProcessBuilder(command).directory(workDir.toFile())
                     .redirectOutput(out.toFile()).redirectError(err.toFile());
             pb.environment().put("TZ", TZ);
+            pb.environment().putAll(environment);
             Process p = pb.start();
             if (!p.waitFor(300, TimeUnit.SECONDS)) {
                 p.destroyForcibly();

@@ -1,0 +1,71 @@
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+
+import java.nio.file.Files;
+import java.nio.file.Path;
+import java.util.List;
+import java.util.Map;
+import java.util.stream.Collectors;
+import org.junit.jupiter.api.Test;
+
+/**
+ * When memory runs out: the Java heap while the library makes strings or a
+ * callback runs, or the native memory for the copy of a large reply. Each in
+ * a child JVM (HeapScenarioMain) under -Xcheck:jni, which fails the test on
+ * any JNI call made with the OutOfMemoryError pending.
+ */
+class HeapJvmTest {
+    private static final Path TRACE = Path.of("logs", "WYNjni.trc");
+
+    private static List<String> errorLines(Path dir) throws Exception {
+        return TestTrace.texts(TestTrace.parse(TestTrace.read(dir.resolve(TRACE)))).stream()
+                .filter(t -> t.startsWith("Error: ")).collect(Collectors.toList());
+    }
+
+    @Test
+    void whenTheJavaHeapRunsOutTheErrorReachesTheCallerAndTheNextCallDecodes() throws Exception {
+        Path dir = TestChildJvm.workDir("heap", true);
+        try {
+            // A fixed heap and the serial collector: full means full, at once.
+            TestChildJvm.Result r = TestChildJvm.runWith(dir,
+                    List.of("-Xms32m", "-Xmx32m", "-XX:+UseSerialGC"), Map.of(), "HeapScenarioMain", "heap");
+            assertEquals(List.of(
+                    "header string (NewStringUTF): OutOfMemoryError reached the caller, no call made",
+                    "entry string (NewStringUTF): OutOfMemoryError reached the caller after setData",
+                    "entry string (NewString): OutOfMemoryError reached the caller after setData",
+                    "callback: its OutOfMemoryError reached the caller, no further call",
+                    "request: OutOfMemoryError reached the caller, the next request is whole",
+                    "done"), r.lines());
+            // Where each case ran out, as the library saw it.
+            assertEquals(List.of(
+                    "Error: string for argument 3 of setData could not be made\n",
+                    "Error: string for argument 1 of addLocationsEntry could not be made\n",
+                    "Error: string for argument 1 of addLocationsEntry could not be made\n",
+                    "Error: addLocationsEntry threw an exception\n",
+                    "Error: NewByteArray of 580 bytes failed\n"), errorLines(dir));
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    @Test
+    void aReplyWhoseCopyCannotBeHadIsRefusedWithoutAnException() throws Exception {
+        final String allocator = System.getProperty("wyn.failMalloc");
+        assertNotNull(allocator, "-Dwyn.failMalloc=LIBRARY is not set (tests/jvm/run.sh builds and sets it)");
+        assertEquals(true, Files.isRegularFile(Path.of(allocator)), allocator);
+        final String refused = "300007";
+        Path dir = TestChildJvm.workDir("malloc", true);
+        try {
+            TestChildJvm.Result r = TestChildJvm.runWith(dir, List.of(),
+                    Map.of("LD_PRELOAD", allocator, "WYN_FAIL_MALLOC_SIZE", refused),
+                    "HeapScenarioMain", "malloc", refused);
+            assertEquals(List.of("a reply whose copy cannot be had: refused with 1, no exception",
+                    "other replies decode", "done"), r.lines());
+            final String error = "Error: mapData: rep_type=2: no memory for a copy of the reply's " + refused
+                    + " bytes\n";
+            assertEquals(List.of(error, error), errorLines(dir));
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+}
