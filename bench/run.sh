@@ -9,6 +9,7 @@
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
+#       --trace-only (only the figures of tracing, from a child JVM with logs/)
 #       --cpu-time (time by the thread's CPU time: steadier on a busy machine)
 #       --only REGEX (shapes whose "name entries" match)  --variant NAME (profiling)
 # BUILD_DIR (default build-bench) and BUILD_TYPE (default Release) may override.
