@@ -3,7 +3,7 @@
 # benchmark in build-bench/, then runs both benchmarks and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
 # average is printed before and after.
-#   bench/run.sh [opts]               everything (about two minutes); opts go
+#   bench/run.sh [opts]               everything (about three minutes); opts go
 #                                     to the JVM harness, as below
 #   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
