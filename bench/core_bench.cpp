@@ -1,13 +1,18 @@
 // The core's own cost, without a JVM: reply intake and decoding into a sink
 // that does nothing, set beside a memcpy of the same reply, and request
-// composition. Tracing is off (no trace file is ever opened here), so these
-// figures include what the trace calls cost while tracing is off.
+// composition. Tracing is off (no trace file is open) except in the "traced"
+// benchmarks, so the other figures include what the trace calls cost while
+// tracing is off.
 //
 //   build-bench/core_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,8 +167,90 @@ void BM_PrintDumpOff(benchmark::State& state) {
   }
 }
 
+// Tracing on, into a file in the temporary directory, for the life of the
+// object; the file is emptied between iterations, outside the timing.
+class TracedFile {
+ public:
+  TracedFile() {
+    const char* tmp = std::getenv("TMPDIR");
+    path_ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/wyn_core_bench_" +
+            std::to_string(getpid()) + ".trc";
+    wyn::TraceOpen(path_.c_str());
+    wyn::TraceEnable();
+  }
+  ~TracedFile() {
+    wyn::TraceFlush();
+    wyn::TraceClose();
+    wyn::traceEnabled.store(0);  // the other benchmarks run with tracing off
+    unlink(path_.c_str());
+  }
+  void Empty() const { truncate(path_.c_str(), 0); }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A decode with tracing on, as the exported method makes it: the lines go
+// out before each callback and when the call returns.
+template <int kType>
+void BM_MapDataTraced(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const Bytes& reply = ReplyFor(kType, entries);
+  TracedFile file;
+  NullSink sink;
+  for (auto _ : state) {
+    state.PauseTiming();
+    file.Empty();
+    state.ResumeTiming();
+    int result = wyn::MapData(reply.data(), reply.size(), kType, sink).result;
+    wyn::TraceFlush();
+    benchmark::DoNotOptimize(result);
+  }
+  if (kType != 2) SetPerEntry(state, entries);
+}
+
+// What the traced 1 MiB reply is measured against: the same number of bytes
+// written to a file in the same folder in writes of 64 KiB.
+void BM_Writes64K(benchmark::State& state) {
+  const Bytes& reply = ReplyFor(2, static_cast<int>(state.range(0)));
+  size_t bytes = 0;
+  {
+    TracedFile file;
+    NullSink sink;
+    wyn::MapData(reply.data(), reply.size(), 2, sink);
+    wyn::TraceFlush();
+    struct stat st;
+    if (stat(file.path().c_str(), &st) == 0) bytes = static_cast<size_t>(st.st_size);
+  }
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                           "/wyn_core_bench_writes_" + std::to_string(getpid());
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0600);
+  std::vector<char> chunk(64 << 10, 'x');
+  for (auto _ : state) {
+    state.PauseTiming();
+    ftruncate(fd, 0);
+    state.ResumeTiming();
+    for (size_t left = bytes; left > 0;) {
+      const size_t n = left < chunk.size() ? left : chunk.size();
+      if (write(fd, chunk.data(), n) <= 0) break;
+      left -= n;
+    }
+  }
+  close(fd);
+  unlink(path.c_str());
+  state.counters["trace_bytes"] = static_cast<double>(bytes);
+}
+
 }  // namespace
 
+BENCHMARK(BM_MapDataTraced<6>)
+    ->Name("traced/type6")->Arg(10)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapDataTraced<2>)
+    ->Name("traced/type2 bytes")->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Writes64K)->Name("its trace bytes in 64 KiB writes/type2 bytes")->Arg(1 << 20)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceLineOff)->Name("trace line, tracing off");
 BENCHMARK(BM_PrintDumpOff)->Name("dump of 1 MiB, tracing off");
 BENCHMARK(BM_Memcpy<6>)->Name("memcpy/type6")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);

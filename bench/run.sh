@@ -4,7 +4,7 @@
 # harness, the method-ID cache across class-loader turns) and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
 # average is printed before and after.
-#   bench/run.sh [opts]               everything (about two minutes); opts go
+#   bench/run.sh [opts]               everything (about three minutes); opts go
 #                                     to the JVM harness, as below
 #   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
 #   bench/run.sh --redeploy-only [opts]  the method-ID cache across class-loader
@@ -14,6 +14,7 @@
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
+#       --trace-only (only the figures of tracing, from a child JVM with logs/)
 #       --cpu-time (time by the thread's CPU time: steadier on a busy machine)
 #       --only REGEX (shapes whose "name entries" match)  --variant NAME (profiling)
 # BUILD_DIR (default build-bench) and BUILD_TYPE (default Release) may override.

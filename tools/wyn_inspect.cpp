@@ -201,19 +201,21 @@ class TempTrace {
     path_ = name.data();
 #endif
     wyn::TraceOpen(path_.c_str());
-    if (wyn::traceFile.load() == nullptr) return false;
+    if (!wyn::TraceErrorOn()) return false;
     if (enable) wyn::TraceEnable();
     return true;
   }
 
   ~TempTrace() {
     if (path_.empty()) return;
+    wyn::TraceFlush();
     wyn::TraceClose();
     std::remove(path_.c_str());
   }
 
-  // Everything written so far: every line is flushed as it is written.
+  // Everything written so far, this thread's gathered lines included.
   std::string Read() const {
+    wyn::TraceFlush();
     std::string text;
     std::FILE* f = std::fopen(path_.c_str(), "rb");
     if (f == nullptr) return text;

@@ -2,14 +2,20 @@ import java.io.BufferedReader;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.InputStreamReader;
+import java.io.UncheckedIOException;
+import java.nio.ByteBuffer;
+import java.nio.channels.FileChannel;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.nio.file.StandardOpenOption;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 import java.util.concurrent.CyclicBarrier;
 import java.util.concurrent.atomic.AtomicBoolean;
 import java.util.function.Supplier;
@@ -42,6 +48,7 @@ import wyn.report.ReportType;
  *
  * Options: --rounds N (at least 5; default 7), --round-ms M (default 60),
  * --warmup-ms W (at least 2000; default 2000), --no-trace, --no-threads,
+ * --trace-only (only the figures of tracing, from a child JVM),
  * --only REGEX (only the shapes whose name and entry count match it, e.g.
  * "type 6 .* 1$"),
  * --variant NAME (only that variant, for profiling: no table),
@@ -409,6 +416,24 @@ public final class WynBench {
         }
     }
 
+    /**
+     * The control of the scaling figures: arithmetic only, no allocation and
+     * no JNI, so its ratio is what the machine itself gives a second thread.
+     */
+    static Op spinOp(long start) {
+        long[] seed = {start};
+        return () -> {
+            long x = seed[0];
+            for (int i = 0; i < 20_000; i++) {
+                x ^= x << 13;
+                x ^= x >>> 7;
+                x ^= x << 17;
+            }
+            seed[0] = x;
+            return x;
+        };
+    }
+
     static List<Scaling> threads() throws Exception {
         byte[] reply = BenchReplies.responseTime(100);
         List<Scaling> out = new ArrayList<>();
@@ -430,22 +455,8 @@ public final class WynBench {
             byte[] mine = reply.clone();
             return () -> JavaDecoder.decode6(mine, r);
         };
-        // The control: arithmetic only, no allocation and no JNI, so its
-        // ratio is what the machine itself gives a second thread.
         Scaling spin = new Scaling("compute");
-        Supplier<Op> spinOp = () -> {
-            long[] seed = {reply.length};
-            return () -> {
-                long x = seed[0];
-                for (int i = 0; i < 20_000; i++) {
-                    x ^= x << 13;
-                    x ^= x >>> 7;
-                    x ^= x << 17;
-                }
-                seed[0] = x;
-                return x;
-            };
-        };
+        Supplier<Op> spinOp = () -> spinOp(reply.length);
         long ns = Math.max(roundNs * 3, 150_000_000L);
         // A first short pass warms the threads' paths.
         throughput(2, libOp, ns / 2);
@@ -472,36 +483,204 @@ public final class WynBench {
     // --------------------------------------------------------------- tracing
 
     static final Pattern STAMP = Pattern.compile("\\[\\d\\d:\\d\\d:\\d\\d 0x[0-9a-f]+\\] ");
+    static final Path TRACE = Path.of("logs", "WYNjni.trc");
+    static final Path WRITES = Path.of("logs", "writes.bin");
 
-    /** Run in a child JVM whose working directory holds logs/. */
-    static void traceChild() throws Exception {
-        byte[] reply = BenchReplies.responseTime(10);
-        BenchReport r = new BenchReport(false);
-        Op op = () -> WYNreport.mapData(reply, r, 6);
-        List<Double> off = new ArrayList<>();
-        List<Double> on = new ArrayList<>();
-        long end = System.nanoTime() + warmupNs / 2;
-        while (System.nanoTime() < end) timeBatch(op, 1000);
-        long iterations = calibrate(op, roundNs);
-        for (int i = 0; i < rounds; i++) off.add(timeBatch(op, iterations));
+    /**
+     * Empties the trace file (and the file of the plain writes) before a
+     * batch, so that a run does not fill the disk. The library appends, so
+     * it writes on at the new end.
+     */
+    static void emptyFiles() throws IOException {
+        for (Path p : new Path[] {TRACE, WRITES}) {
+            if (!Files.exists(p)) continue;
+            try (FileChannel ch = FileChannel.open(p, StandardOpenOption.WRITE)) {
+                ch.truncate(0);
+            }
+        }
+    }
 
-        Path file = Path.of("logs", "WYNjni.trc");
-        WYNservlet.buildWYNRequest(1, 0, 0, 0, "", "", "", true);
-        long before = Files.size(file);
+    /** Runs each op over and over for about {@code ns}, emptying the files between passes. */
+    static void warmTraced(long ns, Op... ops) throws IOException {
+        long end = System.nanoTime() + ns;
+        do {
+            emptyFiles();
+            for (Op op : ops) timeBatch(op, 1);
+        } while (System.nanoTime() < end);
+    }
+
+    /**
+     * The median of {@code rounds} batches of each op, the ops taking turns
+     * within each round; the files are emptied before every batch.
+     */
+    static double[] tracedMedians(Op... ops) throws IOException {
+        long[] iterations = new long[ops.length];
+        List<List<Double>> times = new ArrayList<>();
+        for (int i = 0; i < ops.length; i++) {
+            emptyFiles();
+            iterations[i] = calibrate(ops[i], roundNs);
+            times.add(new ArrayList<>());
+        }
+        for (int r = 0; r < rounds; r++) {
+            for (int i = 0; i < ops.length; i++) {
+                emptyFiles();
+                times.get(i).add(timeBatch(ops[i], iterations[i]));
+            }
+        }
+        double[] out = new double[ops.length];
+        for (int i = 0; i < ops.length; i++) out[i] = median(times.get(i));
+        return out;
+    }
+
+    /** The trace lines and bytes that one run of {@code op} writes: {lines, bytes}. */
+    static long[] traceOf(Op op) throws IOException {
+        emptyFiles();
+        int before = (int) Files.size(TRACE);
         op.run();
-        byte[] all = Files.readAllBytes(file);
-        String one = new String(all, (int) before, (int) (all.length - before), StandardCharsets.ISO_8859_1);
+        byte[] all = Files.readAllBytes(TRACE);
+        // A writer that does not append leaves a hole of zeros where the
+        // emptied file was: not part of this run's trace.
+        while (before < all.length && all[before] == 0) before++;
+        String one = new String(all, before, all.length - before, StandardCharsets.ISO_8859_1);
         Matcher m = STAMP.matcher(one);
-        int lines = 0;
+        long lines = 0;
         while (m.find()) lines++;
-        long bytes = all.length - before;
+        return new long[] {lines, all.length - before};
+    }
 
-        end = System.nanoTime() + warmupNs / 2;
-        while (System.nanoTime() < end) timeBatch(op, 10);
-        iterations = calibrate(op, roundNs);
-        for (int i = 0; i < rounds; i++) on.add(timeBatch(op, iterations));
-        System.out.printf(Locale.ROOT, "TRACE %.1f %.1f %d %d %d%n", median(off), median(on), lines,
-                bytes, r.sum);
+    /** {@code bytes} bytes appended to {@code file} in writes of 64 KiB from a direct buffer. */
+    static Op plainWrites(Path file, long bytes) throws IOException {
+        FileChannel ch = FileChannel.open(file, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                StandardOpenOption.APPEND);
+        ByteBuffer buf = ByteBuffer.allocateDirect(64 << 10);
+        for (int i = 0; i < buf.capacity(); i++) buf.put(i, (byte) (i % 75 == 74 ? '\n' : 'a' + i % 26));
+        return () -> {
+            try {
+                for (long left = bytes; left > 0; left -= buf.capacity()) {
+                    buf.clear();
+                    buf.limit((int) Math.min(left, buf.capacity()));
+                    while (buf.hasRemaining()) ch.write(buf);
+                }
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+            return bytes;
+        };
+    }
+
+    /**
+     * Run in a child JVM whose working directory holds logs/: tracing, once
+     * on, stays on, so the untraced figures come first. Prints one line,
+     * "TRACE key=value ...".
+     */
+    static void traceChild() throws Exception {
+        byte[] r6big = BenchReplies.responseTime(10_000);
+        byte[] r6small = BenchReplies.responseTime(10);
+        byte[] r2 = BenchReplies.audio(1 << 20);
+        BenchReport rep = new BenchReport(false);
+        Op big = () -> WYNreport.mapData(r6big, rep, 6);
+        Op small = () -> WYNreport.mapData(r6small, rep, 6);
+        Op audio = () -> WYNreport.mapData(r2, rep, 2);
+        Map<String, Double> out = new LinkedHashMap<>();
+
+        warmTraced(warmupNs / 2, big, small);
+        double[] off = tracedMedians(big, small);
+        out.put("big.off", off[0]);
+        out.put("small.off", off[1]);
+
+        WYNservlet.buildWYNRequest(1, 0, 0, 0, "", "", "", true);
+        long[] bigTrace = traceOf(big);
+        long[] smallTrace = traceOf(small);
+        long[] audioTrace = traceOf(audio);
+        Op writes = plainWrites(WRITES, audioTrace[1]);
+        warmTraced(warmupNs / 2, big, small, audio, writes);
+        double[] on = tracedMedians(big, small, audio, writes);
+        out.put("big.on", on[0]);
+        out.put("big.lines", (double) bigTrace[0]);
+        out.put("big.bytes", (double) bigTrace[1]);
+        out.put("small.on", on[1]);
+        out.put("small.lines", (double) smallTrace[0]);
+        out.put("audio.on", on[2]);
+        out.put("audio.bytes", (double) audioTrace[1]);
+        out.put("audio.writes", on[3]);
+
+        // Lines per second of one and of two threads tracing at once.
+        byte[] r6mid = BenchReplies.responseTime(100);
+        Supplier<Op> mid = () -> {
+            BenchReport r = new BenchReport(false);
+            byte[] mine = r6mid.clone();
+            return () -> WYNreport.mapData(mine, r, 6);
+        };
+        long midLines = traceOf(mid.get())[0];
+        Supplier<Op> dump = () -> {
+            BenchReport r = new BenchReport(false);
+            byte[] mine = r2.clone();
+            return () -> WYNreport.mapData(mine, r, 2);
+        };
+        long dumpLines = traceOf(dump.get())[0];
+        Supplier<Op> spin = () -> spinOp(r6mid.length);
+        // The machine's own figure for what dominates a traced entry: one
+        // thread's and two threads' plain appends of 150-byte lines to one file.
+        FileChannel appends = FileChannel.open(WRITES, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                StandardOpenOption.APPEND);
+        Supplier<Op> append = () -> {
+            ByteBuffer line = ByteBuffer.allocateDirect(150);
+            return () -> {
+                try {
+                    line.clear();
+                    return appends.write(line);
+                } catch (IOException e) {
+                    throw new UncheckedIOException(e);
+                }
+            };
+        };
+        long ns = Math.max(roundNs * 3, 150_000_000L);
+        emptyFiles();
+        throughput(2, mid, ns / 2);
+        throughput(2, spin, ns / 2);
+        List<Double> one = new ArrayList<>();
+        List<Double> two = new ArrayList<>();
+        List<Double> spinOne = new ArrayList<>();
+        List<Double> spinTwo = new ArrayList<>();
+        List<Double> appendOne = new ArrayList<>();
+        List<Double> appendTwo = new ArrayList<>();
+        List<Double> dumpOne = new ArrayList<>();
+        List<Double> dumpTwo = new ArrayList<>();
+        throughput(2, append, ns / 2);
+        emptyFiles();
+        throughput(2, dump, ns / 2);
+        for (int r = 0; r < rounds; r++) {
+            emptyFiles();
+            one.add(throughput(1, mid, ns) * midLines);
+            emptyFiles();
+            two.add(throughput(2, mid, ns) * midLines);
+            emptyFiles();
+            dumpOne.add(throughput(1, dump, ns) * dumpLines);
+            emptyFiles();
+            dumpTwo.add(throughput(2, dump, ns) * dumpLines);
+            spinOne.add(throughput(1, spin, ns));
+            spinTwo.add(throughput(2, spin, ns));
+            emptyFiles();
+            appendOne.add(throughput(1, append, ns));
+            emptyFiles();
+            appendTwo.add(throughput(2, append, ns));
+        }
+        appends.close();
+        out.put("threads.one", median(one));
+        out.put("threads.two", median(two));
+        out.put("threads.lines", (double) midLines);
+        out.put("dump.one", median(dumpOne));
+        out.put("dump.two", median(dumpTwo));
+        out.put("dump.lines", (double) dumpLines);
+        out.put("spin.ratio", median(spinTwo) / median(spinOne));
+        out.put("append.ratio", median(appendTwo) / median(appendOne));
+        emptyFiles();
+
+        StringBuilder line = new StringBuilder("TRACE");
+        for (Map.Entry<String, Double> e : out.entrySet()) {
+            line.append(' ').append(e.getKey()).append('=').append(String.format(Locale.ROOT, "%.1f", e.getValue()));
+        }
+        System.out.println(line.append(" sum=").append(rep.sum));
     }
 
     static String absolutePaths(String pathList) {
@@ -514,7 +693,7 @@ public final class WynBench {
         return out.toString();
     }
 
-    static double[] runTraceChild() throws Exception {
+    static Map<String, Double> runTraceChild() throws Exception {
         Path dir = Files.createTempDirectory("wynbench-trace");
         Files.createDirectory(dir.resolve("logs"));
         try {
@@ -551,9 +730,12 @@ public final class WynBench {
             if (p.waitFor() != 0 || result == null) {
                 throw new IllegalStateException("trace child failed:\n" + all);
             }
-            String[] f = result.split(" ");
-            return new double[] {Double.parseDouble(f[1]), Double.parseDouble(f[2]),
-                Double.parseDouble(f[3]), Double.parseDouble(f[4])};
+            Map<String, Double> figures = new LinkedHashMap<>();
+            for (String f : result.substring("TRACE ".length()).split(" ")) {
+                int eq = f.indexOf('=');
+                figures.put(f.substring(0, eq), Double.parseDouble(f.substring(eq + 1)));
+            }
+            return figures;
         } finally {
             try (Stream<Path> walk = Files.walk(dir)) {
                 walk.sorted(Comparator.reverseOrder()).forEach(q -> {
@@ -663,14 +845,51 @@ public final class WynBench {
         }
     }
 
+    /** The figures of the traced child JVM, with the targets of tracing. */
+    static void printTrace(Map<String, Double> t) {
+        System.out.println();
+        System.out.println("tracing on (child JVM, its own working directory with logs/; the trace file emptied"
+                + " before each batch; " + (cpuTime ? "thread CPU time" : "wall clock") + ", median of " + rounds
+                + " rounds)");
+        double big = t.get("big.on") / t.get("big.off");
+        System.out.printf(Locale.ROOT, "  mapData type 6, 10,000 entries: untraced %.2f ms, traced %.2f ms per reply"
+                + " (%.0f lines, %.2f MB): traced/untraced %.1f%n", t.get("big.off") / 1e6, t.get("big.on") / 1e6,
+                t.get("big.lines"), t.get("big.bytes") / 1e6, big);
+        verdict("type 6, 10,000 entries: traced/untraced", "<= 15", big <= 15, String.format(Locale.ROOT, "%.1f", big));
+        double audio = t.get("audio.on") / t.get("audio.writes");
+        System.out.printf(Locale.ROOT, "  mapData type 2, 1 MiB: traced %.2f ms per reply; its %.2f MB of trace in 64 KiB"
+                + " writes %.2f ms: traced/writes %.2f%n", t.get("audio.on") / 1e6, t.get("audio.bytes") / 1e6,
+                t.get("audio.writes") / 1e6, audio);
+        verdict("type 2, 1 MiB: traced/its bytes in 64 KiB writes", "<= 2.0", audio <= 2.0,
+                String.format(Locale.ROOT, "%.2f", audio));
+        double threads = t.get("threads.two") / t.get("threads.one");
+        System.out.printf(Locale.ROOT, "  mapData type 6, 100 entries (%.0f lines per reply): one thread %.0f lines/s,"
+                + " two threads %.0f lines/s: %.2f%n", t.get("threads.lines"), t.get("threads.one"),
+                t.get("threads.two"), threads);
+        verdict("two threads tracing, type 6, 100 entries: lines/s", ">= 1.5", threads >= 1.5,
+                String.format(Locale.ROOT, "%.2f", threads));
+        double dump = t.get("dump.two") / t.get("dump.one");
+        System.out.printf(Locale.ROOT, "  mapData type 2, 1 MiB (%.0f lines per reply): one thread %.0f lines/s,"
+                + " two threads %.0f lines/s: %.2f%n", t.get("dump.lines"), t.get("dump.one"), t.get("dump.two"), dump);
+        System.out.printf(Locale.ROOT, "    the machine's own figures, two threads against one: arithmetic %.2f,"
+                + " plain appends of 150-byte lines to one file %.2f%n", t.get("spin.ratio"), t.get("append.ratio"));
+        verdict("two threads tracing, type 2, 1 MiB: lines/s", ">= 1.5", dump >= 1.5,
+                String.format(Locale.ROOT, "%.2f", dump));
+        System.out.printf(Locale.ROOT, "  mapData type 6, 10 entries: untraced %s ns, traced %s ns per reply; %.0f lines:"
+                + " %s ns per trace line%n", fmt(t.get("small.off")), fmt(t.get("small.on")), t.get("small.lines"),
+                fmt((t.get("small.on") - t.get("small.off")) / t.get("small.lines")));
+    }
+
     public static void main(String[] args) throws Exception {
         boolean traceChild = false;
         boolean trace = true;
         boolean threads = true;
+        boolean traceOnly = false;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--trace-child": traceChild = true; break;
                 case "--no-trace": trace = false; break;
+                case "--trace-only": traceOnly = true; break;
                 case "--no-threads": threads = false; break;
                 case "--cpu-time": cpuTime = true; break;
                 case "--only": only = args[++i]; break;
@@ -692,6 +911,14 @@ public final class WynBench {
                 + Runtime.getRuntime().availableProcessors() + " CPUs, flags "
                 + java.lang.management.ManagementFactory.getRuntimeMXBean().getInputArguments());
         System.out.println("load average at start: " + loadAverage());
+        if (traceOnly) {
+            printTrace(runTraceChild());
+            System.out.println();
+            System.out.println("targets (tracing)");
+            for (String v : verdicts) System.out.println("  " + v);
+            System.out.println("load average at end: " + loadAverage());
+            return;
+        }
         WynFloor.bind(BenchReport.class);
         verify();
         System.out.println("variants agree on every shape");
@@ -736,16 +963,7 @@ public final class WynBench {
                     String.format(Locale.ROOT, "%.2f", r));
         }
 
-        if (trace) {
-            double[] t = runTraceChild();
-            System.out.println();
-            System.out.println("tracing on (child JVM, its own working directory with logs/):"
-                    + " mapData type 6 with 10 entries");
-            System.out.printf(Locale.ROOT,
-                    "  tracing off %s ns/reply, on %s ns/reply; %d lines (%d bytes) per reply;"
-                            + " %s ns per trace line%n",
-                    fmt(t[0]), fmt(t[1]), (long) t[2], (long) t[3], fmt((t[1] - t[0]) / t[2]));
-        }
+        if (trace) printTrace(runTraceChild());
 
         System.out.println();
         System.out.println("targets (library against its floor, same run)");

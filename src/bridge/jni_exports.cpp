@@ -91,6 +91,7 @@ constexpr jsize kSmallReply = 4096;
 
 WYN_EXPORT jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject /*caller*/,
                                                      jbyteArray reply) {
+  const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   if (reply == nullptr) return wyn::GetBufLength(nullptr, 0);
   const jsize length = env->GetArrayLength(reply);
   jbyte word[4] = {0, 0, 0, 0};
@@ -101,6 +102,7 @@ WYN_EXPORT jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject /*call
 
 WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, jbyteArray reply,
                                                jobject report, jint reportType) {
+  const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   wyn::JniReportSink sink(env, report);
   if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink).result;
   const jsize length = env->GetArrayLength(reply);
@@ -139,6 +141,7 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
 WYN_EXPORT jbyteArray JNICALL Java_WYNservlet_buildWYNRequest(
     JNIEnv* env, jobject /*caller*/, jint type, jint continueIdx, jint scrollAmount,
     jint reportParam, jstring location, jstring url, jstring user, jboolean trace) {
+  const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   JniRequestCaller caller(env, location, url, user);
   if (wyn::BuildRequest(type, continueIdx, scrollAmount, reportParam, trace != JNI_FALSE,
                         caller) != 0) {

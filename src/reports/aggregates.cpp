@@ -4,7 +4,8 @@
 
 namespace wyn {
 
-// The header part that both layouts share, read once.
+// The header part that both layouts share. Only the trace lines show it, so
+// it is read only when they are written.
 namespace user_report {
 constexpr size_t kReportLen = 0;
 constexpr size_t kReportName = 4;  // text[16]
@@ -55,20 +56,22 @@ MapOutcome ProcessAvailabilityByLocs(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const Start s = ReadStart(reply);
         const int32_t continueIdx = reply.Int32At(kContinueIdx);
         const int32_t reportAvgPctAvalbl = reply.Int32At(kReportAvgPctAvalbl);
         const Text reportTimeStampStart = reply.TextAt(kReportTimeStampStart, 33);
         const Text reportTimeStampEnd = reply.TextAt(kReportTimeStampEnd, 33);
         const int32_t reportInterval = reply.Int32At(kReportInterval);
         const Text url = reply.TextAt(kUrl, 260);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d "
-            "reportAvgPctAvalbl=%d reportTimeStampStart<%s> reportTimeStampEnd<%s> "
-            "reportInterval=%d url<%s>\n",
-            s.reportLen, s.reportName.c_str(), s.user.c_str(), reportEntryCt, continueIdx,
-            reportAvgPctAvalbl, reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(),
-            reportInterval, url.c_str());
+        if (TraceWriteOn()) {
+          const Start s = ReadStart(reply);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d "
+              "reportAvgPctAvalbl=%d reportTimeStampStart<%s> reportTimeStampEnd<%s> "
+              "reportInterval=%d url<%s>\n",
+              s.reportLen, s.reportName.c_str(), s.user.c_str(), reportEntryCt, continueIdx,
+              reportAvgPctAvalbl, reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(),
+              reportInterval, url.c_str());
+        }
         return calls.Header({reportTimeStampStart, reportTimeStampEnd, url, reportInterval,
                              continueIdx, reportAvgPctAvalbl});
       },
@@ -121,18 +124,20 @@ MapOutcome ProcessByURLData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const Start s = ReadStart(reply);
         const int32_t continueIdx = reply.Int32At(kContinueIdx);
         const Text reportTimeStampStart = reply.TextAt(kReportTimeStampStart, 33);
         const Text reportTimeStampEnd = reply.TextAt(kReportTimeStampEnd, 33);
         const int32_t reportInterval = reply.Int32At(kReportInterval);
-        // Two blanks before reportTimeStampStart: the line has always read so.
-        TraceWriteF(
-            "reportLen=%d reportName<%s> user<%s> reportInterval=%d reportEntryCt=%d "
-            "ContinueIdx=%d  "
-            "reportTimeStampStart<%s> reportTimeStampEnd<%s>\n",
-            s.reportLen, s.reportName.c_str(), s.user.c_str(), reportInterval, reportEntryCt,
-            continueIdx, reportTimeStampStart.c_str(), reportTimeStampEnd.c_str());
+        if (TraceWriteOn()) {
+          const Start s = ReadStart(reply);
+          // Two blanks before reportTimeStampStart: the line has always read so.
+          TraceWriteF(
+              "reportLen=%d reportName<%s> user<%s> reportInterval=%d reportEntryCt=%d "
+              "ContinueIdx=%d  "
+              "reportTimeStampStart<%s> reportTimeStampEnd<%s>\n",
+              s.reportLen, s.reportName.c_str(), s.user.c_str(), reportInterval, reportEntryCt,
+              continueIdx, reportTimeStampStart.c_str(), reportTimeStampEnd.c_str());
+        }
         return calls.Header(
             {reportTimeStampStart, reportTimeStampEnd, reportInterval, continueIdx});
       },

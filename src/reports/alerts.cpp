@@ -14,16 +14,23 @@ constexpr size_t kContinueIdx = 56;
 constexpr size_t kTotalCt = 60;
 
 struct Header {
-  int32_t reportLen;
-  Text reportName;
   Text user;
   int32_t continueIdx;
   int32_t totalCt;
 };
 
 Header ReadHeader(const Reply& reply) {
-  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16), reply.TextAt(kUser, 32),
-          reply.Int32At(kContinueIdx), reply.Int32At(kTotalCt)};
+  return {reply.TextAt(kUser, 32), reply.Int32At(kContinueIdx), reply.Int32At(kTotalCt)};
+}
+
+// What only the header's trace line shows: read only when it is written.
+struct Named {
+  int32_t reportLen;
+  Text reportName;
+};
+
+Named ReadNamed(const Reply& reply) {
+  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16)};
 }
 }  // namespace alert_header
 
@@ -80,11 +87,14 @@ MapOutcome ProcessAvailabilityAlerts(const Reply& reply, ReportSink& sink) {
       [&](ListCalls& calls, int32_t reportEntryCt) {
         const Header h = ReadHeader(reply);
         const int32_t sympathyCt = reply.Int32At(kSympathyCt);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-            "sympathyCt=%d\n",
-            h.reportLen, h.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
-            h.totalCt, sympathyCt);
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
+              "sympathyCt=%d\n",
+              n.reportLen, n.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
+              h.totalCt, sympathyCt);
+        }
         // The report object takes sympathyCt before totalCt.
         return calls.Header({h.user, h.continueIdx, sympathyCt, h.totalCt});
       },
@@ -134,12 +144,15 @@ MapOutcome ProcessConsensusAlertData(const Reply& reply, ReportSink& sink) {
         const Header h = ReadHeader(reply);
         const int32_t reportTimeUTC = reply.Int32At(kReportTimeUTC);
         const int32_t sympathyCt = reply.Int32At(kSympathyCt);
-        const int32_t headerFlags = reply.Int32At(kFlags);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
-            "reportTimeUTC=%d sympathyCt=%d flags=%d\n",
-            h.reportLen, h.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
-            h.totalCt, reportTimeUTC, sympathyCt, headerFlags);
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          const int32_t headerFlags = reply.Int32At(kFlags);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d ContinueIdx=%d totalCt=%d "
+              "reportTimeUTC=%d sympathyCt=%d flags=%d\n",
+              n.reportLen, n.reportName.c_str(), h.user.c_str(), reportEntryCt, h.continueIdx,
+              h.totalCt, reportTimeUTC, sympathyCt, headerFlags);
+        }
         return calls.Header(
             {h.user, reportEntryCt, h.continueIdx, h.totalCt, reportTimeUTC, sympathyCt});
       },

@@ -24,6 +24,7 @@ bool DecoderFrame::HoldsEntries(size_t firstEntry, int32_t count, size_t entrySi
 
 MapOutcome DecoderFrame::CallHeader(ReportSink& sink, const Method& header,
                                     std::initializer_list<Arg> args) const {
+  TraceHandOver();  // before the caller's code, as in ListCalls
   if (!sink.Bind(header, nullptr) || !sink.Call(Slot::kHeader, args)) return Refuse();
   return Finish(0);
 }

@@ -93,7 +93,9 @@ enum class EntryStep {
   kFailed,  // the report object failed; no further call (status 1)
 };
 
-// The report object's methods as a list decoder calls them.
+// The report object's methods as a list decoder calls them. The sink may
+// run the caller's code (a Java method, or a class initialiser when a method
+// is looked up): the lines traced so far are handed over first.
 class ListCalls {
  public:
   ListCalls(ReportSink& sink, const ListLayout& layout) : sink_(sink), layout_(layout) {}
@@ -101,9 +103,11 @@ class ListCalls {
   // Looks both methods up, then calls the header method. False when a method
   // is missing or the call failed: nothing more may be called.
   bool Header(std::initializer_list<Arg> args) {
+    TraceHandOver();
     return sink_.Bind(layout_.header, &layout_.entry) && sink_.Call(Slot::kHeader, args);
   }
   EntryStep Entry(std::initializer_list<Arg> args) {
+    TraceHandOver();
     return sink_.Call(Slot::kEntry, args) ? EntryStep::kNext : EntryStep::kFailed;
   }
 

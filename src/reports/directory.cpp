@@ -26,11 +26,13 @@ MapOutcome ProcessLocationData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const int32_t reportLen = reply.Int32At(kReportLen);
-        const Text reportName = reply.TextAt(kReportName, 16);
         const int32_t reportrc = reply.Int32At(kReportrc);
-        TraceWriteF("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n", reportLen,
-                    reportName.c_str(), reportEntryCt, reportrc);
+        if (TraceWriteOn()) {  // fields that only the trace line shows
+          const int32_t reportLen = reply.Int32At(kReportLen);
+          const Text reportName = reply.TextAt(kReportName, 16);
+          TraceWriteF("reportLen=%d reportName<%s> reportEntryCt=%d reportrc=%d\n", reportLen,
+                      reportName.c_str(), reportEntryCt, reportrc);
+        }
         return calls.Header({reportrc});
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
@@ -68,16 +70,18 @@ MapOutcome ProcessLocationURLsData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const int32_t reportLen = reply.Int32At(kReportLen);
-        const Text reportName = reply.TextAt(kReportName, 16);
         const Text user = reply.TextAt(kUser, 32);
         const int32_t reportPeriodInterval = reply.Int32At(kReportPeriodInterval);
         const int32_t reportrc = reply.Int32At(kReportrc);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
-            "reportrc=%d\n",
-            reportLen, reportName.c_str(), user.c_str(), reportEntryCt, reportPeriodInterval,
-            reportrc);
+        if (TraceWriteOn()) {  // fields that only the trace line shows
+          const int32_t reportLen = reply.Int32At(kReportLen);
+          const Text reportName = reply.TextAt(kReportName, 16);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> user<%s> reportEntryCt=%d reportPeriodInterval=%d "
+              "reportrc=%d\n",
+              reportLen, reportName.c_str(), user.c_str(), reportEntryCt, reportPeriodInterval,
+              reportrc);
+        }
         return calls.Header({user, reportPeriodInterval, reportrc});
       },
       [&](ListCalls& calls, int32_t k, size_t at) {

@@ -104,8 +104,10 @@ MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
   }
   if (reportLen == kStatusReplyLen) {
     const int status = StatusOfCode(data + 4);
-    TraceWriteF("WYN Reported status=%d message<%-*.*s>\n", status, 16, 16,
-                StatusMessageOf(data).c_str());
+    if (TraceWriteOn()) {
+      TraceWriteF("WYN Reported status=%d message<%-*.*s>\n", status, 16, 16,
+                  StatusMessageOf(data).c_str());
+    }
     return {MapOutcome::kStatusReply, status};
   }
   PrintDump(data, 0, reportLen);

@@ -80,17 +80,19 @@ MapOutcome ProcessPopPageData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const int32_t reportLen = reply.Int32At(kReportLen);
-        const Text reportName = reply.TextAt(kReportName, 16);
         const int32_t pageBucket1Max = reply.Int32At(kPageBucket1Max);
         const int32_t pageBucket2Max = reply.Int32At(kPageBucket2Max);
         const int32_t pageBucket3Max = reply.Int32At(kPageBucket3Max);
         const int32_t pageBucket4Max = reply.Int32At(kPageBucket4Max);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> reportEntryCt=%d pageBucket1Max=%d pageBucket2Max=%d "
-            "pageBucket3Max=%d pageBucket4Max=%d \n",
-            reportLen, reportName.c_str(), reportEntryCt, pageBucket1Max, pageBucket2Max,
-            pageBucket3Max, pageBucket4Max);
+        if (TraceWriteOn()) {  // fields that only the trace line shows
+          const int32_t reportLen = reply.Int32At(kReportLen);
+          const Text reportName = reply.TextAt(kReportName, 16);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> reportEntryCt=%d pageBucket1Max=%d pageBucket2Max=%d "
+              "pageBucket3Max=%d pageBucket4Max=%d \n",
+              reportLen, reportName.c_str(), reportEntryCt, pageBucket1Max, pageBucket2Max,
+              pageBucket3Max, pageBucket4Max);
+        }
         // The header's time is when the reply was decoded, not a field of it.
         char timeText[kTimeTextSize];
         if (!FormatTimeText(std::time(nullptr), timeText, sizeof timeText)) {

@@ -41,8 +41,6 @@ MapOutcome ProcessVideoData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const int32_t reportLen = reply.Int32At(kReportLen);
-        const Text reportName = reply.TextAt(kReportName, 16);
         const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
         const Text reportTimeStampStart = reply.TextAt(kReportTimeStampStart, kTimeStampWidth);
         const Text reportTimeStampEnd = reply.TextAt(kReportTimeStampEnd, kTimeStampWidth);
@@ -51,13 +49,17 @@ MapOutcome ProcessVideoData(const Reply& reply, ReportSink& sink) {
         const int32_t streamBucket2Max = reply.Int32At(kStreamBucket2Max);
         const int32_t streamBucket3Max = reply.Int32At(kStreamBucket3Max);
         const int32_t streamBucket4Max = reply.Int32At(kStreamBucket4Max);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> reportEntryCt=%d reportEntryContinueIdx=%d "
-            "reportTimeStampStart<%s> reportTimeStampEnd<%s> reportInterval=%d "
-            "streamBucket1Max=%d streamBucket2Max=%d streamBucket3Max=%d streamBucket4Max=%d \n",
-            reportLen, reportName.c_str(), reportEntryCt, reportEntryContinueIdx,
-            reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(), reportInterval,
-            streamBucket1Max, streamBucket2Max, streamBucket3Max, streamBucket4Max);
+        if (TraceWriteOn()) {  // fields that only the trace line shows
+          const int32_t reportLen = reply.Int32At(kReportLen);
+          const Text reportName = reply.TextAt(kReportName, 16);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> reportEntryCt=%d reportEntryContinueIdx=%d "
+              "reportTimeStampStart<%s> reportTimeStampEnd<%s> reportInterval=%d "
+              "streamBucket1Max=%d streamBucket2Max=%d streamBucket3Max=%d streamBucket4Max=%d \n",
+              reportLen, reportName.c_str(), reportEntryCt, reportEntryContinueIdx,
+              reportTimeStampStart.c_str(), reportTimeStampEnd.c_str(), reportInterval,
+              streamBucket1Max, streamBucket2Max, streamBucket3Max, streamBucket4Max);
+        }
         return calls.Header({reportTimeStampStart, reportTimeStampEnd, reportInterval,
                              streamBucket1Max, streamBucket2Max, streamBucket3Max,
                              streamBucket4Max});

@@ -18,11 +18,13 @@ MapOutcome CheckURLManageStatus(const Reply& reply, ReportSink& /*sink*/) {
   using namespace url_manage;
   const DecoderFrame frame("CheckURLManageStatus", reply);
   if (!frame.Holds(kSize)) return frame.Refuse();
-  const Text reportName = reply.TextAt(kReportName, 16);
-  const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
   const int32_t reportrc = reply.Int32At(kReportrc);
-  TraceWriteF("reportName<%s> reportEntryCt=%d reportrc=%d \n", reportName.c_str(), reportEntryCt,
-              reportrc);
+  if (TraceWriteOn()) {  // fields that only the trace line shows
+    const Text reportName = reply.TextAt(kReportName, 16);
+    const int32_t reportEntryCt = reply.Int32At(kReportEntryCt);
+    TraceWriteF("reportName<%s> reportEntryCt=%d reportrc=%d \n", reportName.c_str(),
+                reportEntryCt, reportrc);
+  }
   // The server's own return code is the result.
   return frame.Finish(reportrc);
 }

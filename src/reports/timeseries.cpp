@@ -17,15 +17,14 @@ constexpr size_t kStampWidth = 33;  // every time stamp is a text[33]
 constexpr size_t kLocationWidth = 256;
 constexpr size_t kUrlWidth = 256;
 
-struct Start {
+// What only the header's trace line shows: read only when it is written.
+struct Named {
   int32_t reportLen;
   Text reportName;
-  Text location;
 };
 
-Start ReadStart(const Reply& reply) {
-  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16),
-          reply.TextAt(kLocation, kLocationWidth)};
+Named ReadNamed(const Reply& reply) {
+  return {reply.Int32At(kReportLen), reply.TextAt(kReportName, 16)};
 }
 }  // namespace url_series
 
@@ -58,22 +57,25 @@ MapOutcome ProcessReliabilityData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const Start s = ReadStart(reply);
+        const Text location = reply.TextAt(kLocation, kLocationWidth);
         const int32_t reportTotalCt = reply.Int32At(kReportTotalCt);
         const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
         const int32_t sampleInterval = reply.Int32At(kSampleInterval);
         const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
         const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
         const Text url = reply.TextAt(kUrl, kUrlWidth);
-        const int32_t urlLen = reply.Int32At(kUrlLen);
-        // This line carries no location, and has two blanks before reportTotalCt.
-        TraceWriteF(
-            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d  reportTotalCt=%d "
-            "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d \n",
-            s.reportLen, s.reportName.c_str(), sampleInterval, reportEntryCt, reportTotalCt,
-            reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(),
-            urlLen);
-        return calls.Header({sampleInterval, reportEntryContinueIdx, reportTotalCt, url, s.location,
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          const int32_t urlLen = reply.Int32At(kUrlLen);
+          // This line carries no location, and has two blanks before reportTotalCt.
+          TraceWriteF(
+              "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d  reportTotalCt=%d "
+              "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d \n",
+              n.reportLen, n.reportName.c_str(), sampleInterval, reportEntryCt, reportTotalCt,
+              reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(),
+              urlLen);
+        }
+        return calls.Header({sampleInterval, reportEntryContinueIdx, reportTotalCt, url, location,
                              timeStampStart, timeStampEnd});
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
@@ -122,27 +124,25 @@ constexpr ListLayout kResponseTime = {"ProcessResponseTimeData",
                                       {"addRsptimeEntry", "(Ljava/lang/String;IIIII)V"}};
 
 struct Header {
-  Start start;
+  Text location;
   int32_t reportEntryContinueIdx;
   Text timeStampStart;
   Text timeStampEnd;
   int32_t sampleInterval;
   Text url;
-  int32_t urlLen;
 };
 
 Header ReadHeader(const Reply& reply) {
-  return {ReadStart(reply),
+  return {reply.TextAt(kLocation, kLocationWidth),
           reply.Int32At(kReportEntryContinueIdx),
           reply.TextAt(kTimeStampStart, kStampWidth),
           reply.TextAt(kTimeStampEnd, kStampWidth),
           reply.Int32At(kSampleInterval),
-          reply.TextAt(kUrl, kUrlWidth),
-          reply.Int32At(kUrlLen)};
+          reply.TextAt(kUrl, kUrlWidth)};
 }
 
 bool CallSetData(ListCalls& calls, const Header& h) {
-  return calls.Header({h.sampleInterval, h.reportEntryContinueIdx, h.url, h.start.location,
+  return calls.Header({h.sampleInterval, h.reportEntryContinueIdx, h.url, h.location,
                        h.timeStampStart, h.timeStampEnd});
 }
 }  // namespace period_series
@@ -153,13 +153,17 @@ MapOutcome ProcessAvailabilityData(const Reply& reply, ReportSink& sink) {
       kAvailability, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
         const Header h = ReadHeader(reply);
-        // Labelled ContinueIdx, with two blanks before urlLen.
-        TraceWriteF(
-            "reportLen=%d reportName<%s> reportEntryCt=%d ContinueIdx=%d sampleInterval=%d "
-            "timeStampStart<%s> timeStampEnd<%s> url<%s>  urlLen=%d location<%s>\n",
-            h.start.reportLen, h.start.reportName.c_str(), reportEntryCt, h.reportEntryContinueIdx,
-            h.sampleInterval, h.timeStampStart.c_str(), h.timeStampEnd.c_str(), h.url.c_str(),
-            h.urlLen, h.start.location.c_str());
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          const int32_t urlLen = reply.Int32At(kUrlLen);
+          // Labelled ContinueIdx, with two blanks before urlLen.
+          TraceWriteF(
+              "reportLen=%d reportName<%s> reportEntryCt=%d ContinueIdx=%d sampleInterval=%d "
+              "timeStampStart<%s> timeStampEnd<%s> url<%s>  urlLen=%d location<%s>\n",
+              n.reportLen, n.reportName.c_str(), reportEntryCt, h.reportEntryContinueIdx,
+              h.sampleInterval, h.timeStampStart.c_str(), h.timeStampEnd.c_str(), h.url.c_str(),
+              urlLen, h.location.c_str());
+        }
         return CallSetData(calls, h);
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
@@ -178,13 +182,17 @@ MapOutcome ProcessResponseTimeData(const Reply& reply, ReportSink& sink) {
       kResponseTime, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
         const Header h = ReadHeader(reply);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
-            "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d "
-            "location<%s>\n",
-            h.start.reportLen, h.start.reportName.c_str(), h.sampleInterval, reportEntryCt,
-            h.reportEntryContinueIdx, h.timeStampStart.c_str(), h.timeStampEnd.c_str(),
-            h.url.c_str(), h.urlLen, h.start.location.c_str());
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          const int32_t urlLen = reply.Int32At(kUrlLen);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
+              "reportEntryContinueIdx=%d timeStampStart<%s> timeStampEnd<%s> url<%s> urlLen=%d "
+              "location<%s>\n",
+              n.reportLen, n.reportName.c_str(), h.sampleInterval, reportEntryCt,
+              h.reportEntryContinueIdx, h.timeStampStart.c_str(), h.timeStampEnd.c_str(),
+              h.url.c_str(), urlLen, h.location.c_str());
+        }
         return CallSetData(calls, h);
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
@@ -234,23 +242,26 @@ MapOutcome ProcessServiceabilityData(const Reply& reply, ReportSink& sink) {
   return DecodeList(
       kLayout, reply, sink,
       [&](ListCalls& calls, int32_t reportEntryCt) {
-        const Start s = ReadStart(reply);
+        const Text location = reply.TextAt(kLocation, kLocationWidth);
         const int32_t reportAvgSvcablTime = reply.Int32At(kReportAvgSvcablTime);
         const int32_t reportEntryContinueIdx = reply.Int32At(kReportEntryContinueIdx);
         const Text timeStampStart = reply.TextAt(kTimeStampStart, kStampWidth);
         const Text timeStampEnd = reply.TextAt(kTimeStampEnd, kStampWidth);
         const int32_t sampleInterval = reply.Int32At(kSampleInterval);
         const Text url = reply.TextAt(kUrl, kUrlWidth);
-        const int32_t urlLen = reply.Int32At(kUrlLen);
-        TraceWriteF(
-            "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
-            "reportAvgSvcablTime=%d reportEntryContinueIdx=%d timeStampStart<%s> "
-            "timeStampEnd<%s> url<%s> urlLen=%d location<%s>\n",
-            s.reportLen, s.reportName.c_str(), sampleInterval, reportEntryCt, reportAvgSvcablTime,
-            reportEntryContinueIdx, timeStampStart.c_str(), timeStampEnd.c_str(), url.c_str(),
-            urlLen, s.location.c_str());
+        if (TraceWriteOn()) {
+          const Named n = ReadNamed(reply);
+          const int32_t urlLen = reply.Int32At(kUrlLen);
+          TraceWriteF(
+              "reportLen=%d reportName<%s> sampleInterval=%d reportEntryCt=%d "
+              "reportAvgSvcablTime=%d reportEntryContinueIdx=%d timeStampStart<%s> "
+              "timeStampEnd<%s> url<%s> urlLen=%d location<%s>\n",
+              n.reportLen, n.reportName.c_str(), sampleInterval, reportEntryCt,
+              reportAvgSvcablTime, reportEntryContinueIdx, timeStampStart.c_str(),
+              timeStampEnd.c_str(), url.c_str(), urlLen, location.c_str());
+        }
         return calls.Header({sampleInterval, reportEntryContinueIdx, reportAvgSvcablTime, url,
-                             s.location, timeStampStart, timeStampEnd});
+                             location, timeStampStart, timeStampEnd});
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
         const Text downTimeStampStart = reply.TextAt(at + kDownTimeStampStart, kStampWidth);

@@ -4,6 +4,15 @@
 // it); TraceError lines appear whenever the file is open. Tracing never
 // changes the result of a call: every writer silently does nothing when it
 // cannot write.
+//
+// Each thread gathers its lines in a buffer of its own and hands them to
+// the operating system together, with one append of whole lines, so the
+// lines of different threads interleave only between lines and no lock is
+// taken. While tracing is enabled the lines wait in the buffer until the
+// thread reaches a boundary (TraceHandOver): before the library calls the
+// caller's code and before an exported method returns, so every line a call
+// has traced is in the file before the call runs Java code or returns.
+// While it is not, the few "Error: " lines go out one by one at once.
 #ifndef WYNJNI_TRACE_TRACE_H_
 #define WYNJNI_TRACE_TRACE_H_
 
@@ -11,7 +20,6 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 
 // Marks a printf-like function for the compiler's format check. The library
@@ -25,8 +33,14 @@
 
 namespace wyn {
 
-// Set once when the library is attached; shared by all threads.
-extern std::atomic<std::FILE*> traceFile;
+// The open trace file as the platform names it (a descriptor on POSIX, a
+// stream on Windows), or kNoTraceFile.
+using TraceFileHandle = intptr_t;
+constexpr TraceFileHandle kNoTraceFile = -1;
+
+// Set once when the library is attached; shared by all threads. Withdrawn
+// (kNoTraceFile) when the library is detached.
+extern std::atomic<TraceFileHandle> traceFile;
 // 0 when loaded; set to 1 by the first request that asks for tracing and
 // never set back.
 extern std::atomic<int> traceEnabled;
@@ -36,11 +50,21 @@ constexpr size_t kTraceLineSize = 1024;
 // Size of the line buffer of the URL formatter, whose lines quote whole
 // URLs, twice in its last line.
 constexpr size_t kLongTraceLineSize = 4096;
+// What one thread's lines may gather before they are handed over: the most
+// that goes out in one write. A single text longer than this is cut.
+constexpr size_t kTraceBufferSize = 65536;
 
-// Opens the trace file at `path` (mode "w+") unless one is already open.
-// A failed open leaves tracing without a file; nothing is reported.
+// Opens the trace file at `path` unless one is already open: created, or
+// emptied if it exists, for appending; never through a symbolic link at its
+// last component, and never inherited by programs the process starts. A
+// failed open leaves tracing without a file; nothing is reported.
 void TraceOpen(const char* path);
-// Writes the detach line through TraceWrite and closes the file.
+// Withdraws the file from all writers, writes the detach line (once a
+// write of another thread that is under way has ended), and closes the file
+// unless another thread is still writing to it, as at a process's exit; then
+// the process's end closes it. Lines that the calling thread has gathered
+// are not written (TraceFlush first): a thread that detaches the library is
+// inside no call of it.
 void TraceClose();
 // Switches tracing on for the rest of the process.
 void TraceEnable();
@@ -48,11 +72,11 @@ void TraceEnable();
 // True when a TraceWrite line would reach the file: check before formatting.
 inline bool TraceWriteOn() {
   return traceEnabled.load(std::memory_order_relaxed) != 0 &&
-         traceFile.load(std::memory_order_acquire) != nullptr;
+         traceFile.load(std::memory_order_acquire) != kNoTraceFile;
 }
 // True when a TraceError line would reach the file.
 inline bool TraceErrorOn() {
-  return traceFile.load(std::memory_order_acquire) != nullptr;
+  return traceFile.load(std::memory_order_acquire) != kNoTraceFile;
 }
 
 // One stamped line each; `text` carries its own line ends. Null is ignored.
@@ -67,6 +91,23 @@ void TraceErrorF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 void TraceWriteLongF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 void TraceErrorLongF(const char* format, ...) WYN_PRINTF_FORMAT(1, 2);
 
+// Hands the lines this thread has gathered to the operating system.
+void TraceFlush();
+// A boundary: before the library runs the caller's code and before an
+// exported method returns. Costs one test while tracing is off, when no
+// line waits.
+inline void TraceHandOver() {
+  if (TraceWriteOn()) TraceFlush();
+}
+// A boundary on every way out of an exported method.
+class TraceHandOverOnReturn {
+ public:
+  TraceHandOverOnReturn() {}  // NOLINT: user-provided, so that a const one may be declared
+  ~TraceHandOverOnReturn() { TraceHandOver(); }
+  TraceHandOverOnReturn(const TraceHandOverOnReturn&) = delete;
+  TraceHandOverOnReturn& operator=(const TraceHandOverOnReturn&) = delete;
+};
+
 // The character that stands for `byte` in the character column of a dump.
 char PrintableChar(unsigned char byte);
 
@@ -78,19 +119,37 @@ void PrintDump(const void* ptr, int32_t start, int32_t end);
 int FormatTraceStamp(char* out, size_t size, int hour, int minute, int second,
                      uint32_t threadId, bool error);
 
+// vsnprintf into out[size], made quickly for the conversions that trace
+// lines use (%d, %u, %s, %c, %%, with the '-' flag, a width, a precision for
+// %s and the z and ll sizes) and by vsnprintf itself for any other. Writes
+// at most size - 1 characters and a NUL; returns how many characters it
+// wrote. Exposed for tests.
+size_t FormatTraceText(char* out, size_t size, const char* format, va_list args);
+
 // Formats one dump row of `count` (1 to 16) bytes at row offset `offset`
-// into out (at least 256 bytes). Exposed for tests.
+// into out (at least 256 bytes), with its line end and a NUL. Exposed for
+// tests and wyn-inspect.
 void FormatDumpRow(char* out, size_t size, uint32_t offset, const unsigned char* bytes,
                    size_t count);
 
 // Platform parts, one source per platform.
 uint32_t TraceThreadId();
-// Local wall-clock time of day, thread-safe. False when it cannot be had.
-bool TraceLocalTime(int* hour, int* minute, int* second);
+// `when` as local wall-clock time of day, thread-safe. False when it cannot
+// be had.
+bool TraceLocalTime(std::time_t when, int* hour, int* minute, int* second);
 // `when` as UTC calendar time, thread-safe. False when it cannot be had.
 bool TraceUtcTime(std::time_t when, std::tm* out);
 // The trace file's path relative to the current directory.
 const char* TraceFilePath();
+// Opens the file as TraceOpen describes; kNoTraceFile when it cannot.
+TraceFileHandle TraceFileOpen(const char* path);
+// Appends `size` bytes (whole lines) in one write that no other thread's
+// write cuts into. Returns how many were written: fewer, down to none, when
+// the file cannot grow.
+size_t TraceFileAppend(TraceFileHandle file, const char* bytes, size_t size);
+void TraceFileClose(TraceFileHandle file);
+// Waits about a tenth of a millisecond (at least) without spinning.
+void TracePause();
 
 }  // namespace wyn
 

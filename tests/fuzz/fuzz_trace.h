@@ -4,6 +4,7 @@
 #ifndef WYNJNI_TESTS_FUZZ_FUZZ_TRACE_H_
 #define WYNJNI_TESTS_FUZZ_FUZZ_TRACE_H_
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -28,6 +29,7 @@ inline const std::string& TracePath() {
 }
 
 inline void RemoveTraceFile() {
+  TraceFlush();
   TraceClose();
   std::remove(TracePath().c_str());
 }
@@ -41,8 +43,10 @@ inline void KeepTraceOn() {
     TraceEnable();
     std::atexit(RemoveTraceFile);
   }
-  std::FILE* file = traceFile.load();
-  if (file != nullptr && std::ftell(file) > kTraceFileLimit) {
+  // The last input's lines: a caller of the core hands them over itself.
+  TraceFlush();
+  struct stat st;
+  if (stat(TracePath().c_str(), &st) == 0 && st.st_size > kTraceFileLimit) {
     TraceClose();  // writes the detach line; the reopen empties the file
     TraceOpen(TracePath().c_str());
   }

@@ -40,7 +40,7 @@ echo "=== Building libWYNjni in $BUILD_DIR"
 if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" --preset jvm -B "$BUILD_DIR" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs -j2
+cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs reuse_on_close -j2
 [ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"  # the tests run elsewhere
 JAR="$BUILD_DIR/wynjni.jar"

@@ -61,6 +61,39 @@ TEST_P(ListFrameTest, WritesItsTraceLinesExactly) {
   EXPECT_EQ(d.trace, capture.Text());
 }
 
+// Records, at each call, what the trace file holds, then marks the call's
+// place in the trace.
+class PeekingSink : public RecordingSink {
+ public:
+  explicit PeekingSink(const TraceCapture& capture) : capture_(capture) {}
+  bool Call(Slot slot, std::initializer_list<Arg> args) override {
+    inFile.push_back(capture_.TextInFile());
+    TraceWriteF("<call %zu>\n", inFile.size());
+    return RecordingSink::Call(slot, args);
+  }
+  std::vector<std::string> inFile;
+
+ private:
+  const TraceCapture& capture_;
+};
+
+// Every line traced before a call is in the file when the call runs, as
+// the report object's Java code may read it.
+TEST_P(ListFrameTest, EveryLineTracedBeforeACallIsInTheFileWhenItRuns) {
+  const ListDecoder& d = GetParam();
+  const ReplyBuilder b = d.build(3, 3);
+  TraceCapture capture;
+  PeekingSink sink(capture);
+  EXPECT_EQ(0, d.decode(b.reply(), sink).result);
+  const std::string all = capture.Text();
+  ASSERT_EQ(4u, sink.inFile.size());
+  for (size_t i = 0; i < sink.inFile.size(); ++i) {
+    const size_t mark = all.find("<call " + std::to_string(i + 1) + ">\n");
+    ASSERT_NE(std::string::npos, mark);
+    EXPECT_EQ(all.substr(0, mark), sink.inFile[i]) << "at call " << i + 1;
+  }
+}
+
 TEST_P(ListFrameTest, CountOfZeroOrBelowGivesTheHeaderCallAlone) {
   const ListDecoder& d = GetParam();
   for (int32_t count : {0, -1, INT_MIN}) {

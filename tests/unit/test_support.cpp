@@ -119,7 +119,10 @@ void ExpectRefusedWhole(const std::string& decoder, const MapOutcome& outcome,
   EXPECT_EQ(decoder + " Exit: status=1", lines[2]);
 }
 
-TracingOff::TracingOff() { traceEnabled.store(0); }
+TracingOff::TracingOff() {
+  TraceFlush();
+  traceEnabled.store(0);
+}
 TracingOff::~TracingOff() { traceEnabled.store(1); }
 
 namespace {
@@ -160,6 +163,7 @@ class TraceEnvironment : public ::testing::Environment {
     TraceEnable();
   }
   void TearDown() override {
+    TraceFlush();
     TraceClose();
     std::remove(g_tracePath.c_str());
   }
@@ -169,9 +173,27 @@ const auto* const g_env = ::testing::AddGlobalTestEnvironment(new TraceEnvironme
 
 }  // namespace
 
-TraceCapture::TraceCapture() : start_(FileEnd()) {}
+// The lines a test traced wait in its thread's buffer until handed over.
+TraceCapture::TraceCapture() : start_((TraceFlush(), FileEnd())) {}
 
-std::string TraceCapture::Text() const { return StripStamps(ReadFrom(start_)); }
+std::string TraceCapture::Text() const {
+  TraceFlush();
+  return StripStamps(ReadFrom(start_));
+}
+
+std::string TraceCapture::TextInFile() const { return StripStamps(ReadFrom(start_)); }
+
+OtherTraceFile::OtherTraceFile(const std::string& path) {
+  TraceFlush();
+  TraceClose();
+  TraceOpen(path.c_str());
+}
+
+OtherTraceFile::~OtherTraceFile() {
+  TraceFlush();
+  TraceClose();
+  TraceOpen(g_tracePath.c_str());
+}
 
 std::vector<std::string> TraceCapture::Lines() const {
   std::vector<std::string> lines;

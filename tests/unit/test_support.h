@@ -96,9 +96,22 @@ class TraceCapture {
   std::string Text() const;
   // Lines as written, stamps removed ("Error: " kept).
   std::vector<std::string> Lines() const;
+  // What the file holds now, stamps removed, without handing over the lines
+  // that wait in this thread's buffer.
+  std::string TextInFile() const;
 
  private:
   long start_;
+};
+
+// The trace goes to the file at `path` for the object's lifetime (tracing
+// stays on); the run's own file is opened again, emptied, afterwards.
+class OtherTraceFile {
+ public:
+  explicit OtherTraceFile(const std::string& path);
+  ~OtherTraceFile();
+  OtherTraceFile(const OtherTraceFile&) = delete;
+  OtherTraceFile& operator=(const OtherTraceFile&) = delete;
 };
 
 // Removes the "[hh:mm:ss 0xtid] " stamp from every line of a trace text.

@@ -5,6 +5,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.util.ArrayList;
 import java.util.Arrays;
+import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
 import java.util.concurrent.TimeUnit;
@@ -56,31 +57,50 @@ final class TestChildJvm {
     static final java.time.ZoneOffset TZ_OFFSET = java.time.ZoneOffset.ofHoursMinutes(5, 30);
 
     static Result run(Path workDir, String mainClass, String... args) throws IOException, InterruptedException {
-        return runWithLibraryPath(workDir, absolute(System.getProperty("java.library.path")), mainClass,
-                args);
+        return run(workDir, new Launch(), mainClass, args);
     }
 
     /** As run, with another java.library.path. */
     static Result runWithLibraryPath(Path workDir, String libraryPath, String mainClass, String... args)
             throws IOException, InterruptedException {
-        return runWith(workDir, libraryPath, List.of(), Map.of(), mainClass, args);
+        Launch launch = new Launch();
+        launch.libraryPath = libraryPath;
+        return run(workDir, launch, mainClass, args);
     }
 
     /** As run, with more JVM options and environment variables. */
     static Result runWith(Path workDir, List<String> jvmOptions, Map<String, String> environment,
             String mainClass, String... args) throws IOException, InterruptedException {
-        return runWith(workDir, absolute(System.getProperty("java.library.path")), jvmOptions, environment,
-                mainClass, args);
+        Launch launch = new Launch();
+        launch.jvmOptions.addAll(jvmOptions);
+        launch.environment.putAll(environment);
+        return run(workDir, launch, mainClass, args);
     }
 
-    private static Result runWith(Path workDir, String libraryPath, List<String> jvmOptions,
-            Map<String, String> environment, String mainClass, String... args)
+    /** What a child JVM gets beyond the usual. */
+    static final class Launch {
+        String libraryPath = absolute(System.getProperty("java.library.path"));
+        /** Options added to the child's command line, before its class path. */
+        final List<String> jvmOptions = new ArrayList<>();
+        /** Variables added to the child's environment. */
+        final Map<String, String> environment = new LinkedHashMap<>();
+        /** A limit on the size of any file the child writes ({@code ulimit -f}), in KiB; 0: none. */
+        long fileSizeLimitKiB;
+    }
+
+    static Result run(Path workDir, Launch launch, String mainClass, String... args)
             throws IOException, InterruptedException {
         final String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
-        List<String> command = new ArrayList<>(Arrays.asList(java, "-Xcheck:jni",
+        List<String> command = new ArrayList<>();
+        if (launch.fileSizeLimitKiB > 0) {
+            // bash's ulimit counts KiB; the limit holds for the JVM that it execs.
+            command.addAll(Arrays.asList("bash", "-c", "ulimit -f " + launch.fileSizeLimitKiB + " && exec \"$@\"",
+                    "bash"));
+        }
+        command.addAll(Arrays.asList(java, "-Xcheck:jni",
                 "--enable-native-access=ALL-UNNAMED",
-                "-Djava.library.path=" + libraryPath));
-        command.addAll(jvmOptions);
+                "-Djava.library.path=" + launch.libraryPath));
+        command.addAll(launch.jvmOptions);
         command.addAll(Arrays.asList("-cp", absolute(System.getProperty("java.class.path")), mainClass));
         command.addAll(Arrays.asList(args));
         // The streams go to files outside the working directory: some
@@ -91,7 +111,7 @@ final class TestChildJvm {
             ProcessBuilder pb = new ProcessBuilder(command).directory(workDir.toFile())
                     .redirectOutput(out.toFile()).redirectError(err.toFile());
             pb.environment().put("TZ", TZ);
-            pb.environment().putAll(environment);
+            pb.environment().putAll(launch.environment);
             Process p = pb.start();
             if (!p.waitFor(300, TimeUnit.SECONDS)) {
                 p.destroyForcibly();

@@ -92,6 +92,15 @@ final class TestTrace {
         return records;
     }
 
+    /** A part of a trace file from the first stamp that starts a line: what parse takes. */
+    static String fromFirstStamp(String part) {
+        if (stampEnd(part, 0) >= 0) return part;
+        for (int nl = part.indexOf('\n'); nl >= 0; nl = part.indexOf('\n', nl + 1)) {
+            if (stampEnd(part, nl + 1) >= 0) return part.substring(nl + 1);
+        }
+        return "";
+    }
+
     /** The end of the stamp "[dd:dd:dd 0xhhh] " that starts at {@code at}, or -1. */
     static int stampEnd(String s, int at) {
         final String shape = "[00:00:00 0x";

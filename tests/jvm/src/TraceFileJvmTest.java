@@ -172,6 +172,80 @@ class TraceFileJvmTest {
         return tests;
     }
 
+    /**
+     * Every line traced before a callback is in the file when the callback
+     * runs: the report object reads the file's last record from inside each
+     * of its methods.
+     */
+    @Test
+    void aCallbackFindsTheLineTracedBeforeItInTheFile() throws Exception {
+        Path dir = TestChildJvm.workDir("boundaries", true);
+        try {
+            TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "boundaries");
+            final TestLayouts.Sample s = TraceScenarioMain.boundarySample();
+            // The decoder's records: its entry line, the header line, one line per entry, its exit line.
+            List<String> expected = new ArrayList<>();
+            expected.add("result=0 true");
+            for (int i = 1; i <= 1 + 3; i++) expected.add("last=" + TestReport.quote(s.decoderTrace.get(i).exact));
+            assertEquals(expected, r.lines());
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    /**
+     * A trace file that cannot grow (a file size limit stands in for a full
+     * disk): every call still gives its result and its callbacks, the file
+     * stops at the limit, and what it holds keeps its shape. The JVM ignores
+     * the SIGXFSZ that each write past the limit raises.
+     */
+    @Test
+    void aFileThatCannotGrowLosesTraceLinesAndNothingElse() throws Exception {
+        Path dir = TestChildJvm.workDir("full-disk", true);
+        try {
+            TestChildJvm.Launch launch = new TestChildJvm.Launch();
+            launch.fileSizeLimitKiB = 1024;
+            TestChildJvm.Result r = TestChildJvm.run(dir, launch, "TraceScenarioMain", "full-disk");
+            assertEquals(List.of("calls=" + 8 * (TraceScenarioMain.decoderCases().size() + 3), "wrong=0"),
+                    r.lines());
+            assertEquals(1024 * 1024, Files.size(dir.resolve(TRACE)), "the file fills up to the limit");
+            List<TestTrace.Record> records = TestTrace.parse(TestTrace.read(dir.resolve(TRACE)));
+            assertTrue(records.size() > 1000);
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    /**
+     * A symbolic link planted at logs/WYNjni.trc is not followed: what it
+     * names is neither emptied nor created, there is no trace file, and the
+     * library works on.
+     */
+    @Test
+    void aLinkAtTheTraceFilesNameMeansNoTraceFile() throws Exception {
+        for (boolean dangling : new boolean[] {false, true}) {
+            Path dir = TestChildJvm.workDir("link", true);
+            try {
+                final Path target = dir.resolve("elsewhere.txt");
+                if (!dangling) Files.writeString(target, "not the library's\n");
+                Files.createSymbolicLink(dir.resolve(TRACE), target);
+                TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "traced");
+                assertEquals(List.of("zeroBefore=1", "request1=32", "request8=368", "request22=null",
+                        "requestNullUser=null", "getBufLength=28", "status99=4", "nearMiss=1", "zeroAfter=1",
+                        "type2=0", "type19=1", "overview=0"), r.lines(), dangling ? "dangling link" : "link");
+                assertTrue(Files.isSymbolicLink(dir.resolve(TRACE)));
+                if (dangling) {
+                    assertFalse(Files.exists(target), "the link's target is not created");
+                } else {
+                    assertEquals("not the library's\n", Files.readString(target), "the link's target is untouched");
+                }
+                assertEquals(List.of("WYNjni.trc"), listing(dir.resolve("logs")));
+            } finally {
+                TestChildJvm.deleteTree(dir);
+            }
+        }
+    }
+
     /** All lines of one thread, stamped with the child's local time during the run. */
     private static void assertStampsOf(List<TestTrace.Record> records, int before, int after) {
         assertFalse(records.isEmpty());

@@ -90,6 +90,12 @@ public final class TraceScenarioMain {
             case "decoders":
                 decoders();
                 break;
+            case "boundaries":
+                boundaries();
+                break;
+            case "full-disk":
+                fullDisk();
+                break;
             default:
                 throw new IllegalArgumentException(args[0]);
         }
@@ -127,6 +133,72 @@ public final class TraceScenarioMain {
         print("type19", WYNreport.mapData(fortyBytes(), TestReports.forType(19), 19));
         TestLayouts.Sample overview = TestLayouts.sample(17, 0);
         print("overview", WYNreport.mapData(overview.reply, overview.report(), 17));
+    }
+
+    /** The sample of the boundary scenario: type 6 with three entries. */
+    static TestLayouts.Sample boundarySample() {
+        return TestLayouts.sample(6, 3);
+    }
+
+    /**
+     * A response-time report whose every method first reads the trace file
+     * and keeps the text of its last record: the line traced just before
+     * the call must be there already.
+     */
+    static final class Peeking extends TestReports.ResponseTime {
+        final List<String> lastRecords = new ArrayList<>();
+
+        private void peek() {
+            try {
+                List<TestTrace.Record> records = TestTrace.parse(TestTrace.read(java.nio.file.Path.of("logs", "WYNjni.trc")));
+                lastRecords.add(records.isEmpty() ? "(empty)" : records.get(records.size() - 1).text);
+            } catch (java.io.IOException e) {
+                lastRecords.add(e.toString());
+            }
+        }
+
+        @Override
+        public void setData(int sampleInterval, int continueIdx, String url, String location, String start, String end) {
+            peek();
+            super.setData(sampleInterval, continueIdx, url, location, start, end);
+        }
+
+        @Override
+        public void addRsptimeEntry(String periodStart, int min, int max, int avg, int tot, int good) {
+            peek();
+            super.addRsptimeEntry(periodStart, min, max, avg, tot, good);
+        }
+    }
+
+    /** Prints, per callback, the last record in the file when it ran. */
+    private static void boundaries() {
+        WYNservlet.buildWYNRequest(6, 0, 0, 0, "", "", "", true);
+        TestLayouts.Sample s = boundarySample();
+        Peeking report = new Peeking();
+        print("result", WYNreport.mapData(s.reply, report, 6) + " " + report.calls().equals(s.calls));
+        for (String text : report.lastRecords) print("last", TestReport.quote(text));
+    }
+
+    /** Decodings and requests enough to fill the trace file many times over, each checked. */
+    private static void fullDisk() {
+        WYNservlet.buildWYNRequest(20, 0, 0, 0, "", "", "", true);
+        final byte[] audio = new TestReply(256 << 10).bytes();
+        int calls = 0;
+        int wrong = 0;
+        for (int round = 0; round < 8; round++) {
+            if (WYNreport.mapData(audio, TestReports.forType(2), 2) != 0) wrong++;
+            for (Case c : decoderCases()) {
+                TestReport report = TestReports.forType(c.type);
+                if (WYNreport.mapData(c.reply, report, c.type) != c.result || !report.calls().equals(c.calls)) wrong++;
+                calls++;
+            }
+            byte[] request = WYNservlet.buildWYNRequest(4, round, 0, 0, "l", "u", "x", true);
+            if (request == null || request.length != 580) wrong++;
+            if (WYNconnect.getBufLength(audio) != audio.length) wrong++;
+            calls += 3;
+        }
+        print("calls", calls);
+        print("wrong", wrong);
     }
 
     private static void decoders() {
