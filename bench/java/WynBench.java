@@ -621,14 +621,24 @@ public final class WynBench {
         Supplier<Op> spin = () -> spinOp(r6mid.length);
         // The machine's own figure for what dominates a traced entry: one
         // thread's and two threads' plain appends of 150-byte lines to one file.
-        FileChannel appends = FileChannel.open(WRITES, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
-                StandardOpenOption.APPEND);
+        // Each thread appends through a channel of its own, as each thread of
+        // the library writes on its own: a shared FileChannel would make its
+        // writers take turns at the channel's lock and measure that instead.
+        List<FileChannel> appends = new ArrayList<>();
         Supplier<Op> append = () -> {
+            FileChannel channel;
+            try {
+                channel = FileChannel.open(WRITES, StandardOpenOption.CREATE, StandardOpenOption.WRITE,
+                        StandardOpenOption.APPEND);
+            } catch (IOException e) {
+                throw new UncheckedIOException(e);
+            }
+            appends.add(channel);
             ByteBuffer line = ByteBuffer.allocateDirect(150);
             return () -> {
                 try {
                     line.clear();
-                    return appends.write(line);
+                    return channel.write(line);
                 } catch (IOException e) {
                     throw new UncheckedIOException(e);
                 }
@@ -665,7 +675,7 @@ public final class WynBench {
             emptyFiles();
             appendTwo.add(throughput(2, append, ns));
         }
-        appends.close();
+        for (FileChannel channel : appends) channel.close();
         out.put("threads.one", median(one));
         out.put("threads.two", median(two));
         out.put("threads.lines", (double) midLines);
