@@ -236,18 +236,18 @@ TEST(FormatTraceText, MatchesTheCLibraryOnRandomConversions) {
   std::mt19937 random(20240501);
   const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
   for (int i = 0; i < 20000; ++i) {
-    std::string spec = "<%";
-    if (random() % 2 == 0) spec += "-";
-    if (random() % 2 == 0) spec += std::to_string(random() % 40);
+    std::string conversion = "<%";
+    if (random() % 2 == 0) conversion += "-";
+    if (random() % 2 == 0) conversion += std::to_string(random() % 40);
     const int kind = static_cast<int>(random() % 5);
-    if (kind == 0 && random() % 2 == 0) spec += "." + std::to_string(random() % 40);
-    spec += kind == 0 ? "s" : kind == 1 ? "d" : kind == 2 ? "c" : kind == 3 ? "zu" : "llu";
-    spec += ">";
+    if (kind == 0 && random() % 2 == 0) conversion += "." + std::to_string(random() % 40);
+    conversion += kind == 0 ? "s" : kind == 1 ? "d" : kind == 2 ? "c" : kind == 3 ? "zu" : "llu";
+    conversion += ">";
     const size_t size = random() % 3 == 0 ? random() % 50 : 100;
     const std::string value = text.substr(0, random() % text.size());
     const int number = static_cast<int>(random());
-    SCOPED_TRACE(spec);
-    const char* format = spec.c_str();
+    SCOPED_TRACE(conversion);
+    const char* format = conversion.c_str();
     const size_t unsignedSize = static_cast<size_t>(number);
     const unsigned long long unsignedLong = 0ull - static_cast<unsigned>(number);
     switch (kind) {
