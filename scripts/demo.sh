@@ -56,11 +56,12 @@ if [ "$web" -eq 1 ]; then
     wyn.webserver.WebServer --war "$build/wyn-web.war" --port "$port"
 fi
 
-# The demo is a front end like any other: compiled against wynjni.jar.
+# The demo is a front end like any other: compiled against wynjni.jar, with the report
+# classes it shares with the web front end.
 classes="$build/demo-classes"
 rm -rf "$classes"
 mkdir -p "$classes"
-find "$root/java/wyn/demo" -name '*.java' > "$build/demo-sources.txt"
+find "$root/java/wyn/demo" "$root/java/wyn/table" -name '*.java' > "$build/demo-sources.txt"
 javac -encoding UTF-8 -cp "$build/wynjni.jar" -d "$classes" @"$build/demo-sources.txt"
 
 # A relative --html path means relative to where the script was started.

@@ -14,22 +14,6 @@ import java.nio.file.Path;
 final class CacheCheck {
     private CacheCheck() {}
 
-    /** A second report class for type 6, with the same methods as BenchReport. */
-    static final class OtherReport {
-        int headers;
-        int entries;
-
-        public void setData(int sampleInterval, int continueIdx, String url, String location,
-                String timeStampStart, String timeStampEnd) {
-            headers++;
-        }
-
-        public void addRsptimeEntry(String periodTimeStampStart, int minRespTime, int maxRespTime,
-                int avgRespTime, int totalSampleCount, int goodSampleCount) {
-            entries++;
-        }
-    }
-
     /** A type 6 report class without its add-entry method. */
     static final class HeaderOnlyReport {
         int headers;
@@ -48,7 +32,9 @@ final class CacheCheck {
         byte[] reply = BenchReplies.responseTime(3);
         for (int i = 0; i < 4; i++) {
             BenchReport a = new BenchReport(false);
-            OtherReport b = new OtherReport();
+            // The second class, here from the class path's loader; the same name in loaders of
+            // its own below is another class again.
+            UnloadableReport b = new UnloadableReport();
             if (WYNreport.mapData(reply, a, 6) != 0 || a.calls != 4) fail("first class, round " + i);
             if (WYNreport.mapData(reply, b, 6) != 0 || b.headers != 1 || b.entries != 3) {
                 fail("second class, round " + i);

@@ -1,7 +1,8 @@
 /**
- * A type 6 report class that CacheCheck loads in class loaders of its own,
- * so that it can be unloaded and loaded again. It depends on nothing else of
- * the harness.
+ * A type 6 report class beside BenchReport, with the same methods. CacheCheck
+ * uses it as the second class of the type and also loads it in class loaders
+ * of its own, so that it can be unloaded and loaded again. It depends on
+ * nothing else of the harness.
  */
 public final class UnloadableReport {
     public int headers;

@@ -8,6 +8,8 @@ import java.net.Socket;
 import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
+import wyn.table.Labels;
+import wyn.table.Reports;
 
 /**
  * A front end's first steps against the sample server run alone, on the
@@ -24,14 +26,14 @@ public final class SampleServerClient {
 
             out.write(Wyn.request(Report.RESPONSE_TIME).user("alice").location("Frankfurt, DE")
                     .url("http://www.example.com/").scrollAmount(50).build());
-            Reports.ResponseTime table = new Reports.ResponseTime();
+            Reports.ResponseTime table = new Reports.ResponseTime(Labels.SHORT);
             MapResult times = Wyn.decode(Wyn.readReply(in), Report.RESPONSE_TIME, table);
             System.out.println("response time: " + times + ", " + table.rows().size() + " entries");
 
             out.write(Wyn.request(Report.RELIABILITY).user("alice").location("Atlantis")
                     .url("http://www.example.com/").build());
             MapResult refused = Wyn.decode(Wyn.readReply(in), Report.RELIABILITY,
-                    new Reports.Reliability());
+                    new Reports.Reliability(Labels.SHORT));
             System.out.println("reliability from Atlantis: " + refused);
 
             boolean ok = times.isDecoded() && table.rows().size() == 24

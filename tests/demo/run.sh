@@ -28,7 +28,7 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/classes" "$work/run"
 jar="$build/wynjni.jar"
-{ find "$root/java/wyn/demo" -name '*.java'; find "$root/tests/demo" -name '*.java'; } > "$work/sources.txt"
+find "$root/java/wyn/demo" "$root/java/wyn/table" "$root/tests/demo" -name '*.java' > "$work/sources.txt"
 javac -encoding UTF-8 -cp "$junit:$jar" -d "$work/classes" @"$work/sources.txt"
 
 passed=0
@@ -127,6 +127,15 @@ html_page() {
     ! grep -qF "&campaign" "$page" &&
     [ "$(grep -c '<h2 ' "$page")" -eq 28 ]
 }
+short_labels() {
+  # The report classes the demo shares with the web front end, labelled for a terminal: no
+  # units, and the provider and the version beside what they qualify.
+  local page="$work/run/wyn-demo.html"
+  grep -qF '<tr><th>Period</th><th>Min</th><th>Avg</th><th>Max</th><th>Samples</th><th>Good</th></tr>' "$page" &&
+    grep -qF '<tr><th>Location</th><td>São Paulo, BR (Transit One)</td></tr>' "$page" &&
+    grep -qF '<tr><th>Collector</th><td>wyn-sample-01 version 4.2.1</td></tr>' "$page" &&
+    ! grep -qE '\((ms|s)\)</th>' "$page"
+}
 trace_file() {
   local trc="$work/run/logs/WYNjni.trc"
   grep -qF "Trace file: $trc" "$work/out.txt" &&
@@ -142,6 +151,7 @@ check "all 21 report types as expected" every_type_as_expected
 check "long reports paged through the continuation index" paged_through_continuation
 check "status replies and server return codes" statuses_as_expected
 check "HTML page" html_page
+check "HTML page with the terminal's short labels" short_labels
 check "trace file" trace_file
 
 echo "demo: $passed passed, $failed failed"

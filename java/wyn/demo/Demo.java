@@ -9,12 +9,16 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
-import java.util.function.Supplier;
+import java.util.function.Function;
 
 import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.report.ReportType;
+import wyn.table.HtmlText;
+import wyn.table.Labels;
+import wyn.table.Reports;
+import wyn.table.TableReport;
 
 /**
  * The demo front end: starts the sample server, asks it for every report
@@ -54,10 +58,11 @@ public final class Demo {
         final String url;
         final int continueIdx;
         final int expected;
-        final Supplier<TableReport> report;
+        /** Makes the report object with the labels given; null for the types without one. */
+        final Function<Labels, TableReport> report;
 
         Scenario(int type, String what, String user, String location, String url,
-                int continueIdx, int expected, Supplier<TableReport> report) {
+                int continueIdx, int expected, Function<Labels, TableReport> report) {
             this.type = type;
             this.what = what;
             this.user = user;
@@ -266,7 +271,7 @@ public final class Demo {
 
     static Outcome runScenario(ReportClient client, Scenario s, boolean trace) {
         Outcome o = new Outcome(s);
-        o.report = s.report == null ? null : s.report.get();
+        o.report = s.report == null ? null : s.report.apply(Labels.SHORT);
         Report<?> kind = Report.of(s.type);
         wyn.Request request = Wyn.request(kind).user(s.user).location(s.location).url(s.url)
                 .scrollAmount(SCROLL_AMOUNT).trace(trace);
@@ -333,16 +338,16 @@ public final class Demo {
             b.append("<tr><td class=\"n\">").append(o.scenario.type).append("</td><td>")
                     .append(ReportType.of(o.scenario.type).reportName()).append("</td><td>")
                     .append("<a href=\"#r").append(i).append("\">")
-                    .append(TableFormat.escape(o.scenario.what)).append("</a></td><td")
-                    .append(o.ok() ? ">" : " class=\"bad\">").append(TableFormat.escape(o.describe()))
+                    .append(HtmlText.escape(o.scenario.what)).append("</a></td><td")
+                    .append(o.ok() ? ">" : " class=\"bad\">").append(HtmlText.escape(o.describe()))
                     .append("</td></tr>\n");
         }
         b.append("</table>\n");
         for (int i = 0; i < outcomes.size(); i++) {
             Outcome o = outcomes.get(i);
             b.append("<h2 id=\"r").append(i).append("\">")
-                    .append(TableFormat.escape(heading(o.scenario))).append("</h2>\n<p")
-                    .append(o.ok() ? ">" : " class=\"bad\">").append(TableFormat.escape(o.describe()))
+                    .append(HtmlText.escape(heading(o.scenario))).append("</h2>\n<p")
+                    .append(o.ok() ? ">" : " class=\"bad\">").append(HtmlText.escape(o.describe()))
                     .append("</p>\n");
             if (o.report != null && o.result == MapResult.OK && o.failure == null) {
                 b.append(TableFormat.html(o.report));

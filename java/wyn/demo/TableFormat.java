@@ -1,19 +1,22 @@
 package wyn.demo;
 
+import static wyn.table.HtmlText.escape;
+
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 
+import wyn.table.HtmlText;
+import wyn.table.TableReport;
+import wyn.table.TableReport.Cell;
+
 /** Renders a {@link TableReport} as a text table or as HTML. */
 final class TableFormat {
-    /** The line break the library puts into display URLs. */
-    static final String BREAK = "<br>";
-
     private TableFormat() {}
 
-    /** The lines of a cell: display HTML breaks into lines at its breaks. */
-    private static List<String> lines(String cell, boolean html) {
-        return html ? Arrays.asList(cell.split(BREAK, -1)) : Arrays.asList(cell);
+    /** The lines of a cell: a display URL breaks into lines at its breaks. */
+    private static List<String> lines(Cell cell) {
+        return cell.displayUrl ? Arrays.asList(cell.text.split(HtmlText.BREAK, -1)) : Arrays.asList(cell.text);
     }
 
     private static boolean numeric(String cell) {
@@ -32,8 +35,8 @@ final class TableFormat {
     static String text(TableReport report, String indent) {
         StringBuilder out = new StringBuilder();
         int labelWidth = 0;
-        for (String[] f : report.header()) labelWidth = Math.max(labelWidth, f[0].length());
-        for (String[] f : report.header()) {
+        for (String[] f : report.fields()) labelWidth = Math.max(labelWidth, f[0].length());
+        for (String[] f : report.fields()) {
             out.append(indent).append(pad(f[0] + ":", labelWidth + 1, false)).append(' ')
                     .append(f[1]).append('\n');
         }
@@ -41,9 +44,9 @@ final class TableFormat {
         if (columns.isEmpty()) return out.toString();
         int[] width = new int[columns.size()];
         for (int c = 0; c < width.length; c++) width[c] = columns.get(c).length();
-        for (List<String> row : report.rows()) {
+        for (List<Cell> row : report.rows()) {
             for (int c = 0; c < width.length; c++) {
-                for (String line : lines(row.get(c), c == report.htmlColumn())) {
+                for (String line : lines(row.get(c))) {
                     width[c] = Math.max(width[c], line.length());
                 }
             }
@@ -57,11 +60,11 @@ final class TableFormat {
             for (int i = 0; i < width[c]; i++) rule.append('-');
         }
         out.append(head.toString().replaceAll("\\s+$", "")).append('\n').append(rule).append('\n');
-        for (List<String> row : report.rows()) {
+        for (List<Cell> row : report.rows()) {
             List<List<String>> cells = new ArrayList<>();
             int height = 1;
             for (int c = 0; c < width.length; c++) {
-                List<String> l = lines(row.get(c), c == report.htmlColumn());
+                List<String> l = lines(row.get(c));
                 cells.add(l);
                 height = Math.max(height, l.size());
             }
@@ -78,43 +81,12 @@ final class TableFormat {
         return out.toString();
     }
 
-    static String escape(String s) {
-        StringBuilder b = new StringBuilder(s.length());
-        for (int i = 0; i < s.length(); i++) {
-            char c = s.charAt(i);
-            switch (c) {
-                case '&': b.append("&amp;"); break;
-                case '<': b.append("&lt;"); break;
-                case '>': b.append("&gt;"); break;
-                case '"': b.append("&quot;"); break;
-                case '\'': b.append("&#39;"); break;
-                default: b.append(c);
-            }
-        }
-        return b.toString();
-    }
-
-    /**
-     * A display URL as HTML: its breaks stay line breaks, everything between
-     * them is escaped (a URL's query holds '&amp;', and a server may send
-     * anything).
-     */
-    static String displayHtml(String displayText) {
-        StringBuilder b = new StringBuilder();
-        String[] parts = displayText.split(BREAK, -1);
-        for (int i = 0; i < parts.length; i++) {
-            if (i > 0) b.append(BREAK);
-            b.append(escape(parts[i]));
-        }
-        return b.toString();
-    }
-
     /** One report as an HTML section. */
     static String html(TableReport report) {
         StringBuilder out = new StringBuilder();
-        if (!report.header().isEmpty()) {
+        if (!report.fields().isEmpty()) {
             out.append("<table class=\"fields\">\n");
-            for (String[] f : report.header()) {
+            for (String[] f : report.fields()) {
                 out.append("<tr><th>").append(escape(f[0])).append("</th><td>")
                         .append(escape(f[1])).append("</td></tr>\n");
             }
@@ -125,12 +97,11 @@ final class TableFormat {
         out.append("<table class=\"entries\">\n<tr>");
         for (String c : columns) out.append("<th>").append(escape(c)).append("</th>");
         out.append("</tr>\n");
-        for (List<String> row : report.rows()) {
+        for (List<Cell> row : report.rows()) {
             out.append("<tr>");
-            for (int c = 0; c < row.size(); c++) {
-                String cell = row.get(c);
-                out.append(numeric(cell) ? "<td class=\"n\">" : "<td>")
-                        .append(c == report.htmlColumn() ? displayHtml(cell) : escape(cell))
+            for (Cell cell : row) {
+                out.append(numeric(cell.text) ? "<td class=\"n\">" : "<td>")
+                        .append(cell.displayUrl ? HtmlText.displayUrl(cell.text) : escape(cell.text))
                         .append("</td>");
             }
             out.append("</tr>\n");

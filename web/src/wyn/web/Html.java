@@ -1,5 +1,7 @@
 package wyn.web;
 
+import static wyn.table.HtmlText.escape;
+
 import java.io.IOException;
 import java.io.PrintWriter;
 import java.net.URLEncoder;
@@ -9,11 +11,8 @@ import java.util.Map;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
-/** HTML text and the frame every page of the front end shares. */
+/** The frame every page of the front end shares, and its links. */
 final class Html {
-    /** The line break the library puts into the page report's display URLs. */
-    static final String BREAK = "<br>";
-
     private static final String STYLE = "body{font:14px/1.4 sans-serif;margin:0;color:#222}"
             + "header{background:#234;color:#fff;padding:8px 16px}header a{color:#fff;margin-right:16px}"
             + "main{padding:8px 16px}h1{font-size:20px}"
@@ -24,38 +23,6 @@ final class Html {
             + "p.done{border-left-color:#383;background:#eef8ee}";
 
     private Html() {}
-
-    /** Text as HTML: every character that could start markup or end an attribute is escaped. */
-    static String escape(String s) {
-        StringBuilder b = new StringBuilder(s.length() + 16);
-        for (int i = 0; i < s.length(); i++) {
-            char c = s.charAt(i);
-            switch (c) {
-                case '&': b.append("&amp;"); break;
-                case '<': b.append("&lt;"); break;
-                case '>': b.append("&gt;"); break;
-                case '"': b.append("&quot;"); break;
-                case '\'': b.append("&#39;"); break;
-                default: b.append(c);
-            }
-        }
-        return b.toString();
-    }
-
-    /**
-     * A display URL of the page report as HTML: its "&lt;br&gt;" breaks stay
-     * line breaks and every part between them is escaped, since each part is
-     * the server's text.
-     */
-    static String displayUrl(String displayText) {
-        StringBuilder b = new StringBuilder();
-        String[] parts = displayText.split(BREAK, -1);
-        for (int i = 0; i < parts.length; i++) {
-            if (i > 0) b.append(BREAK);
-            b.append(escape(parts[i]));
-        }
-        return b.toString();
-    }
 
     /** A link target: the path, then each parameter URL-encoded; escape it when writing it into HTML. */
     static String link(String path, Map<String, String> parameters) {

@@ -7,6 +7,8 @@ import java.util.Collections;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
+import wyn.table.HtmlText;
+
 /** The index: every report page, with the default fields of its type. */
 public final class IndexServlet extends FrontServlet {
     private static final long serialVersionUID = 1L;
@@ -21,7 +23,7 @@ public final class IndexServlet extends FrontServlet {
         PrintWriter out = Html.begin(request, response, 200, "Reports", "index");
         out.print("<p>Reports of the monitoring server at ");
         try {
-            out.print(Html.escape(monitor().address()));
+            out.print(HtmlText.escape(monitor().address()));
         } catch (Problem p) {
             out.print("(not configured)");
         }
@@ -31,15 +33,15 @@ public final class IndexServlet extends FrontServlet {
             String href = Html.link(request.getContextPath() + "/report",
                     Collections.singletonMap("type", Integer.toString(page.report.number())));
             out.print("<tr><td class=\"n\">" + page.report.number() + "</td><td><a class=\"report\" href=\"");
-            out.print(Html.escape(href));
+            out.print(HtmlText.escape(href));
             out.print("\">");
-            out.print(Html.escape(page.title));
+            out.print(HtmlText.escape(page.title));
             out.print("</a></td><td>");
-            out.print(Html.escape(page.report.type().reportName()));
+            out.print(HtmlText.escape(page.report.type().reportName()));
             out.print("</td></tr>\n");
         }
         out.print("</table>\n<p>Types 10, 11 and 19 add and remove monitored URLs and users: <a href=\"");
-        out.print(Html.escape(request.getContextPath()));
+        out.print(HtmlText.escape(request.getContextPath()));
         out.print("/manage\">Manage URLs and users</a>.</p>\n");
         Html.end(out);
     }

@@ -9,6 +9,7 @@ import jakarta.servlet.http.HttpServletResponse;
 import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
+import wyn.table.HtmlText;
 
 /**
  * Adding and removing a monitored URL (report types 10 and 11) and removing
@@ -73,14 +74,14 @@ public final class ManageServlet extends FrontServlet {
         }
         PrintWriter out = Html.begin(request, response, 200, "Manage URLs and users", "manage-result");
         out.print("<p class=\"message" + (done ? " done" : "") + "\" id=\"message\">");
-        out.print(Html.escape(text));
+        out.print(HtmlText.escape(text));
         out.print("</p>\n");
         forms(out, request, user, url);
         Html.end(out);
     }
 
     private static void forms(PrintWriter out, HttpServletRequest request, String user, String url) {
-        String action = Html.escape(request.getContextPath()) + "/manage";
+        String action = HtmlText.escape(request.getContextPath()) + "/manage";
         form(out, action, "add-url", "Add a monitored URL (WYNH_ADD_URLS, type 10)", user, url, true);
         form(out, action, "remove-url", "Remove a monitored URL (WYNH_REM_URLS, type 11)", user, url, true);
         form(out, action, "remove-user", "Remove a user (WYNH_REM_USER, type 19)", user, url, false);
@@ -89,16 +90,16 @@ public final class ManageServlet extends FrontServlet {
     private static void form(PrintWriter out, String action, String name, String title, String user,
             String url, boolean withUrl) {
         out.print("<h2>");
-        out.print(Html.escape(title));
+        out.print(HtmlText.escape(title));
         out.print("</h2>\n<form class=\"request\" id=\"" + name + "\" method=\"post\" action=\"");
         out.print(action);
         out.print("\"><input type=\"hidden\" name=\"action\" value=\"" + name + "\">");
         out.print("<label>User <input name=\"user\" size=\"20\" value=\"");
-        out.print(Html.escape(user));
+        out.print(HtmlText.escape(user));
         out.print("\"></label>");
         if (withUrl) {
             out.print("<label>URL <input name=\"url\" size=\"50\" value=\"");
-            out.print(Html.escape(url));
+            out.print(HtmlText.escape(url));
             out.print("\"></label>");
         }
         out.print("<button type=\"submit\">" + (name.startsWith("add") ? "Add" : "Remove") + "</button></form>\n");

@@ -5,11 +5,14 @@ import java.util.EnumSet;
 import java.util.LinkedHashMap;
 import java.util.Map;
 import java.util.Set;
-import java.util.function.Supplier;
+import java.util.function.Function;
 
 import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
+import wyn.table.Labels;
+import wyn.table.Reports;
+import wyn.table.TableReport;
 
 /**
  * The report pages: one per report type that has a reply to show, with the
@@ -95,11 +98,12 @@ final class Page<R> {
     final Report<R> report;
     final String title;
     final Set<Field> fields;
-    private final Supplier<? extends R> reportObject;
+    private final Function<Labels, ? extends R> reportObject;
     private String defaultLocation = FRANKFURT;
     private String defaultUrl = HOME;
 
-    private Page(Report<R> report, String title, Set<Field> fields, Supplier<? extends R> reportObject) {
+    private Page(Report<R> report, String title, Set<Field> fields,
+            Function<Labels, ? extends R> reportObject) {
         this.report = report;
         this.title = title;
         this.fields = Collections.unmodifiableSet(fields);
@@ -135,9 +139,9 @@ final class Page<R> {
     /** What a decoded reply came to: its result and, for the types that call methods, the table. */
     static final class Decoded {
         final MapResult result;
-        final Table table;
+        final TableReport table;
 
-        Decoded(MapResult result, Table table) {
+        Decoded(MapResult result, TableReport table) {
             this.result = result;
             this.table = table;
         }
@@ -148,8 +152,9 @@ final class Page<R> {
         if (!report.hasReportObject()) {
             return new Decoded(Wyn.decode(reply, (Report<Void>) report), null);
         }
-        R target = reportObject.get();
+        // The web pages' labels name their units.
+        R target = reportObject.apply(Labels.DETAILED);
         MapResult result = Wyn.decode(reply, report, target);
-        return new Decoded(result, (Table) target);
+        return new Decoded(result, (TableReport) target);
     }
 }

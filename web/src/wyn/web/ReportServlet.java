@@ -13,6 +13,9 @@ import jakarta.servlet.http.HttpServletResponse;
 import wyn.MapResult;
 import wyn.Request;
 import wyn.Wyn;
+import wyn.table.HtmlText;
+import wyn.table.TableReport;
+import wyn.table.TableReport.Cell;
 
 /**
  * One report: {@code GET /report?type=N} with the request fields of its type
@@ -58,7 +61,7 @@ public final class ReportServlet extends FrontServlet {
 
         PrintWriter out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number());
         form(out, request, page, values);
-        Table table = decoded.table;
+        TableReport table = decoded.table;
         if (table == null) {
             out.print("<p class=\"message done\" id=\"result\">The monitoring server answered. The"
                     + " library reads nothing from a reply of this type, so there is nothing to show.</p>\n");
@@ -72,7 +75,7 @@ public final class ReportServlet extends FrontServlet {
                 }
                 next.put("continue", Integer.toString(table.continueIdx()));
                 out.print("<p><a id=\"next\" rel=\"next\" href=\"");
-                out.print(Html.escape(Html.link(request.getContextPath() + "/report", next)));
+                out.print(HtmlText.escape(Html.link(request.getContextPath() + "/report", next)));
                 out.print("\">next page</a></p>\n");
             }
         }
@@ -105,7 +108,7 @@ public final class ReportServlet extends FrontServlet {
     private static void form(PrintWriter out, HttpServletRequest request, Page<?> page,
             Map<Page.Field, String> values) {
         out.print("<form class=\"request\" method=\"get\" action=\"");
-        out.print(Html.escape(request.getContextPath()));
+        out.print(HtmlText.escape(request.getContextPath()));
         out.print("/report\"><input type=\"hidden\" name=\"type\" value=\"");
         out.print(page.report.number());
         out.print("\">");
@@ -113,24 +116,24 @@ public final class ReportServlet extends FrontServlet {
             if (!values.containsKey(f)) continue;
             boolean number = f == Page.Field.PARAM || f == Page.Field.SCROLL || f == Page.Field.CONTINUE;
             out.print("<label>");
-            out.print(Html.escape(f.label));
+            out.print(HtmlText.escape(f.label));
             out.print(" <input name=\"");
             out.print(f.parameter);
             out.print("\" value=\"");
-            out.print(Html.escape(values.get(f)));
+            out.print(HtmlText.escape(values.get(f)));
             out.print(number ? "\" size=\"6\"></label>" : "\" size=\"30\"></label>");
         }
         out.print("<button type=\"submit\">Show report</button></form>\n");
     }
 
-    private static void table(PrintWriter out, Table table) {
+    private static void table(PrintWriter out, TableReport table) {
         if (!table.fields().isEmpty()) {
             out.print("<table class=\"fields\" id=\"fields\">\n");
             for (String[] f : table.fields()) {
                 out.print("<tr><th>");
-                out.print(Html.escape(f[0]));
+                out.print(HtmlText.escape(f[0]));
                 out.print("</th><td>");
-                out.print(Html.escape(f[1]));
+                out.print(HtmlText.escape(f[1]));
                 out.print("</td></tr>\n");
             }
             out.print("</table>\n");
@@ -141,15 +144,15 @@ public final class ReportServlet extends FrontServlet {
         out.print("<table class=\"entries\" id=\"entries\">\n<tr>");
         for (String c : table.columns()) {
             out.print("<th>");
-            out.print(Html.escape(c));
+            out.print(HtmlText.escape(c));
             out.print("</th>");
         }
         out.print("</tr>\n");
-        for (List<Table.Cell> row : table.rows()) {
+        for (List<Cell> row : table.rows()) {
             out.print("<tr>");
-            for (Table.Cell cell : row) {
+            for (Cell cell : row) {
                 out.print(cell.number ? "<td class=\"n\">" : "<td>");
-                out.print(cell.displayUrl ? Html.displayUrl(cell.text) : Html.escape(cell.text));
+                out.print(cell.displayUrl ? HtmlText.displayUrl(cell.text) : HtmlText.escape(cell.text));
                 out.print("</td>");
             }
             out.print("</tr>\n");

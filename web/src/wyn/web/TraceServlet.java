@@ -11,6 +11,7 @@ import jakarta.servlet.http.HttpServletResponse;
 
 import wyn.Wyn;
 import wyn.report.ReportType;
+import wyn.table.HtmlText;
 
 /**
  * The library's trace file: where it is, and a button that switches tracing
@@ -30,7 +31,7 @@ public final class TraceServlet extends FrontServlet {
         PrintWriter out = Html.begin(request, response, 200, "Trace file", "trace");
         where(out);
         out.print("<form method=\"post\" action=\"");
-        out.print(Html.escape(request.getContextPath()));
+        out.print(HtmlText.escape(request.getContextPath()));
         out.print("/trace\"><button type=\"submit\" id=\"trace-on\">Switch tracing on</button></form>\n"
                 + "<p>Once on, tracing stays on for every request of every web application in this"
                 + " server until the server process ends: the library cannot switch it off. The file holds"
@@ -56,11 +57,11 @@ public final class TraceServlet extends FrontServlet {
         out.print("<p id=\"trace-file\">");
         if (Files.isRegularFile(file)) {
             out.print("The trace file is <code>");
-            out.print(Html.escape(file.toString()));
+            out.print(HtmlText.escape(file.toString()));
             out.print("</code> (" + Files.size(file) + " bytes).");
         } else {
             out.print("There is no trace file: the library writes <code>");
-            out.print(Html.escape(file.toString()));
+            out.print(HtmlText.escape(file.toString()));
             out.print("</code> only if its directory existed when the library was loaded. Create it and"
                     + " restart the server to have one.");
         }

@@ -46,7 +46,7 @@ class RedeployTest {
         for (String name : new String[] {"WYNservlet", "WYNreport", "WYNconnect", "wyn.Wyn", "wyn.report.ReportType"}) {
             assertSame(shared, Class.forName(name, false, webapp).getClassLoader(), name);
         }
-        assertSame(webapp, Class.forName("wyn.web.Reports$ResponseTime", false, webapp).getClassLoader());
+        assertSame(webapp, Class.forName("wyn.table.Reports$ResponseTime", false, webapp).getClassLoader());
         assertTrue(context.getResources().list("/WEB-INF/lib").length == 0, "the WAR has a WEB-INF/lib");
     }
 

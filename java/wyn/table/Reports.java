@@ -1,4 +1,4 @@
-package wyn.demo;
+package wyn.table;
 
 import java.time.Instant;
 import java.util.ArrayList;
@@ -22,20 +22,19 @@ import wyn.report.StreamReport;
 import wyn.report.UrlListReport;
 
 /**
- * The demo's report classes, one per typed report interface. Each turns its
- * callbacks into a table; the compiler checks each against its interface.
+ * The report classes of the sample front ends, one per typed report
+ * interface: each turns the library's calls into a {@link TableReport},
+ * labelled as its front end asks. Each takes the labels, also where none of
+ * its labels names a unit, so that a front end makes them all alike. The
+ * compiler checks each against its interface.
  */
 public final class Reports {
     private Reports() {}
 
-    static String percent(int part, int whole) {
-        return whole == 0 ? "-" : String.format("%.1f%%", 100.0 * part / whole);
-    }
-
     public static final class PopPage extends TableReport implements PopPageReport {
-        public PopPage() {
-            super("Page performance", 0, "Page", "Uses", "Avg time", "Bucket 1", "Bucket 2",
-                    "Bucket 3", "Bucket 4", "Bucket 5");
+        public PopPage(Labels labels) {
+            super(labels, "Page", "Uses", "Avg time", "Bucket 1", "Bucket 2", "Bucket 3", "Bucket 4",
+                    "Bucket 5");
         }
 
         @Override
@@ -43,7 +42,7 @@ public final class Reports {
                 int bucket4Max) {
             page(0);
             field("Decoded at (UTC)", decodedAt.trim());
-            field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
+            field(labels.ms("Bucket limits"), bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
                     + bucket4Max + " / above");
         }
 
@@ -51,14 +50,15 @@ public final class Reports {
         public void addPopPage(String displayUrl, int useCount, int totalResponseTime,
                 int bucket1Count, int bucket2Count, int bucket3Count, int bucket4Count,
                 int bucket5Count) {
-            row(displayUrl, useCount, useCount == 0 ? "-" : totalResponseTime / useCount,
+            row(displayUrl(displayUrl), useCount,
+                    useCount == 0 ? "-" : (Object) (totalResponseTime / useCount),
                     bucket1Count, bucket2Count, bucket3Count, bucket4Count, bucket5Count);
         }
     }
 
     public static final class Stream extends TableReport implements StreamReport {
-        public Stream() {
-            super("Stream report", -1, "Stream", "Tag", "Values 1 to 13");
+        public Stream(Labels labels) {
+            super(labels, "Stream", "Tag", "Values 1 to 13");
         }
 
         @Override
@@ -67,8 +67,7 @@ public final class Reports {
             page(0);
             field("Span", span(timeStampStart, timeStampEnd));
             field("Interval", reportInterval);
-            field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
-                    + bucket4Max);
+            field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / " + bucket4Max);
         }
 
         @Override
@@ -83,42 +82,49 @@ public final class Reports {
         }
     }
 
-    public static final class Reliability extends TableReport implements ReliabilityReport {
-        public Reliability() {
-            super("Reliability", -1, "Interval", "Sample taken", "Status");
+    /** The reports of one URL seen from one location over a span, sampled at an interval. */
+    abstract static class OneUrl extends TableReport {
+        OneUrl(Labels labels, String... columns) {
+            super(labels, columns);
+        }
+
+        final void urlHeader(int continueIdx, String url, String location, String timeStampStart,
+                String timeStampEnd, int sampleInterval) {
+            page(continueIdx);
+            field("URL", url);
+            field("Location", location);
+            field("Span", span(timeStampStart, timeStampEnd));
+            field(labels.seconds("Sample interval"), sampleInterval);
+        }
+    }
+
+    public static final class Reliability extends OneUrl implements ReliabilityReport {
+        public Reliability(Labels labels) {
+            super(labels, "Interval", "Sample taken", "Status");
         }
 
         @Override
         public void setData(int sampleInterval, int continueIdx, int totalCount, String url,
                 String location, String timeStampStart, String timeStampEnd) {
-            page(continueIdx);
-            field("URL", url);
-            field("Location", location);
-            field("Span", span(timeStampStart, timeStampEnd));
-            field("Sample interval", sampleInterval);
+            urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
             field("Entries in all pages", totalCount);
         }
 
         @Override
-        public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp,
-                int statusCode) {
+        public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp, int statusCode) {
             row(intervalTimeStamp, sampleTimeStamp, statusCode);
         }
     }
 
-    public static final class Availability extends TableReport implements AvailabilityReport {
-        public Availability() {
-            super("Availability", -1, "Interval", "Samples", "Good", "Available");
+    public static final class Availability extends OneUrl implements AvailabilityReport {
+        public Availability(Labels labels) {
+            super(labels, "Interval", "Samples", "Good", "Available");
         }
 
         @Override
         public void setData(int sampleInterval, int continueIdx, String url, String location,
                 String timeStampStart, String timeStampEnd) {
-            page(continueIdx);
-            field("URL", url);
-            field("Location", location);
-            field("Span", span(timeStampStart, timeStampEnd));
-            field("Sample interval", sampleInterval);
+            urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
         }
 
         @Override
@@ -129,19 +135,15 @@ public final class Reports {
         }
     }
 
-    public static final class ResponseTime extends TableReport implements ResponseTimeReport {
-        public ResponseTime() {
-            super("Response time", -1, "Period", "Min", "Avg", "Max", "Samples", "Good");
+    public static final class ResponseTime extends OneUrl implements ResponseTimeReport {
+        public ResponseTime(Labels labels) {
+            super(labels, "Period", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), "Samples", "Good");
         }
 
         @Override
         public void setData(int sampleInterval, int continueIdx, String url, String location,
                 String timeStampStart, String timeStampEnd) {
-            page(continueIdx);
-            field("URL", url);
-            field("Location", location);
-            field("Span", span(timeStampStart, timeStampEnd));
-            field("Sample interval", sampleInterval);
+            urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
         }
 
         @Override
@@ -152,19 +154,15 @@ public final class Reports {
         }
     }
 
-    public static final class Serviceability extends TableReport implements ServiceabilityReport {
-        public Serviceability() {
-            super("Serviceability", -1, "Down from", "Down until", "Down time", "Down samples");
+    public static final class Serviceability extends OneUrl implements ServiceabilityReport {
+        public Serviceability(Labels labels) {
+            super(labels, "Down from", "Down until", labels.seconds("Down time"), "Down samples");
         }
 
         @Override
-        public void setData(int sampleInterval, int continueIdx, int avgServiceableTime,
-                String url, String location, String timeStampStart, String timeStampEnd) {
-            page(continueIdx);
-            field("URL", url);
-            field("Location", location);
-            field("Span", span(timeStampStart, timeStampEnd));
-            field("Sample interval", sampleInterval);
+        public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url,
+                String location, String timeStampStart, String timeStampEnd) {
+            urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
             field("Average serviceable time", avgServiceableTime);
         }
 
@@ -176,8 +174,8 @@ public final class Reports {
     }
 
     public static final class LocationList extends TableReport implements LocationListReport {
-        public LocationList() {
-            super("Monitoring locations", -1, "Location");
+        public LocationList(Labels labels) {
+            super(labels, "Location");
         }
 
         @Override
@@ -193,30 +191,28 @@ public final class Reports {
     }
 
     public static final class UrlList extends TableReport implements UrlListReport {
-        public UrlList() {
-            super("Monitored URLs", -1, "URL", "Alias", "Sample interval", "Return code");
+        public UrlList(Labels labels) {
+            super(labels, "URL", "Alias", labels.seconds("Sample interval"), "Return code");
         }
 
         @Override
         public void setData(String user, int reportPeriodInterval, int returnCode) {
             page(0);
             field("User", user);
-            field("Report period interval", reportPeriodInterval);
+            field(labels.seconds("Report period interval"), reportPeriodInterval);
             field("Return code", returnCode);
         }
 
         @Override
-        public void addGetallurlsEntry(String url, String alias, int sampleInterval,
-                int returnCode) {
+        public void addGetallurlsEntry(String url, String alias, int sampleInterval, int returnCode) {
             row(url, alias, sampleInterval, returnCode);
         }
     }
 
-    public static final class AvailabilityAlerts extends TableReport
-            implements AvailabilityAlertReport {
-        public AvailabilityAlerts() {
-            super("Availability alerts", -1, "Location", "URL", "Since", "Provider", "Status",
-                    "Down time", "Count", "Sample interval");
+    public static final class AvailabilityAlerts extends TableReport implements AvailabilityAlertReport {
+        public AvailabilityAlerts(Labels labels) {
+            super(labels, "Location", "URL", "Since", "Provider", "Status", labels.seconds("Down time"),
+                    "Count", labels.seconds("Sample interval"));
         }
 
         @Override
@@ -228,18 +224,16 @@ public final class Reports {
         }
 
         @Override
-        public void addAlertEntry(String location, String url, String timeStampStart,
-                String ispName, int latestStatusCode, int downTime, int count,
-                int sampleInterval) {
-            row(location, url, timeStampStart, ispName, latestStatusCode, downTime, count,
-                    sampleInterval);
+        public void addAlertEntry(String location, String url, String timeStampStart, String ispName,
+                int latestStatusCode, int downTime, int count, int sampleInterval) {
+            row(location, url, timeStampStart, ispName, latestStatusCode, downTime, count, sampleInterval);
         }
     }
 
     public static final class ConsensusAlerts extends TableReport implements ConsensusAlertReport {
-        public ConsensusAlerts() {
-            super("Consensus alerts", -1, "URL", "Provider", "Location", "Since", "Sample interval",
-                    "Status", "Down time", "Count", "Flags");
+        public ConsensusAlerts(Labels labels) {
+            super(labels, "URL", "Provider", "Location", "Since", labels.seconds("Sample interval"), "Status",
+                    labels.seconds("Down time"), "Count", "Flags");
         }
 
         @Override
@@ -253,9 +247,9 @@ public final class Reports {
         }
 
         @Override
-        public void addAlertEntry(String url, String ispName, String location,
-                String timeStampStart, int sampleInterval, int latestStatusCode, int downTime,
-                int count, int flag80, int flag40, int flag40And200, int flag40And100) {
+        public void addAlertEntry(String url, String ispName, String location, String timeStampStart,
+                int sampleInterval, int latestStatusCode, int downTime, int count, int flag80,
+                int flag40, int flag40And200, int flag40And100) {
             List<String> flags = new ArrayList<>();
             if (flag80 != 0) flags.add("0x80");
             if (flag40 != 0) flags.add("0x40");
@@ -268,43 +262,41 @@ public final class Reports {
 
     public static final class AvailabilityByLocation extends TableReport
             implements AvailabilityByLocationReport {
-        public AvailabilityByLocation() {
-            super("Availability by location", -1, "Location", "Provider", "Min", "Avg", "Max",
+        public AvailabilityByLocation(Labels labels) {
+            super(labels, "Location", "Provider", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"),
                     "Samples", "Good");
         }
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url,
-                int reportInterval, int continueIdx, int avgPctAvailable) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval,
+                int continueIdx, int avgPctAvailable) {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field("Interval", reportInterval);
+            field(labels.seconds("Interval"), reportInterval);
             field("Average availability", avgPctAvailable + "%");
         }
 
         @Override
         public void addUrlByLocationEntry(String location, String ispName, int avgRespTime,
                 int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
-            row(location, ispName, minRespTime, avgRespTime, maxRespTime, totalSampleCount,
-                    goodSampleCount);
+            row(location, ispName, minRespTime, avgRespTime, maxRespTime, totalSampleCount, goodSampleCount);
         }
     }
 
-    public static final class SegmentsByLocation extends TableReport
-            implements SegmentByLocationReport {
-        public SegmentsByLocation() {
-            super("Network segments by location", -1, "Location", "Provider", "Server", "Network",
-                    "Average");
+    public static final class SegmentsByLocation extends TableReport implements SegmentByLocationReport {
+        public SegmentsByLocation(Labels labels) {
+            super(labels, "Location", "Provider", labels.ms("Server"), labels.ms("Network"),
+                    labels.ms("Average"));
         }
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url,
-                int reportInterval, int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval,
+                int continueIdx) {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field("Interval", reportInterval);
+            field(labels.seconds("Interval"), reportInterval);
         }
 
         @Override
@@ -315,41 +307,43 @@ public final class Reports {
     }
 
     public static final class Segments extends TableReport implements SegmentReport {
-        public Segments() {
-            super("Network segments", -1, "From", "To", "Server", "Network", "Average");
+        public Segments(Labels labels) {
+            super(labels, "From", "To", labels.ms("Server"), labels.ms("Network"), labels.ms("Average"));
         }
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url,
-                String location, String ispName, int periodInterval, int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, String location,
+                String ispName, int periodInterval, int continueIdx) {
             page(continueIdx);
             field("URL", url);
-            field("Location", location + " (" + ispName + ")");
+            if (labels == Labels.SHORT) {
+                field("Location", location + " (" + ispName + ")");
+            } else {
+                field("Location", location);
+                field("Provider", ispName);
+            }
             field("Span", span(timeStampStart, timeStampEnd));
-            field("Period", periodInterval);
+            field(labels.seconds("Period"), periodInterval);
         }
 
         @Override
         public void addSegmentEntry(String periodTimeStampStart, String periodTimeStampEnd,
                 int serverRespTime, int networkRespTime, int avgRespTime) {
-            row(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime,
-                    avgRespTime);
+            row(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime, avgRespTime);
         }
     }
 
     public static final class Overview extends TableReport implements OverviewReport {
-        public Overview() {
-            super("Overview", -1);
+        public Overview(Labels labels) {
+            super(labels);
         }
 
         @Override
         public void setData(int webServerProblemCount, int webServerCount, int locationCount,
-                int networkProblemCount, int appServerCount, int appServerProblemCount,
-                int healthIndex) {
+                int networkProblemCount, int appServerCount, int appServerProblemCount, int healthIndex) {
             page(0);
             field("Web servers with problems", webServerProblemCount + " of " + webServerCount);
-            field("Application servers with problems",
-                    appServerProblemCount + " of " + appServerCount);
+            field("Application servers with problems", appServerProblemCount + " of " + appServerCount);
             field("Network problems", networkProblemCount);
             field("Locations", locationCount);
             field("Health index", healthIndex);
@@ -357,17 +351,16 @@ public final class Reports {
     }
 
     public static final class ByUrl extends TableReport implements ByUrlReport {
-        public ByUrl() {
-            super("Statistics by URL", -1, "URL", "Min", "Avg", "Max", "Available", "Samples",
+        public ByUrl(Labels labels) {
+            super(labels, "URL", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), "Available", "Samples",
                     "Good");
         }
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, int reportInterval,
-                int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, int reportInterval, int continueIdx) {
             page(continueIdx);
             field("Span", span(timeStampStart, timeStampEnd));
-            field("Interval", reportInterval);
+            field(labels.seconds("Interval"), reportInterval);
         }
 
         @Override
@@ -379,21 +372,25 @@ public final class Reports {
     }
 
     public static final class CollectorInfo extends TableReport implements CollectorInfoReport {
-        public CollectorInfo() {
-            super("Collector", -1);
+        public CollectorInfo(Labels labels) {
+            super(labels);
         }
 
         @Override
-        public void setData(String collectorId, String collectorVersion,
-                String availabilityVersion, int sampleInterval, int reportPeriodInterval,
-                int reportHistoryInterval, int alertSympathyCount, int locationCount,
-                int urlCount) {
+        public void setData(String collectorId, String collectorVersion, String availabilityVersion,
+                int sampleInterval, int reportPeriodInterval, int reportHistoryInterval,
+                int alertSympathyCount, int locationCount, int urlCount) {
             page(0);
-            field("Collector", collectorId + " version " + collectorVersion);
+            if (labels == Labels.SHORT) {
+                field("Collector", collectorId + " version " + collectorVersion);
+            } else {
+                field("Collector", collectorId);
+                field("Collector version", collectorVersion);
+            }
             field("Availability version", availabilityVersion);
-            field("Sample interval", sampleInterval);
-            field("Report period interval", reportPeriodInterval);
-            field("Report history interval", reportHistoryInterval);
+            field(labels.seconds("Sample interval"), sampleInterval);
+            field(labels.seconds("Report period interval"), reportPeriodInterval);
+            field(labels.seconds("Report history interval"), reportHistoryInterval);
             field("Alert sympathy count", alertSympathyCount);
             field("Locations", locationCount);
             field("URLs", urlCount);

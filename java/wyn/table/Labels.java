@@ -1,0 +1,25 @@
+package wyn.table;
+
+/**
+ * How a report class labels what it collects: the short labels of a
+ * terminal table, or the labels of a web page, which name their units.
+ */
+public enum Labels {
+    /**
+     * No units, and a value shares its header line with what qualifies it:
+     * "Location: São Paulo, BR (Transit One)".
+     */
+    SHORT,
+    /** Units in the labels ("Min (ms)", "Sample interval (s)"), and one header field to a value. */
+    DETAILED;
+
+    /** A label of milliseconds. */
+    public String ms(String label) {
+        return this == DETAILED ? label + " (ms)" : label;
+    }
+
+    /** A label of seconds. */
+    public String seconds(String label) {
+        return this == DETAILED ? label + " (s)" : label;
+    }
+}
