@@ -230,7 +230,7 @@ TEST(FormatTraceText, MatchesTheCLibrary) {
   EXPECT_FORMATS_AS_LIBC("%d %.3f %s", 1, 2.5, "a");
 }
 
-// One conversion at a time, with random specifications, values and buffer
+// One conversion at a time, with random flags, widths, values and buffer
 // sizes.
 TEST(FormatTraceText, MatchesTheCLibraryOnRandomConversions) {
   std::mt19937 random(20240501);

@@ -17,7 +17,7 @@ struct Object {
   Kind kind;
   Bytes bytes;                         // kArray
   std::u16string units;                // kString
-  const ClassSpec* spec = nullptr;     // kClass
+  const ClassDef* def = nullptr;       // kClass
   Object* cls = nullptr;               // kReport: its class
   std::atomic<bool> unloaded{false};   // kClass: weak references to it are cleared
   std::atomic<int> lookups{0};         // kClass: GetMethodID calls on it
@@ -50,14 +50,14 @@ static_assert(sizeof(jint) == 4 && sizeof(jlong) == 8 && sizeof(jchar) == 2, "JN
 static_assert(sizeof(jobject) == sizeof(void*) && sizeof(jmethodID) == sizeof(void*), "JNI handles");
 static_assert(sizeof(jvalue) == 8, "a jvalue holds a jlong or a pointer");
 
-// The JNI specification guarantees a native method 16 local references.
+// JNI guarantees a native method 16 local references.
 constexpr int kLocalCapacity = 16;
 
 SRWLOCK registryLock = SRWLOCK_INIT;
 std::set<const void*> refs;
 std::set<const void*> methodIds;
 std::set<const void*> states;
-std::map<const ClassSpec*, Object*> classes;
+std::map<const ClassDef*, Object*> classes;
 std::atomic<long> liveWeakRefs{0};
 
 template <class T>
@@ -75,19 +75,19 @@ void Register(std::set<const void*>* set, const T* p) {
   ReleaseSRWLockExclusive(&registryLock);
 }
 
-Object* ClassObject(const ClassSpec* spec) {
+Object* ClassObject(const ClassDef* def) {
   AcquireSRWLockExclusive(&registryLock);
-  Object*& cls = classes[spec];
+  Object*& cls = classes[def];
   if (cls == nullptr) {
     cls = new Object(Object::kClass);
-    cls->spec = spec;
+    cls->def = def;
   }
   Object* out = cls;
   ReleaseSRWLockExclusive(&registryLock);
   return out;
 }
 
-const ClassSpec kCallerClass = {"WYNreport", {}};
+const ClassDef kCallerClass = {"WYNreport", {}};
 
 }  // namespace
 
@@ -121,8 +121,8 @@ State* Check(JNIEnv* env, const char* fn) {
   return s;
 }
 
-// True (and a failure) when an exception is pending. The JNI specification
-// allows only these then: ExceptionOccurred, ExceptionDescribe,
+// True (and a failure) when an exception is pending. JNI allows
+// only these then: ExceptionOccurred, ExceptionDescribe,
 // ExceptionClear, ExceptionCheck, ReleaseStringChars, ReleaseStringUTFChars,
 // ReleaseStringCritical, Release<Type>ArrayElements,
 // ReleasePrimitiveArrayCritical, DeleteLocalRef, DeleteGlobalRef,
@@ -376,8 +376,8 @@ jmethodID JNICALL GetMethodID(JNIEnv* env, jclass cls, const char* name, const c
   Object* c = Resolve(s, cls, "GetMethodID", Object::kClass);
   if (c == nullptr || name == nullptr || signature == nullptr) return nullptr;
   ++c->lookups;
-  for (size_t i = 0; i < c->spec->methods.size(); ++i) {
-    const MethodSpec& m = c->spec->methods[i];
+  for (size_t i = 0; i < c->def->methods.size(); ++i) {
+    const MethodDef& m = c->def->methods[i];
     if (m.name == name && m.signature == signature) {
       // One ID per method, as a VM gives.
       static SRWLOCK idLock = SRWLOCK_INIT;
@@ -411,7 +411,7 @@ void JNICALL CallVoidMethodA(JNIEnv* env, jobject object, jmethodID methodID, co
     Fail("%s: CallVoidMethodA given a method of another class", s->what.c_str());
     return;
   }
-  const MethodSpec& m = o->cls->spec->methods[id->index];
+  const MethodDef& m = o->cls->def->methods[id->index];
   std::string call = m.name + "(";
   size_t arg = 0;
   for (size_t i = 1; i < m.signature.size() && m.signature[i] != ')'; ++arg) {
@@ -614,7 +614,7 @@ jstring Env::String(const Text& text) {
   return static_cast<jstring>(NewRef(state_, str, false, true));
 }
 
-jobject Env::Report(const ClassSpec* cls, int throwAt) {
+jobject Env::Report(const ClassDef* cls, int throwAt) {
   Object* o = new Object(Object::kReport);
   o->cls = ClassObject(cls);
   o->throwAt = throwAt;
@@ -640,24 +640,24 @@ bool Env::ArrayBytes(jobject array, Bytes* out) const {
   return true;
 }
 
-void UnloadClass(const ClassSpec* cls) { ClassObject(cls)->unloaded = true; }
+void UnloadClass(const ClassDef* cls) { ClassObject(cls)->unloaded = true; }
 
-int Lookups(const ClassSpec* cls) { return ClassObject(cls)->lookups; }
+int Lookups(const ClassDef* cls) { return ClassObject(cls)->lookups; }
 
 long LiveWeakRefs() { return liveWeakRefs; }
 
-ClassSpec ReportClass(const std::string& name, const Layout* layout) {
-  ClassSpec spec{name, {}};
-  if (layout == nullptr) return spec;
+ClassDef ReportClass(const std::string& name, const Layout* layout) {
+  ClassDef def{name, {}};
+  if (layout == nullptr) return def;
   auto add = [&](const std::string& method, const std::vector<Field>& args) {
     if (method.empty()) return;
-    MethodSpec m{method, Signature(args), {}};
+    MethodDef m{method, Signature(args), {}};
     for (const Field& f : args) m.timeArgs.push_back(f.kind == 'N');
-    spec.methods.push_back(m);
+    def.methods.push_back(m);
   };
   add(layout->header, layout->headerArgs);
   add(layout->entry, layout->entryArgs);
-  return spec;
+  return def;
 }
 
 }  // namespace wyntest

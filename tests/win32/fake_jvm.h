@@ -4,7 +4,7 @@
 // checked as the VM would see it:
 //   - only the functions the library is known to call are implemented; any
 //     other slot of the table records "unexpected JNI function N" (N the
-//     slot's index in the table, as the JNI specification numbers them);
+//     slot's index in the table, as jni.h numbers them);
 //   - no function is called with an exception pending, except those the JNI
 //     rules allow then;
 //   - every reference is one the VM handed out and still valid (a local one
@@ -32,16 +32,16 @@ struct Object;
 // A method of a fake class: name, JNI signature, and per argument whether
 // it is the page report's time text (recorded as "<time>" when it has the
 // shape of one).
-struct MethodSpec {
+struct MethodDef {
   std::string name;
   std::string signature;
   std::vector<bool> timeArgs;
 };
 
 // A report object's class: its name and exactly these methods.
-struct ClassSpec {
+struct ClassDef {
   std::string name;
-  std::vector<MethodSpec> methods;
+  std::vector<MethodDef> methods;
 };
 
 // What the VM side sees of a pending exception.
@@ -66,7 +66,7 @@ class Env {
   // Argument objects, made in the open frame (between Begin and End).
   jbyteArray ByteArray(const Bytes& bytes);
   jstring String(const Text& text);
-  jobject Report(const ClassSpec* cls, int throwAt = 0);
+  jobject Report(const ClassDef* cls, int throwAt = 0);
   jclass CallerClass();
 
   // A native call: Begin, the library call, End. End checks that every
@@ -90,15 +90,15 @@ class Env {
 
 // A class the VM unloads: weak references to it read as null from now on.
 // The test makes no report object of it afterwards.
-void UnloadClass(const ClassSpec* cls);
+void UnloadClass(const ClassDef* cls);
 // How many times GetMethodID was called on a class.
-int Lookups(const ClassSpec* cls);
+int Lookups(const ClassDef* cls);
 // Weak global references made and not deleted.
 long LiveWeakRefs();
 
 // The classes a report object of a layout needs: its header and entry
 // methods, with their signatures from the layout's fields.
-ClassSpec ReportClass(const std::string& name, const Layout* layout);
+ClassDef ReportClass(const std::string& name, const Layout* layout);
 
 }  // namespace wyntest
 

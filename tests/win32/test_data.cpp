@@ -496,16 +496,16 @@ std::string FormatLine(const std::string& format, const std::vector<Value>& valu
     }
     size_t end = i + 1;
     while (end < format.size() && std::strchr("-+ #0123456789.", format[end]) != nullptr) ++end;
-    const std::string spec = format.substr(i, end - i + 1);
+    const std::string conversion = format.substr(i, end - i + 1);
     char buffer[2048];
     if (v >= values.size()) {
       Fail("trace line \"%s\": too few values", format.c_str());
       return out;
     }
     if (format[end] == 'd') {
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), values[v].number);
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), values[v].number);
     } else {
-      std::snprintf(buffer, sizeof buffer, spec.c_str(), values[v].text.c_str());
+      std::snprintf(buffer, sizeof buffer, conversion.c_str(), values[v].text.c_str());
     }
     out += buffer;
     ++v;

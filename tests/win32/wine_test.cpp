@@ -43,8 +43,8 @@ std::string dllPath;
 std::string dataDir;
 int tzMinutes = 0;
 Layouts layouts;
-std::map<int32_t, ClassSpec> reportClasses;  // by report type
-const ClassSpec kNoMethods = {"java.lang.Object", {}};
+std::map<int32_t, ClassDef> reportClasses;  // by report type
+const ClassDef kNoMethods = {"java.lang.Object", {}};
 
 LONG checks = 0;  // counted from several threads
 int failuresBefore = 0;
@@ -70,7 +70,7 @@ std::string Calls(const std::vector<std::string>& calls) {
   return s + "]";
 }
 
-const ClassSpec* ClassFor(int32_t type) {
+const ClassDef* ClassFor(int32_t type) {
   const auto c = reportClasses.find(type);
   return c == reportClasses.end() ? &kNoMethods : &c->second;
 }
@@ -112,7 +112,7 @@ struct Mapped {
 };
 
 Mapped MapData(Env& env, const Library& lib, const std::string& what, const Bytes* reply,
-               const ClassSpec* cls, int32_t type, int throwAt = 0) {
+               const ClassDef* cls, int32_t type, int throwAt = 0) {
   env.Begin(what);
   jbyteArray array = reply != nullptr ? env.ByteArray(*reply) : nullptr;
   jobject report = cls != nullptr ? env.Report(cls, throwAt) : nullptr;
@@ -292,7 +292,7 @@ void CheckExceptions(Env& env, const Library& lib) {
   }
   // Both methods are looked up before any call.
   const Layout& locations = layouts.at(8);
-  ClassSpec headerOnly = ReportClass("LocationsWithoutEntries", &locations);
+  ClassDef headerOnly = ReportClass("LocationsWithoutEntries", &locations);
   headerOnly.methods.pop_back();
   const Sample s = MakeSample(layouts, 8, 2, 2, Texts::kPlain);
   const Mapped m = MapData(env, lib, "type 8 without addLocationsEntry", &s.reply, &headerOnly, 8);
@@ -360,40 +360,40 @@ void CheckSlotTakenAgain(Env& env, const Library& lib) {
   const Sample s = MakeSample(layouts, 8, 2, 2, Texts::kPlain);
   const long weakBefore = LiveWeakRefs();
   // Classes live as long as the program, as the fake VM's objects do.
-  std::vector<const ClassSpec*> specs;
-  for (int i = 1; i <= 9; ++i) specs.push_back(new ClassSpec(ReportClass("Locations" + std::to_string(i), &layouts.at(8))));
+  std::vector<const ClassDef*> locationClasses;
+  for (int i = 1; i <= 9; ++i) locationClasses.push_back(new ClassDef(ReportClass("Locations" + std::to_string(i), &layouts.at(8))));
   auto decode = [&](int i, const std::string& what) {
-    const Mapped m = MapData(env, lib, what, &s.reply, specs[i], 8);
+    const Mapped m = MapData(env, lib, what, &s.reply, locationClasses[i], 8);
     Check(m.result == s.result && m.calls == s.calls && m.thrown.className.empty(),
           what + ": " + std::to_string(m.result) + " " + Calls(m.calls));
-    return Lookups(specs[i]);
+    return Lookups(locationClasses[i]);
   };
   for (int i = 0; i < 8; ++i) {
-    const std::string name = specs[i]->name;
+    const std::string name = locationClasses[i]->name;
     Check(decode(i, name + ", first reply") == 2, name + ": not looked up on its first reply");
     Check(decode(i, name + ", second reply") == 2, name + ": looked up again although kept");
   }
   Check(decode(8, "ninth class, first reply") == 2 && decode(8, "ninth class, second reply") == 4,
         "the ninth class was kept although the eight slots hold loaded classes");
   Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) + " weak references, expected 8");
-  UnloadClass(specs[2]);
+  UnloadClass(locationClasses[2]);
   Check(decode(8, "ninth class after an unloading") == 6, "the ninth class was not looked up");
   Check(decode(8, "ninth class, kept") == 6, "the ninth class did not take the unloaded class's slot");
   for (int i = 0; i < 8; ++i) {
     if (i == 2) continue;
-    Check(decode(i, specs[i]->name + ", again") == 2, specs[i]->name + " lost its slot");
+    Check(decode(i, locationClasses[i]->name + ", again") == 2, locationClasses[i]->name + " lost its slot");
   }
   Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) +
         " weak references after the slot was taken again, expected 8: the unloaded class's was not deleted");
   // Done with them: their slots are free for the next check.
-  for (int i = 0; i < 9; ++i) UnloadClass(specs[i]);
+  for (int i = 0; i < 9; ++i) UnloadClass(locationClasses[i]);
   Group("an unloaded class's slot taken by another class, its weak reference deleted");
 }
 
 struct Reader {
   const Library* lib;
   const Sample* sample;
-  const ClassSpec* cls;
+  const ClassDef* cls;
   HANDLE start;
   volatile LONG* stop;
   long replies = 0;
@@ -425,19 +425,19 @@ void CheckSlotsTakenUnderReaders(const Library& lib) {
   constexpr int kTurns = 400;
   const Sample s = MakeSample(layouts, 8, 1, 1, Texts::kPlain);
   const long weakBefore = LiveWeakRefs();
-  std::vector<const ClassSpec*> churn;
+  std::vector<const ClassDef*> churn;
   Env env;
   auto churnTurn = [&](bool unload) {
-    churn.push_back(new ClassSpec(ReportClass("Churn" + std::to_string(churn.size()), &layouts.at(8))));
+    churn.push_back(new ClassDef(ReportClass("Churn" + std::to_string(churn.size()), &layouts.at(8))));
     const Mapped m = MapData(env, lib, churn.back()->name, &s.reply, churn.back(), 8);
     Check(m.result == 0 && m.calls == s.calls, churn.back()->name + ": " + Calls(m.calls));
     if (unload) UnloadClass(churn.back());
   };
   // The first churn classes take the first slots, the readers' the next.
   for (int i = 0; i < 4; ++i) churnTurn(false);
-  std::vector<const ClassSpec*> readerClasses;
+  std::vector<const ClassDef*> readerClasses;
   for (int i = 0; i < kReaders; ++i) {
-    readerClasses.push_back(new ClassSpec(ReportClass("Reader" + std::to_string(i), &layouts.at(8))));
+    readerClasses.push_back(new ClassDef(ReportClass("Reader" + std::to_string(i), &layouts.at(8))));
   }
   HANDLE start = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   volatile LONG stop = 0;

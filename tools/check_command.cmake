@@ -3,7 +3,7 @@
 #
 #   cmake -DEXPECT_EXIT=N [-DEXPECT_OUT=a;b] [-DEXPECT_ERR=a;b]
 #         [-DEXPECT_LINES=prefix=count;...] [-DEXPECT_JSON=path=value;...]
-#         [-DINPUT=file] -P check_inspect.cmake -- COMMAND ARGS...
+#         [-DINPUT=file] -P check_command.cmake -- COMMAND ARGS...
 #
 # EXPECT_OUT and EXPECT_ERR: texts that standard output and standard error
 # must contain. EXPECT_LINES: how many lines of standard output begin with a
