@@ -1,12 +1,13 @@
 # The Java side as a Java project takes it: wynjni.jar (WYNservlet, WYNreport
-# and WYNconnect, the wyn API and the wyn.report interfaces) compiled for
-# Java 8 with parameter names, its sources and Javadoc jars and a POM, all
-# carrying the project's version; installed together under share/java.
+# and WYNconnect, the wyn API and client, the wyn.report interfaces and the
+# wyn.result results) compiled for Java 8 with parameter names, its sources
+# and Javadoc jars and a POM, all carrying the project's version; installed
+# together under share/java.
 #
 # Built into the build directory: wynjni.jar (target wynjni_jar), and
 # wynjni-sources.jar and wynjni-javadoc.jar (target wynjni_docs). The Javadoc
-# run fails the build when a public method of wyn or wyn.report leaves an
-# argument undocumented.
+# run fails the build when a public method of wyn, wyn.report or wyn.result
+# leaves an argument undocumented.
 find_package(Java 1.8 COMPONENTS Development QUIET)
 if(NOT WYN_LIBRARY OR NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAR_EXECUTABLE OR CMAKE_CROSSCOMPILING)
   return()
@@ -19,7 +20,8 @@ set(WYN_MAVEN_ARTIFACT_ID wynjni)
 set(wyn_java_dir ${PROJECT_SOURCE_DIR}/java)
 file(GLOB wyn_api_sources CONFIGURE_DEPENDS
   ${wyn_java_dir}/wyn/*.java
-  ${wyn_java_dir}/wyn/report/*.java)
+  ${wyn_java_dir}/wyn/report/*.java
+  ${wyn_java_dir}/wyn/result/*.java)
 set(wyn_jar_sources
   ${wyn_java_dir}/WYNservlet.java
   ${wyn_java_dir}/WYNreport.java
@@ -76,10 +78,10 @@ set(wyn_doc_jars ${wyn_sources_jar})
 if(Java_JAVADOC_EXECUTABLE)
   set(wyn_apidocs ${wyn_stage}/apidocs)
   # The three classes of the unnamed package are documented as they are;
-  # the API and the report interfaces must name every argument.
+  # the API, the report interfaces and the results must name every argument.
   set(wyn_doclint)
   if(Java_VERSION VERSION_GREATER_EQUAL 9)
-    set(wyn_doclint -Xdoclint:all -Xdoclint/package:wyn,wyn.report -Werror)
+    set(wyn_doclint -Xdoclint:all -Xdoclint/package:wyn,wyn.report,wyn.result -Werror)
   endif()
   add_custom_command(OUTPUT ${wyn_javadoc_jar}
     COMMAND ${CMAKE_COMMAND} -E remove_directory ${wyn_apidocs}
