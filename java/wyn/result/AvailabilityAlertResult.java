@@ -47,7 +47,9 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("AvailabilityAlertResult").add("user", user).add("continueIdx", continueIdx()).add("sympathyCount", sympathyCount).add("totalCount", totalCount).add("entries", entries()).toString();
+        return new Show("AvailabilityAlertResult").add("user", user).add("continueIdx", continueIdx())
+                .add("sympathyCount", sympathyCount).add("totalCount", totalCount)
+                .add("entries", entries()).toString();
     }
 
     /** One alert. Immutable. */
@@ -61,7 +63,8 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         private final int count;
         private final int sampleInterval;
 
-        Entry(String location, String url, String timeStampStart, String ispName, int latestStatusCode, int downTime, int count, int sampleInterval) {
+        Entry(String location, String url, String timeStampStart, String ispName, int latestStatusCode,
+                int downTime, int count, int sampleInterval) {
             this.location = location;
             this.url = url;
             this.timeStampStart = timeStampStart;
@@ -147,13 +150,20 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("location", location).add("url", url).add("timeStampStart", timeStampStart).add("ispName", ispName).add("latestStatusCode", latestStatusCode).add("downTime", downTime).add("count", count).add("sampleInterval", sampleInterval).toString();
+            return new Show("Entry").add("location", location).add("url", url)
+                    .add("timeStampStart", timeStampStart).add("ispName", ispName)
+                    .add("latestStatusCode", latestStatusCode).add("downTime", downTime)
+                    .add("count", count).add("sampleInterval", sampleInterval).toString();
         }
     }
 
-    /** Collects one reply of type 12 into an {@link AvailabilityAlertResult}; see {@link ResultCollector}. */
+    /**
+     * Collects one reply of type 12 into an {@link AvailabilityAlertResult}; see
+     * {@link ResultCollector}.
+     */
     public static final class Collector extends Collecting<Entry>
-            implements AvailabilityAlertReport, ResultCollector<AvailabilityAlertReport, AvailabilityAlertResult> {
+            implements AvailabilityAlertReport,
+                ResultCollector<AvailabilityAlertReport, AvailabilityAlertResult> {
         private String user;
         private int continueIdx;
         private int sympathyCount;
@@ -172,8 +182,10 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         }
 
         @Override
-        public void addAlertEntry(String location, String url, String timeStampStart, String ispName, int latestStatusCode, int downTime, int count, int sampleInterval) {
-            add(new Entry(location, url, timeStampStart, ispName, latestStatusCode, downTime, count, sampleInterval));
+        public void addAlertEntry(String location, String url, String timeStampStart, String ispName,
+                int latestStatusCode, int downTime, int count, int sampleInterval) {
+            add(new Entry(location, url, timeStampStart, ispName, latestStatusCode, downTime, count,
+                    sampleInterval));
         }
 
         @Override

@@ -70,7 +70,10 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("AvailabilityByLocationResult").add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval).add("continueIdx", continueIdx()).add("avgPctAvailable", avgPctAvailable).add("entries", entries()).toString();
+        return new Show("AvailabilityByLocationResult").add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval)
+                .add("continueIdx", continueIdx()).add("avgPctAvailable", avgPctAvailable)
+                .add("entries", entries()).toString();
     }
 
     /** The figures of one location and provider over the span. Immutable. */
@@ -83,7 +86,8 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         private final int totalSampleCount;
         private final int goodSampleCount;
 
-        Entry(String location, String ispName, int avgRespTime, int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
+        Entry(String location, String ispName, int avgRespTime, int minRespTime, int maxRespTime,
+                int totalSampleCount, int goodSampleCount) {
             this.location = location;
             this.ispName = ispName;
             this.avgRespTime = avgRespTime;
@@ -159,14 +163,20 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("location", location).add("ispName", ispName).add("avgRespTime", avgRespTime).add("minRespTime", minRespTime).add("maxRespTime", maxRespTime).add("totalSampleCount", totalSampleCount).add("goodSampleCount", goodSampleCount).toString();
+            return new Show("Entry").add("location", location).add("ispName", ispName)
+                    .add("avgRespTime", avgRespTime).add("minRespTime", minRespTime)
+                    .add("maxRespTime", maxRespTime).add("totalSampleCount", totalSampleCount)
+                    .add("goodSampleCount", goodSampleCount).toString();
         }
     }
 
-    /** Collects one reply of type 13 or 14 into an {@link AvailabilityByLocationResult}; see
-     * {@link ResultCollector}. */
+    /**
+     * Collects one reply of type 13 or 14 into an {@link AvailabilityByLocationResult};
+     * see {@link ResultCollector}.
+     */
     public static final class Collector extends Collecting<Entry>
-            implements AvailabilityByLocationReport, ResultCollector<AvailabilityByLocationReport, AvailabilityByLocationResult> {
+            implements AvailabilityByLocationReport,
+                ResultCollector<AvailabilityByLocationReport, AvailabilityByLocationResult> {
         private String timeStampStart;
         private String timeStampEnd;
         private String url;
@@ -178,7 +188,8 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         public Collector() {}
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval, int continueIdx, int avgPctAvailable) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval,
+                int continueIdx, int avgPctAvailable) {
             start();
             this.timeStampStart = timeStampStart;
             this.timeStampEnd = timeStampEnd;
@@ -189,8 +200,10 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         }
 
         @Override
-        public void addUrlByLocationEntry(String location, String ispName, int avgRespTime, int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
-            add(new Entry(location, ispName, avgRespTime, minRespTime, maxRespTime, totalSampleCount, goodSampleCount));
+        public void addUrlByLocationEntry(String location, String ispName, int avgRespTime,
+                int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
+            add(new Entry(location, ispName, avgRespTime, minRespTime, maxRespTime, totalSampleCount,
+                    goodSampleCount));
         }
 
         @Override

@@ -71,7 +71,10 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("AvailabilityResult").add("sampleInterval", sampleInterval).add("continueIdx", continueIdx()).add("url", url).add("location", location).add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
+        return new Show("AvailabilityResult").add("sampleInterval", sampleInterval)
+                .add("continueIdx", continueIdx()).add("url", url).add("location", location)
+                .add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd)
+                .add("entries", entries()).toString();
     }
 
     /** The sample counts of one interval. Immutable. */
@@ -116,7 +119,9 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("intervalTimeStamp", intervalTimeStamp).add("totalSampleCount", totalSampleCount).add("goodSampleCount", goodSampleCount).toString();
+            return new Show("Entry").add("intervalTimeStamp", intervalTimeStamp)
+                    .add("totalSampleCount", totalSampleCount)
+                    .add("goodSampleCount", goodSampleCount).toString();
         }
     }
 
@@ -134,7 +139,8 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
         public Collector() {}
 
         @Override
-        public void setData(int sampleInterval, int continueIdx, String url, String location, String timeStampStart, String timeStampEnd) {
+        public void setData(int sampleInterval, int continueIdx, String url, String location,
+                String timeStampStart, String timeStampEnd) {
             start();
             this.sampleInterval = sampleInterval;
             this.continueIdx = continueIdx;
@@ -145,7 +151,8 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
         }
 
         @Override
-        public void addAvailabilityEntry(String intervalTimeStamp, int totalSampleCount, int goodSampleCount) {
+        public void addAvailabilityEntry(String intervalTimeStamp, int totalSampleCount,
+                int goodSampleCount) {
             add(new Entry(intervalTimeStamp, totalSampleCount, goodSampleCount));
         }
 

@@ -48,7 +48,9 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("ByUrlResult").add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("reportInterval", reportInterval).add("continueIdx", continueIdx()).add("entries", entries()).toString();
+        return new Show("ByUrlResult").add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("reportInterval", reportInterval)
+                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
     }
 
     /** The figures of one URL over the span. Immutable. */
@@ -61,7 +63,8 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         private final int totalSampleCount;
         private final int goodSampleCount;
 
-        Entry(String url, int avgRespTime, int minRespTime, int maxRespTime, int pctAvailable, int totalSampleCount, int goodSampleCount) {
+        Entry(String url, int avgRespTime, int minRespTime, int maxRespTime, int pctAvailable,
+                int totalSampleCount, int goodSampleCount) {
             this.url = url;
             this.avgRespTime = avgRespTime;
             this.minRespTime = minRespTime;
@@ -137,7 +140,10 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("url", url).add("avgRespTime", avgRespTime).add("minRespTime", minRespTime).add("maxRespTime", maxRespTime).add("pctAvailable", pctAvailable).add("totalSampleCount", totalSampleCount).add("goodSampleCount", goodSampleCount).toString();
+            return new Show("Entry").add("url", url).add("avgRespTime", avgRespTime)
+                    .add("minRespTime", minRespTime).add("maxRespTime", maxRespTime)
+                    .add("pctAvailable", pctAvailable).add("totalSampleCount", totalSampleCount)
+                    .add("goodSampleCount", goodSampleCount).toString();
         }
     }
 
@@ -153,7 +159,8 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         public Collector() {}
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, int reportInterval, int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, int reportInterval,
+                int continueIdx) {
             start();
             this.timeStampStart = timeStampStart;
             this.timeStampEnd = timeStampEnd;
@@ -162,8 +169,10 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         }
 
         @Override
-        public void addByURLEntry(String url, int avgRespTime, int minRespTime, int maxRespTime, int pctAvailable, int totalSampleCount, int goodSampleCount) {
-            add(new Entry(url, avgRespTime, minRespTime, maxRespTime, pctAvailable, totalSampleCount, goodSampleCount));
+        public void addByURLEntry(String url, int avgRespTime, int minRespTime, int maxRespTime,
+                int pctAvailable, int totalSampleCount, int goodSampleCount) {
+            add(new Entry(url, avgRespTime, minRespTime, maxRespTime, pctAvailable, totalSampleCount,
+                    goodSampleCount));
         }
 
         @Override

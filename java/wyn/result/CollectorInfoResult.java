@@ -114,7 +114,13 @@ public final class CollectorInfoResult {
     /** For logs: the header's fields. */
     @Override
     public String toString() {
-        return new Show("CollectorInfoResult").add("collectorId", collectorId).add("collectorVersion", collectorVersion).add("availabilityVersion", availabilityVersion).add("sampleInterval", sampleInterval).add("reportPeriodInterval", reportPeriodInterval).add("reportHistoryInterval", reportHistoryInterval).add("alertSympathyCount", alertSympathyCount).add("locationCount", locationCount).add("urlCount", urlCount).toString();
+        return new Show("CollectorInfoResult").add("collectorId", collectorId)
+                .add("collectorVersion", collectorVersion)
+                .add("availabilityVersion", availabilityVersion).add("sampleInterval", sampleInterval)
+                .add("reportPeriodInterval", reportPeriodInterval)
+                .add("reportHistoryInterval", reportHistoryInterval)
+                .add("alertSympathyCount", alertSympathyCount).add("locationCount", locationCount)
+                .add("urlCount", urlCount).toString();
     }
 
     /** Collects one reply of type 20 into a {@link CollectorInfoResult}; see {@link ResultCollector}. */
@@ -134,7 +140,9 @@ public final class CollectorInfoResult {
         public Collector() {}
 
         @Override
-        public void setData(String collectorId, String collectorVersion, String availabilityVersion, int sampleInterval, int reportPeriodInterval, int reportHistoryInterval, int alertSympathyCount, int locationCount, int urlCount) {
+        public void setData(String collectorId, String collectorVersion, String availabilityVersion,
+                int sampleInterval, int reportPeriodInterval, int reportHistoryInterval,
+                int alertSympathyCount, int locationCount, int urlCount) {
             start();
             this.collectorId = collectorId;
             this.collectorVersion = collectorVersion;

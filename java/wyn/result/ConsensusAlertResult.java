@@ -81,7 +81,10 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("ConsensusAlertResult").add("user", user).add("entryCount", entryCount).add("continueIdx", continueIdx()).add("totalCount", totalCount).add("reportTimeUTC", reportTimeUTC).add("sympathyCount", sympathyCount).add("entries", entries()).toString();
+        return new Show("ConsensusAlertResult").add("user", user).add("entryCount", entryCount)
+                .add("continueIdx", continueIdx()).add("totalCount", totalCount)
+                .add("reportTimeUTC", reportTimeUTC).add("sympathyCount", sympathyCount)
+                .add("entries", entries()).toString();
     }
 
     /** One alert. Immutable. */
@@ -99,7 +102,9 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         private final boolean flag40And200;
         private final boolean flag40And100;
 
-        Entry(String url, String ispName, String location, String timeStampStart, int sampleInterval, int latestStatusCode, int downTime, int count, boolean flag80, boolean flag40, boolean flag40And200, boolean flag40And100) {
+        Entry(String url, String ispName, String location, String timeStampStart, int sampleInterval,
+                int latestStatusCode, int downTime, int count, boolean flag80, boolean flag40,
+                boolean flag40And200, boolean flag40And100) {
             this.url = url;
             this.ispName = ispName;
             this.location = location;
@@ -225,13 +230,21 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("url", url).add("ispName", ispName).add("location", location).add("timeStampStart", timeStampStart).add("sampleInterval", sampleInterval).add("latestStatusCode", latestStatusCode).add("downTime", downTime).add("count", count).add("flag80", flag80).add("flag40", flag40).add("flag40And200", flag40And200).add("flag40And100", flag40And100).toString();
+            return new Show("Entry").add("url", url).add("ispName", ispName).add("location", location)
+                    .add("timeStampStart", timeStampStart).add("sampleInterval", sampleInterval)
+                    .add("latestStatusCode", latestStatusCode).add("downTime", downTime)
+                    .add("count", count).add("flag80", flag80).add("flag40", flag40)
+                    .add("flag40And200", flag40And200).add("flag40And100", flag40And100).toString();
         }
     }
 
-    /** Collects one reply of type 21 into a {@link ConsensusAlertResult}; see {@link ResultCollector}. */
+    /**
+     * Collects one reply of type 21 into a {@link ConsensusAlertResult}; see
+     * {@link ResultCollector}.
+     */
     public static final class Collector extends Collecting<Entry>
-            implements ConsensusAlertReport, ResultCollector<ConsensusAlertReport, ConsensusAlertResult> {
+            implements ConsensusAlertReport,
+                ResultCollector<ConsensusAlertReport, ConsensusAlertResult> {
         private String user;
         private int entryCount;
         private int continueIdx;
@@ -243,7 +256,8 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         public Collector() {}
 
         @Override
-        public void setData(String user, int entryCount, int continueIdx, int totalCount, int reportTimeUTC, int sympathyCount) {
+        public void setData(String user, int entryCount, int continueIdx, int totalCount,
+                int reportTimeUTC, int sympathyCount) {
             start();
             this.user = user;
             this.entryCount = entryCount;
@@ -254,8 +268,11 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         }
 
         @Override
-        public void addAlertEntry(String url, String ispName, String location, String timeStampStart, int sampleInterval, int latestStatusCode, int downTime, int count, int flag80, int flag40, int flag40And200, int flag40And100) {
-            add(new Entry(url, ispName, location, timeStampStart, sampleInterval, latestStatusCode, downTime, count, flag80 != 0, flag40 != 0, flag40And200 != 0, flag40And100 != 0));
+        public void addAlertEntry(String url, String ispName, String location, String timeStampStart,
+                int sampleInterval, int latestStatusCode, int downTime, int count, int flag80,
+                int flag40, int flag40And200, int flag40And100) {
+            add(new Entry(url, ispName, location, timeStampStart, sampleInterval, latestStatusCode,
+                    downTime, count, flag80 != 0, flag40 != 0, flag40And200 != 0, flag40And100 != 0));
         }
 
         @Override

@@ -92,7 +92,11 @@ public final class OverviewResult {
     /** For logs: the header's fields. */
     @Override
     public String toString() {
-        return new Show("OverviewResult").add("webServerProblemCount", webServerProblemCount).add("webServerCount", webServerCount).add("locationCount", locationCount).add("networkProblemCount", networkProblemCount).add("appServerCount", appServerCount).add("appServerProblemCount", appServerProblemCount).add("healthIndex", healthIndex).toString();
+        return new Show("OverviewResult").add("webServerProblemCount", webServerProblemCount)
+                .add("webServerCount", webServerCount).add("locationCount", locationCount)
+                .add("networkProblemCount", networkProblemCount).add("appServerCount", appServerCount)
+                .add("appServerProblemCount", appServerProblemCount)
+                .add("healthIndex", healthIndex).toString();
     }
 
     /** Collects one reply of type 17 into an {@link OverviewResult}; see {@link ResultCollector}. */
@@ -110,7 +114,9 @@ public final class OverviewResult {
         public Collector() {}
 
         @Override
-        public void setData(int webServerProblemCount, int webServerCount, int locationCount, int networkProblemCount, int appServerCount, int appServerProblemCount, int healthIndex) {
+        public void setData(int webServerProblemCount, int webServerCount, int locationCount,
+                int networkProblemCount, int appServerCount, int appServerProblemCount,
+                int healthIndex) {
             start();
             this.webServerProblemCount = webServerProblemCount;
             this.webServerCount = webServerCount;

@@ -75,7 +75,8 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
     @Override
     public String toString() {
         return new Show("PopPageResult").add("decodedAt", decodedAt).add("bucket1Max", bucket1Max)
-                .add("bucket2Max", bucket2Max).add("bucket3Max", bucket3Max).add("bucket4Max", bucket4Max)
+                .add("bucket2Max", bucket2Max).add("bucket3Max", bucket3Max).add("bucket4Max",
+                        bucket4Max)
                 .add("entries", entries()).toString();
     }
 

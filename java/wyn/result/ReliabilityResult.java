@@ -81,7 +81,10 @@ public final class ReliabilityResult extends ListResult<ReliabilityResult.Entry>
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("ReliabilityResult").add("sampleInterval", sampleInterval).add("continueIdx", continueIdx()).add("totalCount", totalCount).add("url", url).add("location", location).add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
+        return new Show("ReliabilityResult").add("sampleInterval", sampleInterval)
+                .add("continueIdx", continueIdx()).add("totalCount", totalCount).add("url", url)
+                .add("location", location).add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
     }
 
     /** The sample of one interval. Immutable. */
@@ -126,7 +129,8 @@ public final class ReliabilityResult extends ListResult<ReliabilityResult.Entry>
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("intervalTimeStamp", intervalTimeStamp).add("sampleTimeStamp", sampleTimeStamp).add("statusCode", statusCode).toString();
+            return new Show("Entry").add("intervalTimeStamp", intervalTimeStamp)
+                    .add("sampleTimeStamp", sampleTimeStamp).add("statusCode", statusCode).toString();
         }
     }
 
@@ -145,7 +149,8 @@ public final class ReliabilityResult extends ListResult<ReliabilityResult.Entry>
         public Collector() {}
 
         @Override
-        public void setData(int sampleInterval, int continueIdx, int totalCount, String url, String location, String timeStampStart, String timeStampEnd) {
+        public void setData(int sampleInterval, int continueIdx, int totalCount, String url,
+                String location, String timeStampStart, String timeStampEnd) {
             start();
             this.sampleInterval = sampleInterval;
             this.continueIdx = continueIdx;
@@ -157,7 +162,8 @@ public final class ReliabilityResult extends ListResult<ReliabilityResult.Entry>
         }
 
         @Override
-        public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp, int statusCode) {
+        public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp,
+                int statusCode) {
             add(new Entry(intervalTimeStamp, sampleTimeStamp, statusCode));
         }
 

@@ -59,7 +59,9 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("SegmentByLocationResult").add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval).add("continueIdx", continueIdx()).add("entries", entries()).toString();
+        return new Show("SegmentByLocationResult").add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval)
+                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
     }
 
     /** The segment times of one location and provider. Immutable. */
@@ -70,7 +72,8 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         private final int networkRespTime;
         private final int avgRespTime;
 
-        Entry(String location, String ispName, int serverRespTime, int networkRespTime, int avgRespTime) {
+        Entry(String location, String ispName, int serverRespTime, int networkRespTime,
+                int avgRespTime) {
             this.location = location;
             this.ispName = ispName;
             this.serverRespTime = serverRespTime;
@@ -126,13 +129,19 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("location", location).add("ispName", ispName).add("serverRespTime", serverRespTime).add("networkRespTime", networkRespTime).add("avgRespTime", avgRespTime).toString();
+            return new Show("Entry").add("location", location).add("ispName", ispName)
+                    .add("serverRespTime", serverRespTime).add("networkRespTime", networkRespTime)
+                    .add("avgRespTime", avgRespTime).toString();
         }
     }
 
-    /** Collects one reply of type 15 into a {@link SegmentByLocationResult}; see {@link ResultCollector}. */
+    /**
+     * Collects one reply of type 15 into a {@link SegmentByLocationResult}; see
+     * {@link ResultCollector}.
+     */
     public static final class Collector extends Collecting<Entry>
-            implements SegmentByLocationReport, ResultCollector<SegmentByLocationReport, SegmentByLocationResult> {
+            implements SegmentByLocationReport,
+                ResultCollector<SegmentByLocationReport, SegmentByLocationResult> {
         private String timeStampStart;
         private String timeStampEnd;
         private String url;
@@ -143,7 +152,8 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         public Collector() {}
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval, int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval,
+                int continueIdx) {
             start();
             this.timeStampStart = timeStampStart;
             this.timeStampEnd = timeStampEnd;
@@ -153,7 +163,8 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         }
 
         @Override
-        public void addSegByLocEntry(String location, String ispName, int serverRespTime, int networkRespTime, int avgRespTime) {
+        public void addSegByLocEntry(String location, String ispName, int serverRespTime,
+                int networkRespTime, int avgRespTime) {
             add(new Entry(location, ispName, serverRespTime, networkRespTime, avgRespTime));
         }
 

@@ -81,7 +81,10 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("SegmentResult").add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("url", url).add("location", location).add("ispName", ispName).add("periodInterval", periodInterval).add("continueIdx", continueIdx()).add("entries", entries()).toString();
+        return new Show("SegmentResult").add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("url", url).add("location", location)
+                .add("ispName", ispName).add("periodInterval", periodInterval)
+                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
     }
 
     /** The segment times of one period. Immutable. */
@@ -92,7 +95,8 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         private final int networkRespTime;
         private final int avgRespTime;
 
-        Entry(String periodTimeStampStart, String periodTimeStampEnd, int serverRespTime, int networkRespTime, int avgRespTime) {
+        Entry(String periodTimeStampStart, String periodTimeStampEnd, int serverRespTime,
+                int networkRespTime, int avgRespTime) {
             this.periodTimeStampStart = periodTimeStampStart;
             this.periodTimeStampEnd = periodTimeStampEnd;
             this.serverRespTime = serverRespTime;
@@ -148,7 +152,9 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("periodTimeStampStart", periodTimeStampStart).add("periodTimeStampEnd", periodTimeStampEnd).add("serverRespTime", serverRespTime).add("networkRespTime", networkRespTime).add("avgRespTime", avgRespTime).toString();
+            return new Show("Entry").add("periodTimeStampStart", periodTimeStampStart)
+                    .add("periodTimeStampEnd", periodTimeStampEnd).add("serverRespTime", serverRespTime)
+                    .add("networkRespTime", networkRespTime).add("avgRespTime", avgRespTime).toString();
         }
     }
 
@@ -167,7 +173,8 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         public Collector() {}
 
         @Override
-        public void setData(String timeStampStart, String timeStampEnd, String url, String location, String ispName, int periodInterval, int continueIdx) {
+        public void setData(String timeStampStart, String timeStampEnd, String url, String location,
+                String ispName, int periodInterval, int continueIdx) {
             start();
             this.timeStampStart = timeStampStart;
             this.timeStampEnd = timeStampEnd;
@@ -179,8 +186,10 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         }
 
         @Override
-        public void addSegmentEntry(String periodTimeStampStart, String periodTimeStampEnd, int serverRespTime, int networkRespTime, int avgRespTime) {
-            add(new Entry(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime, avgRespTime));
+        public void addSegmentEntry(String periodTimeStampStart, String periodTimeStampEnd,
+                int serverRespTime, int networkRespTime, int avgRespTime) {
+            add(new Entry(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime,
+                    avgRespTime));
         }
 
         @Override

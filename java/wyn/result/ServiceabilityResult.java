@@ -81,7 +81,10 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval).add("continueIdx", continueIdx()).add("avgServiceableTime", avgServiceableTime).add("url", url).add("location", location).add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
+        return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval)
+                .add("continueIdx", continueIdx()).add("avgServiceableTime", avgServiceableTime)
+                .add("url", url).add("location", location).add("timeStampStart", timeStampStart)
+                .add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
     }
 
     /** One down period. Immutable. */
@@ -137,13 +140,16 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("downTimeStampStart", downTimeStampStart).add("downTimeStampEnd", downTimeStampEnd).add("downTime", downTime).add("downSampleCount", downSampleCount).toString();
+            return new Show("Entry").add("downTimeStampStart", downTimeStampStart)
+                    .add("downTimeStampEnd", downTimeStampEnd).add("downTime", downTime)
+                    .add("downSampleCount", downSampleCount).toString();
         }
     }
 
     /** Collects one reply of type 7 into a {@link ServiceabilityResult}; see {@link ResultCollector}. */
     public static final class Collector extends Collecting<Entry>
-            implements ServiceabilityReport, ResultCollector<ServiceabilityReport, ServiceabilityResult> {
+            implements ServiceabilityReport,
+                ResultCollector<ServiceabilityReport, ServiceabilityResult> {
         private int sampleInterval;
         private int continueIdx;
         private int avgServiceableTime;
@@ -156,7 +162,8 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
         public Collector() {}
 
         @Override
-        public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url, String location, String timeStampStart, String timeStampEnd) {
+        public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url,
+                String location, String timeStampStart, String timeStampEnd) {
             start();
             this.sampleInterval = sampleInterval;
             this.continueIdx = continueIdx;
@@ -168,7 +175,8 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
         }
 
         @Override
-        public void addServiceabilityEntry(String downTimeStampStart, String downTimeStampEnd, int downTime, int downSampleCount) {
+        public void addServiceabilityEntry(String downTimeStampStart, String downTimeStampEnd,
+                int downTime, int downSampleCount) {
             add(new Entry(downTimeStampStart, downTimeStampEnd, downTime, downSampleCount));
         }
 

@@ -99,7 +99,8 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
     public String toString() {
         return new Show("StreamResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("reportInterval", reportInterval)
-                .add("bucket1Max", bucket1Max).add("bucket2Max", bucket2Max).add("bucket3Max", bucket3Max)
+                .add("bucket1Max", bucket1Max).add("bucket2Max", bucket2Max).add("bucket3Max",
+                        bucket3Max)
                 .add("bucket4Max", bucket4Max).add("entries", entries()).toString();
     }
 
@@ -153,7 +154,8 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
          */
         public int value(int n) {
             if (n < 1 || n > values.size()) {
-                throw new IndexOutOfBoundsException("value " + n + ": the values are 1 to " + values.size());
+                throw new IndexOutOfBoundsException("value " + n + ": the values are 1 to "
+                        + values.size());
             }
             return values.get(n - 1);
         }

@@ -48,7 +48,9 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("UrlListResult").add("user", user).add("reportPeriodInterval", reportPeriodInterval).add("returnCode", returnCode).add("entries", entries()).toString();
+        return new Show("UrlListResult").add("user", user)
+                .add("reportPeriodInterval", reportPeriodInterval).add("returnCode", returnCode)
+                .add("entries", entries()).toString();
     }
 
     /** One monitored URL. Immutable. */
@@ -104,7 +106,8 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
         /** For logs: every field. */
         @Override
         public String toString() {
-            return new Show("Entry").add("url", url).add("alias", alias).add("sampleInterval", sampleInterval).add("returnCode", returnCode).toString();
+            return new Show("Entry").add("url", url).add("alias", alias)
+                    .add("sampleInterval", sampleInterval).add("returnCode", returnCode).toString();
         }
     }
 
