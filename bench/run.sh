@@ -4,13 +4,17 @@
 # harness, the method-ID cache across class-loader turns) and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
 # average is printed before and after.
-#   bench/run.sh [opts]               everything (about three minutes); opts go
+#   bench/run.sh [opts]               everything (about four minutes); opts go
 #                                     to the JVM harness, as below
 #   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
 #   bench/run.sh --redeploy-only [opts]  the method-ID cache across class-loader
 #                                     turns only; opts go to RedeployBench:
 #       --turns N (default 300)  --gc-every N (default 10)  --rounds N (default 31)
 #       --round-ms M (default 40)  --warmup-ms W (default 2000)  --cpu-time
+#   bench/run.sh --client-only [opts]  the client's cost over a bare exchange on
+#                                     loopback only; opts go to ClientBench:
+#       --rounds N (default 15)  --round-ms M (default 600)  --warmup-ms W (default
+#       3000)  --entries LIST (default 1,100)
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
@@ -28,12 +32,15 @@ build_type="${BUILD_TYPE:-Release}"
 core=1
 jvm=1
 redeploy=1
+client=1
 core_args=()
 redeploy_args=()
+client_args=()
 case "${1:-}" in
-  --core-only) jvm=0; redeploy=0; shift; core_args=("$@"); set -- ;;
-  --jvm-only) core=0; redeploy=0; shift ;;
-  --redeploy-only) core=0; jvm=0; shift; redeploy_args=("$@"); set -- ;;
+  --core-only) jvm=0; redeploy=0; client=0; shift; core_args=("$@"); set -- ;;
+  --jvm-only) core=0; redeploy=0; client=0; shift ;;
+  --redeploy-only) core=0; jvm=0; client=0; shift; redeploy_args=("$@"); set -- ;;
+  --client-only) core=0; jvm=0; redeploy=0; shift; client_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
@@ -61,7 +68,7 @@ fi
 
 # The replies the harnesses decode, with as many entries per list as their
 # shapes take.
-if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ]; then
+if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ]; then
   for entries in 1 3 10 100 10000; do
     "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
   done
@@ -84,4 +91,12 @@ if [ "$redeploy" -eq 1 ]; then
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
     -cp "$build_dir/wynjni.jar:$classes" RedeployBench "${redeploy_args[@]}"
+fi
+
+if [ "$client" -eq 1 ]; then
+  echo
+  echo "== JVM: the client against a bare exchange, on loopback"
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$build_dir/wynjni.jar:$classes" ClientBench "${client_args[@]}"
 fi
