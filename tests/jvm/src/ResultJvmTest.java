@@ -121,11 +121,16 @@ class ResultJvmTest {
         assertThrows(UnsupportedOperationException.class, () -> first.entries().clear());
         assertThrows(UnsupportedOperationException.class, () -> first.entries().add(null));
 
-        // The collector decodes the next reply afresh; the first result stays as it was.
-        Wyn.decode(TestLayouts.sample(6, 3).reply, wyn.Report.RESPONSE_TIME,
-                (wyn.report.ResponseTimeReport) c.report());
+        // An entry after the result, then the next reply afresh: the first result stays as it was.
+        ((wyn.report.ResponseTimeReport) c.report()).addRsptimeEntry("later", 1, 2, 3, 4, 5);
         assertEquals(2, first.entries().size());
         assertEquals(3, c.result().entries().size());
+        final ResponseTimeResult third = c.result();
+        Wyn.decode(TestLayouts.sample(6, 1).reply, wyn.Report.RESPONSE_TIME,
+                (wyn.report.ResponseTimeReport) c.report());
+        assertEquals(2, first.entries().size());
+        assertEquals(3, third.entries().size());
+        assertEquals(1, c.result().entries().size());
     }
 
     @Test
