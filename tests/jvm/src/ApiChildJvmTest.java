@@ -91,15 +91,16 @@ class ApiChildJvmTest {
     /** Where it cannot be loaded, the first cause is kept and every call fails. */
     @ParameterizedTest(name = "{0}")
     @CsvSource(delimiter = '|', value = {
-        "not on java.library.path     |           | java.lang.UnsatisfiedLinkError: no WYNjni in java.library.path",
-        "a relative file              | libWYNjni.so | java.lang.UnsatisfiedLinkError: Expecting an absolute path of the library: libWYNjni.so",
-        "a file that is not there     | /nonexistent/libWYNjni.so | java.lang.UnsatisfiedLinkError: Can't load library: /nonexistent/libWYNjni.so",
+        "not on java.library.path |                           | no WYNjni in java.library.path",
+        "a relative file          | libWYNjni.so              | Expecting an absolute path of the library: libWYNjni.so",
+        "a file that is not there | /nonexistent/libWYNjni.so | Can't load library: /nonexistent/libWYNjni.so",
     })
     void whereTheLibraryCannotBeLoadedTheCauseSaysWhy(String what, String file, String cause) throws Exception {
         List<String> lines = availability("unavailable", "", file).lines();
         assertEquals(5, lines.size(), String.join("\n", lines));
         for (int i = 0; i < 2; i++) {
-            assertTrue(lines.get(i).startsWith("available false, cause " + cause), lines.get(i));
+            assertTrue(lines.get(i).startsWith("available false, cause java.lang.UnsatisfiedLinkError: " + cause),
+                    lines.get(i));
         }
         assertTrue(lines.get(2).startsWith("request: java.lang.NoClassDefFoundError: Could not initialize class"
                 + " WYNservlet"), lines.get(2));

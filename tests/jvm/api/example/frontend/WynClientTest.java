@@ -448,7 +448,10 @@ class WynClientTest {
                 .text(908, "2024-05-01 0" + next + ":00").bytes();
     }
 
-    /** Answers the continuation index k (0 for the first page) with the page whose next index is k + 1, up to {@code last}. */
+    /**
+     * Answers the continuation index k (0 for the first page) with the page
+     * whose next index is k + 1, up to {@code last}.
+     */
     private static FakeMonitor.Answer pagesUpTo(int last) {
         return (server, request, out) -> {
             int k = request[24] & 0xFF;
