@@ -13,8 +13,10 @@ import java.util.function.Function;
 
 import wyn.MapResult;
 import wyn.Report;
+import wyn.Request;
 import wyn.Wyn;
 import wyn.report.ReportType;
+import wyn.sample.SampleServer;
 import wyn.table.HtmlText;
 import wyn.table.Labels;
 import wyn.table.Reports;
@@ -136,7 +138,7 @@ public final class Demo {
                 Reports.UrlList::new));
         s.add(new Scenario(10, "Add " + FEED + " for alice", "alice", "", FEED, 0, 0, null));
         s.add(new Scenario(10, "Add it once more", "alice", "", FEED, 0,
-                SampleMonitor.RC_ALREADY_MONITORED, null));
+                SampleServer.RC_ALREADY_MONITORED, null));
         s.add(new Scenario(11, "Remove it", "alice", "", FEED, 0, 0, null));
         s.add(new Scenario(11, "Remove it once more", "alice", "", FEED, 0,
                 MapResult.URL_NOT_FOUND, null));
@@ -273,7 +275,7 @@ public final class Demo {
         Outcome o = new Outcome(s);
         o.report = s.report == null ? null : s.report.apply(Labels.SHORT);
         Report<?> kind = Report.of(s.type);
-        wyn.Request request = Wyn.request(kind).user(s.user).location(s.location).url(s.url)
+        Request request = Wyn.request(kind).user(s.user).location(s.location).url(s.url)
                 .scrollAmount(SCROLL_AMOUNT).trace(trace);
         int continueIdx = s.continueIdx;
         try {

@@ -1,10 +1,10 @@
-package wyn.demo;
+package wyn.sample;
 
 /**
  * A request as the sample server reads it: one of the three request layouts,
  * told apart by their length word.
  */
-final class Request {
+final class ReceivedRequest {
     static final int SHORT = 32;
     static final int REPORT = 580;
     static final int MANAGEMENT = 368;
@@ -17,7 +17,7 @@ final class Request {
     final String url;
     final int reportParam;
 
-    private Request(String reportName, int scrollAmount, int continueIdx, String user,
+    private ReceivedRequest(String reportName, int scrollAmount, int continueIdx, String user,
             String location, String url, int reportParam) {
         this.reportName = reportName;
         this.scrollAmount = scrollAmount;
@@ -29,18 +29,18 @@ final class Request {
     }
 
     /** The request in {@code msg} (msgLen bytes), or null for a layout the server does not speak. */
-    static Request parse(byte[] msg) {
+    static ReceivedRequest parse(byte[] msg) {
         String name = Record.textAt(msg, 4, 16).trim();
         switch (msg.length) {
             case SHORT:
-                return new Request(name, Record.i32At(msg, 20), Record.i32At(msg, 24), "", "", "",
-                        0);
+                return new ReceivedRequest(name, Record.i32At(msg, 20), Record.i32At(msg, 24), "", "",
+                        "", 0);
             case REPORT:
-                return new Request(name, Record.i32At(msg, 20), Record.i32At(msg, 24),
+                return new ReceivedRequest(name, Record.i32At(msg, 20), Record.i32At(msg, 24),
                         Record.textAt(msg, 28, 32), Record.textAt(msg, 60, 256),
                         Record.textAt(msg, 316, 260), Record.i32At(msg, 576));
             case MANAGEMENT:
-                return new Request(name, 0, 0, Record.textAt(msg, 20, 32), "",
+                return new ReceivedRequest(name, 0, 0, Record.textAt(msg, 20, 32), "",
                         Record.textAt(msg, 68, 256), 0);
             default:
                 return null;

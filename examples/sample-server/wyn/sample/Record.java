@@ -1,4 +1,4 @@
-package wyn.demo;
+package wyn.sample;
 
 import java.io.ByteArrayInputStream;
 import java.io.DataInputStream;

@@ -1,4 +1,4 @@
-package wyn.demo;
+package wyn.sample;
 
 import java.time.LocalDate;
 import java.time.LocalDateTime;
@@ -112,7 +112,7 @@ final class SampleMonitor {
     }
 
     /** The reply to one request. */
-    synchronized byte[] answer(Request r) {
+    synchronized byte[] answer(ReceivedRequest r) {
         try {
             switch (r.reportName) {
                 case "POP_PAGE_REPORT": return pages();
@@ -199,7 +199,7 @@ final class SampleMonitor {
      * Continuation indexes are entry numbers that this server handed out for
      * the same report and arguments; any other is refused.
      */
-    private Page page(Request r, int total) throws Refusal {
+    private Page page(ReceivedRequest r, int total) throws Refusal {
         String key = r.reportName + '\0' + r.user + '\0' + r.location + '\0' + r.url;
         Set<Integer> mine = issued.get(key);
         int from = 0;
@@ -314,7 +314,7 @@ final class SampleMonitor {
         return new Record(size).text(4, 16, name).text(52, 256, location).i32(308, count);
     }
 
-    private byte[] reliability(Request r) throws Refusal {
+    private byte[] reliability(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Site s = site(r.location);
         int total = 12;  // one hour at five-minute intervals
@@ -337,7 +337,7 @@ final class SampleMonitor {
     }
 
     /** Types 5 and 6 share their layout; an empty location means all locations. */
-    private byte[] availability(Request r, String name) throws Refusal {
+    private byte[] availability(ReceivedRequest r, String name) throws Refusal {
         Watched w = monitored(r.user, r.url);
         String location = r.location.isEmpty() ? "" : site(r.location).location;
         Page p = page(r, 24);
@@ -368,7 +368,7 @@ final class SampleMonitor {
         return sum;
     }
 
-    private byte[] serviceability(Request r) throws Refusal {
+    private byte[] serviceability(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Site s = site(r.location);
         Random rnd = random("svc", w.url, s.location);
@@ -396,7 +396,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] allLocations(Request r) throws Refusal {
+    private byte[] allLocations(ReceivedRequest r) throws Refusal {
         user(r.user);
         Record rec = new Record(32 + SITES.size() * 260).text(4, 16, "WYNH_GETALLLOCS")
                 .i32(20, SITES.size()).i32(24, 0);
@@ -404,7 +404,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] allUrls(Request r) throws Refusal {
+    private byte[] allUrls(ReceivedRequest r) throws Refusal {
         List<Watched> list = visible(r.user);
         int n = Math.min(list.size(), MAX_PAGE);
         Record rec = new Record(68 + n * 300).text(4, 16, "WYNH_GETALLURLS").text(20, 32, r.user)
@@ -423,7 +423,7 @@ final class SampleMonitor {
         return new Record(64).text(4, 16, name).text(20, 32, user).i32(52, 1).i32(60, rc).bytes();
     }
 
-    private byte[] addUrl(Request r) throws Refusal {
+    private byte[] addUrl(ReceivedRequest r) throws Refusal {
         List<Watched> list = user(r.user);
         for (Watched w : list) {
             if (w.url.equals(r.url)) return managed("WYNH_ADD_URLS  ", r.user, RC_ALREADY_MONITORED);
@@ -432,7 +432,7 @@ final class SampleMonitor {
         return managed("WYNH_ADD_URLS  ", r.user, 0);
     }
 
-    private byte[] removeUrl(Request r) throws Refusal {
+    private byte[] removeUrl(ReceivedRequest r) throws Refusal {
         List<Watched> list = user(r.user);
         for (int k = 0; k < list.size(); k++) {
             if (list.get(k).url.equals(r.url)) {
@@ -443,7 +443,7 @@ final class SampleMonitor {
         throw new Refusal(URL_NOT_FOUND);
     }
 
-    private byte[] removeUser(Request r) throws Refusal {
+    private byte[] removeUser(ReceivedRequest r) throws Refusal {
         user(r.user);
         if (SYSADMIN.equals(r.user)) return managed("WYNH_REM_USER  ", r.user, 1);
         users.remove(r.user);
@@ -474,7 +474,7 @@ final class SampleMonitor {
 
     private static final int[] ALERT_FLAGS = {0x80, 0x40 | 0x200, 0x40 | 0x100, 0x40};
 
-    private List<Alert> alertsOf(Request r) throws Refusal {
+    private List<Alert> alertsOf(ReceivedRequest r) throws Refusal {
         List<Watched> urls = r.url.isEmpty()
                 ? visible(r.user)
                 : java.util.Collections.singletonList(monitored(r.user, r.url));
@@ -498,7 +498,7 @@ final class SampleMonitor {
                 .i32(at + 816, a.downTime).i32(at + 820, a.count).i32(at + 824, a.flags);
     }
 
-    private byte[] alerts(Request r) throws Refusal {
+    private byte[] alerts(ReceivedRequest r) throws Refusal {
         List<Alert> alerts = alertsOf(r);
         Page p = page(r, alerts.size());
         Record rec = new Record(72 + p.count() * 828).text(4, 16, "ALERT_REPORT   ")
@@ -508,7 +508,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] consensusAlerts(Request r) throws Refusal {
+    private byte[] consensusAlerts(ReceivedRequest r) throws Refusal {
         List<Alert> alerts = alertsOf(r);
         Page p = page(r, alerts.size());
         Record rec = new Record(76 + p.count() * 828).text(4, 16, "BUS_ALERTS_REP ")
@@ -519,7 +519,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] availabilityByLocation(Request r) throws Refusal {
+    private byte[] availabilityByLocation(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Page p = page(r, SITES.size());
         long good = 0;
@@ -549,7 +549,7 @@ final class SampleMonitor {
         return new int[] {server, avg - server, avg};
     }
 
-    private byte[] segmentsByLocation(Request r) throws Refusal {
+    private byte[] segmentsByLocation(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Page p = page(r, SITES.size());
         Record rec = new Record(396 + p.count() * 528).text(4, 16, "SEG_RT_LOC_REP ")
@@ -565,7 +565,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] segments(Request r) throws Refusal {
+    private byte[] segments(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Site s = site(r.location);
         Page p = page(r, 24);
@@ -582,7 +582,7 @@ final class SampleMonitor {
         return rec.bytes();
     }
 
-    private byte[] overview(Request r) throws Refusal {
+    private byte[] overview(ReceivedRequest r) throws Refusal {
         List<Watched> urls = visible(r.user);
         int problems = 0;
         for (Watched w : urls) {
@@ -594,7 +594,7 @@ final class SampleMonitor {
                 .i32(68, SITES.size()).i32(72, problems > 1 ? 1 : 0).i32(76, health).bytes();
     }
 
-    private byte[] byUrl(Request r) throws Refusal {
+    private byte[] byUrl(ReceivedRequest r) throws Refusal {
         List<Watched> urls = visible(r.user);
         String location = r.location.isEmpty() ? "" : site(r.location).location;
         Page p = page(r, urls.size());

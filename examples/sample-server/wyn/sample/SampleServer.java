@@ -1,4 +1,4 @@
-package wyn.demo;
+package wyn.sample;
 
 import java.io.DataInputStream;
 import java.io.EOFException;
@@ -33,6 +33,8 @@ import java.util.function.Consumer;
  * end and its sockets are closed.
  */
 public final class SampleServer implements AutoCloseable {
+    /** The server's own return code for adding a URL that is monitored already. */
+    public static final int RC_ALREADY_MONITORED = SampleMonitor.RC_ALREADY_MONITORED;
     /** Connections served at once. */
     static final int MAX_CONNECTIONS = 16;
     private static final int POLL_MILLIS = 200;
@@ -167,14 +169,15 @@ public final class SampleServer implements AutoCloseable {
             }
             lastActivity = System.nanoTime();
             int msgLen = Record.i32At(word, 0);
-            if (msgLen != Request.SHORT && msgLen != Request.REPORT && msgLen != Request.MANAGEMENT) {
+            if (msgLen != ReceivedRequest.SHORT && msgLen != ReceivedRequest.REPORT
+                    && msgLen != ReceivedRequest.MANAGEMENT) {
                 System.err.println("sample server: no request is " + msgLen + " bytes long; closing");
                 return;
             }
             byte[] msg = new byte[msgLen];
             System.arraycopy(word, 0, msg, 0, 4);
             readFully(in, msg, 4, msgLen - 4, false);
-            Request request = Request.parse(msg);
+            ReceivedRequest request = ReceivedRequest.parse(msg);
             byte[] reply = monitor.answer(request);
             if (reply == null) {
                 System.err.println("sample server: unknown report \"" + request.reportName + "\"; closing");
@@ -189,7 +192,7 @@ public final class SampleServer implements AutoCloseable {
     }
 
     /** One line of the request log: what was asked and what went back. */
-    static String describe(Request r, byte[] reply) {
+    static String describe(ReceivedRequest r, byte[] reply) {
         StringBuilder line = new StringBuilder(String.format("%-15s", r.reportName));
         if (!r.user.isEmpty()) line.append(" user=\"").append(r.user).append('"');
         if (!r.location.isEmpty()) line.append(" location=\"").append(r.location).append('"');

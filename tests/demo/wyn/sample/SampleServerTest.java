@@ -1,4 +1,4 @@
-package wyn.demo;
+package wyn.sample;
 
 import static org.junit.jupiter.api.Assertions.assertArrayEquals;
 import static org.junit.jupiter.api.Assertions.assertEquals;

@@ -25,7 +25,7 @@ import org.apache.catalina.valves.ErrorReportValve;
 import org.apache.tomcat.util.descriptor.web.ApplicationParameter;
 import org.apache.tomcat.util.scan.StandardJarScanner;
 
-import wyn.demo.SampleServer;
+import wyn.sample.SampleServer;
 
 /**
  * The sample front end in an embedded Tomcat, deployed as in production: the
