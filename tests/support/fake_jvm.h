@@ -14,8 +14,8 @@
 //   - a reply array is read only by copying its bytes out
 //     (GetByteArrayRegion): its elements are not on offer;
 //   - NewStringUTF gets valid modified UTF-8 only.
-#ifndef WYNJNI_TESTS_WIN32_FAKE_JVM_H_
-#define WYNJNI_TESTS_WIN32_FAKE_JVM_H_
+#ifndef WYNJNI_TESTS_SUPPORT_FAKE_JVM_H_
+#define WYNJNI_TESTS_SUPPORT_FAKE_JVM_H_
 
 #include <jni.h>
 #include <windows.h>
@@ -102,4 +102,4 @@ ClassDef ReportClass(const std::string& name, const Layout* layout);
 
 }  // namespace wyntest
 
-#endif  // WYNJNI_TESTS_WIN32_FAKE_JVM_H_
+#endif  // WYNJNI_TESTS_SUPPORT_FAKE_JVM_H_

@@ -1,9 +1,6 @@
 #include "test_data.h"
 
-#include <windows.h>
-
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,15 +8,6 @@
 namespace wyntest {
 
 namespace {
-
-SRWLOCK failLock = SRWLOCK_INIT;
-int failures = 0;
-
-std::string Format(const char* format, va_list args) {
-  char buffer[4096];
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  return buffer;
-}
 
 [[noreturn]] void BadData(const std::string& where, const std::string& what) {
   std::fprintf(stderr, "FAIL: %s: %s\n", where.c_str(), what.c_str());
@@ -29,25 +17,6 @@ std::string Format(const char* format, va_list args) {
 bool IsHex(char c) { return std::strchr("0123456789abcdefABCDEF", c) != nullptr && c != '\0'; }
 
 }  // namespace
-
-void Fail(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const std::string message = Format(format, args);
-  va_end(args);
-  AcquireSRWLockExclusive(&failLock);
-  ++failures;
-  if (failures <= 200) std::fprintf(stdout, "FAIL: %s\n", message.c_str());
-  std::fflush(stdout);
-  ReleaseSRWLockExclusive(&failLock);
-}
-
-int FailureCount() {
-  AcquireSRWLockShared(&failLock);
-  const int n = failures;
-  ReleaseSRWLockShared(&failLock);
-  return n;
-}
 
 const std::string& Line::Word(size_t i) const {
   if (i >= words.size() || isText[i]) BadData(where, "word expected at token " + std::to_string(i));
@@ -521,7 +490,8 @@ const char16_t kBadString[] = u"a\u00e9b\u00e2\u0082c\U0001F600";
 
 std::u16string DisplayUrl(const std::u16string& in) { return Display(in); }
 
-Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, Texts texts) {
+Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, Texts texts,
+                  bool junk) {
   const auto found = layouts.find(type);
   if (found == layouts.end()) {
     std::fprintf(stderr, "FAIL: no layout for report type %d\n", type);
@@ -529,7 +499,7 @@ Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, 
   }
   const Layout& l = found->second;
   const int32_t size = l.Size(entries);
-  Bytes r(static_cast<size_t>(size), 0);
+  Bytes r(static_cast<size_t>(size), junk ? kJunkByte : 0);
   PutInt32(&r, 0, size);
   std::map<int32_t, std::u16string> javaText;
   std::map<int32_t, std::string> traceText;
@@ -579,6 +549,7 @@ Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, 
         break;
     }
     std::memcpy(&r[static_cast<size_t>(at)], bytes.data(), bytes.size());
+    if (junk && bytes.size() < static_cast<size_t>(f.width)) r[static_cast<size_t>(at) + bytes.size()] = 0;
     javaText[at] = java;
     traceText[at] = bytes;
   };
@@ -626,7 +597,10 @@ Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, 
     }
   }
 
-  if (texts == Texts::kPlain) {
+  // A page URL that fills its field makes the formatter write lines of its own.
+  bool formatsPageUrl = false;
+  for (const Field& f : l.Fields(true)) formatsPageUrl = formatsPageUrl || f.kind == 'D';
+  if (texts == Texts::kPlain || (texts == Texts::kFullWidth && !formatsPageUrl)) {
     auto line = [&](const TraceLine& tl, int32_t base, int k) {
       std::vector<Value> values;
       for (const Field& f : tl.values) {

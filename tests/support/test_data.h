@@ -1,8 +1,9 @@
-// The expectations the Windows test program shares with the JVM tests: the
-// files of tests/data, and the sample replies made from the layouts the way
-// tests/jvm/src/TestLayouts.java makes them (keep the two in step).
-#ifndef WYNJNI_TESTS_WIN32_TEST_DATA_H_
-#define WYNJNI_TESTS_WIN32_TEST_DATA_H_
+// The expectations the native tests (the unit tests and the Windows test
+// program) share with the Java tests: the files of tests/data, and the sample
+// replies made from the layouts the way tests/java-support/wyntest/
+// TestLayouts.java makes them (keep the two in step).
+#ifndef WYNJNI_TESTS_SUPPORT_TEST_DATA_H_
+#define WYNJNI_TESTS_SUPPORT_TEST_DATA_H_
 
 #include <cstdint>
 #include <map>
@@ -11,9 +12,17 @@
 
 namespace wyntest {
 
+#ifdef __MINGW32__
+#define WYNTEST_PRINTF_FORMAT gnu_printf
+#else
+#define WYNTEST_PRINTF_FORMAT printf
+#endif
+
 // Records a failure with its message; the program's exit status reports
-// whether any occurred. Thread-safe.
-void Fail(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+// whether any occurred. Thread-safe. Each harness defines the two: the
+// Windows test program counts and prints them, the unit tests report them
+// to GoogleTest.
+void Fail(const char* format, ...) __attribute__((format(WYNTEST_PRINTF_FORMAT, 1, 2)));
 int FailureCount();
 
 using Bytes = std::vector<uint8_t>;
@@ -125,11 +134,16 @@ struct Sample {
   Bytes reply;
   int32_t result;
   std::vector<std::string> calls;
-  std::vector<Expect> decoderTrace;  // only for Texts::kPlain
+  std::vector<Expect> decoderTrace;  // Texts::kPlain; kFullWidth but for the page report
 };
 
-// A reply holding `entries` entries whose count field says `count`.
-Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, Texts texts);
+// A reply holding `entries` entries whose count field says `count`. With
+// `junk`, every byte that no field of the layout covers holds kJunkByte
+// instead of 0, and each text is written with its NUL, so that a read at a
+// wrong offset shows.
+constexpr uint8_t kJunkByte = 0xEE;
+Sample MakeSample(const Layouts& layouts, int32_t type, int entries, int count, Texts texts,
+                  bool junk = false);
 
 // A call as the report objects record it: name("text",1,2), texts quoted
 // with \uXXXX for anything but printable ASCII.
@@ -162,4 +176,4 @@ std::u16string Latin1(const std::string& bytes);
 
 }  // namespace wyntest
 
-#endif  // WYNJNI_TESTS_WIN32_TEST_DATA_H_
+#endif  // WYNJNI_TESTS_SUPPORT_TEST_DATA_H_

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include <unistd.h>
 
 #include "support/jni_signature.h"
+#include "test_data.h"
 #include "trace/trace.h"
 
 namespace wyn::test {
@@ -214,3 +217,25 @@ std::string StripStamps(const std::string& raw) {
 }
 
 }  // namespace wyn::test
+
+// What the data files' reader and its sample replies find wrong (test_data.h)
+// fails the test that asked for them.
+namespace wyntest {
+
+namespace {
+std::atomic<int> failures{0};
+}  // namespace
+
+void Fail(const char* format, ...) {
+  char buffer[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  ++failures;
+  ADD_FAILURE() << buffer;
+}
+
+int FailureCount() { return failures.load(); }
+
+}  // namespace wyntest

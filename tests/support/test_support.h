@@ -1,7 +1,7 @@
 // Shared fixtures of the unit tests: a sink that records callbacks as
 // readable lines, a reply builder, and a view of the trace lines a test wrote.
-#ifndef WYNJNI_TESTS_UNIT_TEST_SUPPORT_H_
-#define WYNJNI_TESTS_UNIT_TEST_SUPPORT_H_
+#ifndef WYNJNI_TESTS_SUPPORT_TEST_SUPPORT_H_
+#define WYNJNI_TESTS_SUPPORT_TEST_SUPPORT_H_
 
 #include <cstdint>
 #include <string>
@@ -134,4 +134,4 @@ class TracingOff {
 
 }  // namespace wyn::test
 
-#endif  // WYNJNI_TESTS_UNIT_TEST_SUPPORT_H_
+#endif  // WYNJNI_TESTS_SUPPORT_TEST_SUPPORT_H_
