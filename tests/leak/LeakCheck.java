@@ -4,6 +4,9 @@ import java.nio.file.Paths;
 import java.util.ArrayList;
 import java.util.List;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+
 /**
  * Decodes a valid reply of every report type and composes a request of every
  * type, round after round, in one JVM, and watches the process's resident
@@ -41,8 +44,57 @@ public final class LeakCheck {
         return 580;
     }
 
-    private static void round(LeakReplies.Case[] cases, LeakReport report) {
-        for (LeakReplies.Case c : cases) {
+    /** A reply, the result mapData must give for it and the calls it must make on the report object. */
+    private static final class Case {
+        final int type;
+        final byte[] reply;
+        final int result;
+        final int calls;
+
+        Case(int type, byte[] reply, int result, int calls) {
+            this.type = type;
+            this.reply = reply;
+            this.result = result;
+            this.calls = calls;
+        }
+    }
+
+    /** Entries per list. */
+    private static final int ENTRIES = 3;
+
+    /**
+     * Every report type's replies, made from the layouts: once with texts
+     * that fill their fields (the page report's URLs are long, so that each
+     * entry's display text is made and released), once with texts that are
+     * not modified UTF-8 (made into strings the other way).
+     */
+    private static List<Case> cases() {
+        List<Case> cases = new ArrayList<>();
+        for (int type = 1; type <= 21; type++) {
+            if (type == 2 || type == 19) {
+                // Type 2 is taken in and dumped, never decoded; type 19 is refused after the dump.
+                byte[] reply = new TestReply(64).text(4, type == 2 ? "POP_AUDIOREPORT" : "WYNH_REM_USER").bytes();
+                cases.add(new Case(type, reply, type == 2 ? 0 : 1, 0));
+                continue;
+            }
+            for (TestLayouts.Texts texts : new TestLayouts.Texts[] {TestLayouts.Texts.FULL_WIDTH,
+                TestLayouts.Texts.BAD_UTF8}) {
+                TestLayouts.Sample s = TestLayouts.sample(type, ENTRIES, ENTRIES, texts);
+                cases.add(new Case(type, s.reply, s.result, s.calls.size()));
+            }
+        }
+        return cases;
+    }
+
+    private static Case firstOfType(List<Case> cases, int type) {
+        for (Case c : cases) {
+            if (c.type == type) return c;
+        }
+        throw new IllegalArgumentException("no reply of type " + type);
+    }
+
+    private static void round(List<Case> cases, LeakReport report) {
+        for (Case c : cases) {
             long before = report.calls;
             int result = WYNreport.mapData(c.reply, report, c.type);
             if (result != c.result || report.calls - before != c.calls) {
@@ -61,18 +113,19 @@ public final class LeakCheck {
                 false) != null) {
             fail("an over-long user name was accepted");
         }
-        if (WYNconnect.getBufLength(cases[0].reply) != cases[0].reply.length) fail("getBufLength");
+        final Case page = firstOfType(cases, 1);
+        if (WYNconnect.getBufLength(page.reply) != page.reply.length) fail("getBufLength");
         // A report object that throws from its second call: the page report's
         // first display text is made and the decoder stops after the exception.
         try {
-            WYNreport.mapData(cases[0].reply, new LeakReport(2), 1);
+            WYNreport.mapData(page.reply, new LeakReport(2), 1);
             fail("the report object's exception did not reach the caller");
         } catch (LeakReport.Failure expected) {
             // as it should
         }
         // A report object without the methods: NoSuchMethodError for the caller.
         try {
-            WYNreport.mapData(cases[3].reply, new Object(), 4);
+            WYNreport.mapData(firstOfType(cases, 4).reply, new Object(), 4);
             fail("a report object without setData was accepted");
         } catch (NoSuchMethodError expected) {
             // as it should
@@ -85,12 +138,12 @@ public final class LeakCheck {
         int every = args.length > 2 ? Integer.parseInt(args[2]) : 5_000;
         double limitMiB = args.length > 3 ? Double.parseDouble(args[3]) : 4.0;
 
-        LeakReplies.Case[] cases = LeakReplies.all();
+        List<Case> cases = cases();
         LeakReport report = new LeakReport();
         List<long[]> samples = new ArrayList<>();
         long start = System.nanoTime();
         System.out.printf("%d rounds of %d replies, 22 requests and 2 failing reports; "
-                + "warm-up %d rounds%n", rounds, cases.length, warmup);
+                + "warm-up %d rounds%n", rounds, cases.size(), warmup);
         System.out.printf("%10s %12s%n", "round", "VmRSS KiB");
         for (int r = 1; r <= rounds; r++) {
             round(cases, report);

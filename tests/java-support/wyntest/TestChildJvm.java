@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.io.File;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -18,50 +20,52 @@ import java.util.regex.Pattern;
  * of the JNI checker. The trace file is process-wide and, once tracing is
  * on, stays on: each trace scenario needs a process of its own.
  */
-final class TestChildJvm {
-    /** What -Xcheck:jni prints when native code misuses JNI (shared with run.sh). */
-    static final Pattern JNI_CHECKER = Pattern.compile(
-            "WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity"
-                    + "|JNI call made|Calling other JNI functions",
+public final class TestChildJvm {
+    /**
+     * What -Xcheck:jni prints when native code misuses JNI: the lines of
+     * tests/data/jni-checker.txt, which the test scripts read too.
+     */
+    public static final Pattern JNI_CHECKER = Pattern.compile(String.join("|", TestData.content("jni-checker.txt")
+            .lines().map(String::strip).filter(l -> !l.isEmpty() && !l.startsWith("#")).toArray(String[]::new)),
             Pattern.CASE_INSENSITIVE);
 
     private TestChildJvm() {}
 
-    static final class Result {
-        final int exitCode;
-        final String stdout;
-        final String stderr;
+    public static final class Result {
+        public final int exitCode;
+        public final String stdout;
+        public final String stderr;
 
-        Result(int exitCode, String stdout, String stderr) {
+        public Result(int exitCode, String stdout, String stderr) {
             this.exitCode = exitCode;
             this.stdout = stdout;
             this.stderr = stderr;
         }
 
         /** The child's standard output, line by line. */
-        List<String> lines() {
+        public List<String> lines() {
             final String s = stdout.endsWith("\n") ? stdout.substring(0, stdout.length() - 1) : stdout;
             return s.isEmpty() ? List.of() : Arrays.asList(s.split("\n", -1));
         }
     }
 
     /** A fresh, empty working directory; with {@code logs}, one that holds a logs directory. */
-    static Path workDir(String name, boolean logs) throws IOException {
+    public static Path workDir(String name, boolean logs) throws IOException {
         Path dir = Files.createTempDirectory("wynjvm-" + name + "-");
         if (logs) Files.createDirectory(dir.resolve("logs"));
         return dir;
     }
 
     /** A zone 5:30 ahead of UTC, as a POSIX TZ string: local time and UTC differ in the child. */
-    static final String TZ = "WYN-5:30";
-    static final java.time.ZoneOffset TZ_OFFSET = java.time.ZoneOffset.ofHoursMinutes(5, 30);
+    public static final String TZ = "WYN-5:30";
+    public static final java.time.ZoneOffset TZ_OFFSET = java.time.ZoneOffset.ofHoursMinutes(5, 30);
 
-    static Result run(Path workDir, String mainClass, String... args) throws IOException, InterruptedException {
+    public static Result run(Path workDir, String mainClass, String... args) throws IOException, InterruptedException {
         return run(workDir, new Launch(), mainClass, args);
     }
 
     /** As run, with another java.library.path. */
-    static Result runWithLibraryPath(Path workDir, String libraryPath, String mainClass, String... args)
+    public static Result runWithLibraryPath(Path workDir, String libraryPath, String mainClass, String... args)
             throws IOException, InterruptedException {
         Launch launch = new Launch();
         launch.libraryPath = libraryPath;
@@ -69,7 +73,7 @@ final class TestChildJvm {
     }
 
     /** As run, with more JVM options and environment variables. */
-    static Result runWith(Path workDir, List<String> jvmOptions, Map<String, String> environment,
+    public static Result runWith(Path workDir, List<String> jvmOptions, Map<String, String> environment,
             String mainClass, String... args) throws IOException, InterruptedException {
         Launch launch = new Launch();
         launch.jvmOptions.addAll(jvmOptions);
@@ -78,17 +82,17 @@ final class TestChildJvm {
     }
 
     /** What a child JVM gets beyond the usual. */
-    static final class Launch {
-        String libraryPath = absolute(System.getProperty("java.library.path"));
+    public static final class Launch {
+        public String libraryPath = absolute(System.getProperty("java.library.path"));
         /** Options added to the child's command line, before its class path. */
-        final List<String> jvmOptions = new ArrayList<>();
+        public final List<String> jvmOptions = new ArrayList<>();
         /** Variables added to the child's environment. */
-        final Map<String, String> environment = new LinkedHashMap<>();
+        public final Map<String, String> environment = new LinkedHashMap<>();
         /** A limit on the size of any file the child writes ({@code ulimit -f}), in KiB; 0: none. */
-        long fileSizeLimitKiB;
+        public long fileSizeLimitKiB;
     }
 
-    static Result run(Path workDir, Launch launch, String mainClass, String... args)
+    public static Result run(Path workDir, Launch launch, String mainClass, String... args)
             throws IOException, InterruptedException {
         final String java = Path.of(System.getProperty("java.home"), "bin", "java").toString();
         List<String> command = new ArrayList<>();
@@ -132,7 +136,7 @@ final class TestChildJvm {
         }
     }
 
-    static void assertNoJniWarnings(String what, Result r) {
+    public static void assertNoJniWarnings(String what, Result r) {
         for (String stream : new String[] {r.stdout, r.stderr}) {
             Matcher m = JNI_CHECKER.matcher(stream);
             if (m.find()) {
@@ -169,7 +173,7 @@ final class TestChildJvm {
         return s.length() <= 4000 ? s : "..." + s.substring(s.length() - 4000);
     }
 
-    static void deleteTree(Path dir) throws IOException {
+    public static void deleteTree(Path dir) throws IOException {
         if (!Files.exists(dir)) return;
         try (var walk = Files.walk(dir)) {
             for (Path p : walk.sorted((a, b) -> b.compareTo(a)).toArray(Path[]::new)) Files.deleteIfExists(p);

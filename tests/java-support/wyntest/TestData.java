@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.charset.StandardCharsets;
@@ -5,41 +7,41 @@ import java.util.ArrayList;
 import java.util.List;
 
 /**
- * The expectations these tests share with the Windows test program, read
- * from the files of tests/data (on the class path as data/NAME; run.sh puts
- * them there). Lines of tokens: words, and quoted texts in which \\uXXXX
+ * The expectations the Java tests share with the native ones, read from
+ * the files of tests/data (on the class path as data/NAME: the build copies
+ * them in beside these classes). Lines of tokens: words, and quoted texts in which \\uXXXX
  * is one UTF-16 unit, "x"*N repeats and + joins. Blank lines and lines
  * starting with # are skipped.
  */
-final class TestData {
+public final class TestData {
     private TestData() {}
 
     /** One line of a data file, split into words and texts. */
-    static final class Line {
-        final String where;
+    public static final class Line {
+        public final String where;
         private final List<Object> tokens;
 
-        Line(String where, List<Object> tokens) {
+        public Line(String where, List<Object> tokens) {
             this.where = where;
             this.tokens = tokens;
         }
 
-        int size() {
+        public int size() {
             return tokens.size();
         }
 
-        String word(int i) {
+        public String word(int i) {
             Object t = token(i);
             if (!(t instanceof Word)) throw bad("token " + i + " is not a word");
             return ((Word) t).text;
         }
 
-        boolean isText(int i) {
+        public boolean isText(int i) {
             return i < tokens.size() && tokens.get(i) instanceof Text;
         }
 
         /** A quoted text, or null for the word null. */
-        String text(int i) {
+        public String text(int i) {
             Object t = token(i);
             if (t instanceof Text) return ((Text) t).value;
             if (t instanceof Word && ((Word) t).text.equals("null")) return null;
@@ -47,7 +49,7 @@ final class TestData {
         }
 
         /** A decimal or 0x hexadecimal int32, possibly negative. */
-        int integer(int i) {
+        public int integer(int i) {
             return parseInt(word(i));
         }
 
@@ -56,7 +58,7 @@ final class TestData {
             return tokens.get(i);
         }
 
-        IllegalArgumentException bad(String what) {
+        public IllegalArgumentException bad(String what) {
             return new IllegalArgumentException(where + ": " + what);
         }
 
@@ -67,22 +69,22 @@ final class TestData {
     }
 
     private static final class Word {
-        final String text;
+        public final String text;
 
-        Word(String text) {
+        public Word(String text) {
             this.text = text;
         }
     }
 
     private static final class Text {
-        final String value;
+        public final String value;
 
-        Text(String value) {
+        public Text(String value) {
             this.value = value;
         }
     }
 
-    static int parseInt(String s) {
+    public static int parseInt(String s) {
         final boolean negative = s.startsWith("-");
         final String digits = negative ? s.substring(1) : s;
         final long v = digits.startsWith("0x") || digits.startsWith("0X")
@@ -90,20 +92,24 @@ final class TestData {
         return (int) (negative ? -v : v);
     }
 
-    /** The lines of tests/data/NAME. */
-    static List<Line> lines(String name) {
+    /** The text of tests/data/NAME. */
+    public static String content(String name) {
         final String resource = "data/" + name;
-        final String content;
         try (InputStream in = TestData.class.getClassLoader().getResourceAsStream(resource)) {
             if (in == null) {
-                throw new IllegalStateException(resource + " is not on the class path (tests/data; see tests/jvm/run.sh)");
+                throw new IllegalStateException(
+                        resource + " is not on the class path (tests/data; see cmake/java-tests.cmake)");
             }
-            content = new String(in.readAllBytes(), StandardCharsets.UTF_8);
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
         } catch (IOException e) {
             throw new IllegalStateException(resource + ": " + e, e);
         }
+    }
+
+    /** The lines of tests/data/NAME. */
+    public static List<Line> lines(String name) {
         List<Line> out = new ArrayList<>();
-        final String[] raw = content.split("\n", -1);
+        final String[] raw = content(name).split("\n", -1);
         for (int n = 0; n < raw.length; n++) {
             final String s = raw[n].strip();
             if (s.isEmpty() || s.startsWith("#")) continue;
@@ -177,7 +183,7 @@ final class TestData {
     }
 
     /** Bytes written as hex digits, "C3A9", optionally repeated, "C3A9*16". */
-    static byte[] hex(String word) {
+    public static byte[] hex(String word) {
         final int star = word.indexOf('*');
         final String digits = star < 0 ? word : word.substring(0, star);
         final int times = star < 0 ? 1 : Integer.parseInt(word.substring(star + 1));
@@ -190,7 +196,7 @@ final class TestData {
     }
 
     /** "record SIZE FIELD..." from token {@code at} on: SIZE bytes, SIZE in the length word, the fields, zeros. */
-    static byte[] record(Line line, int at) {
+    public static byte[] record(Line line, int at) {
         if (!line.word(at).equals("record")) throw line.bad("record expected");
         final int size = line.integer(at + 1);
         byte[] r = new byte[size];
@@ -226,19 +232,19 @@ final class TestData {
     }
 
     /** One case of requests.txt. */
-    static final class Request {
-        final Line line;
-        final int type;
-        final int continueIdx;
-        final int scrollAmount;
-        final int reportParam;
-        final String location;
-        final String url;
-        final String user;
+    public static final class Request {
+        public final Line line;
+        public final int type;
+        public final int continueIdx;
+        public final int scrollAmount;
+        public final int reportParam;
+        public final String location;
+        public final String url;
+        public final String user;
         /** Null: refused. */
-        final byte[] record;
+        public final byte[] record;
 
-        Request(Line line, Line expect) {
+        public Request(Line line, Line expect) {
             this.line = line;
             type = line.integer(1);
             continueIdx = line.integer(2);
@@ -256,7 +262,7 @@ final class TestData {
         }
     }
 
-    static List<Request> requests() {
+    public static List<Request> requests() {
         List<Line> lines = lines("requests.txt");
         List<Request> out = new ArrayList<>();
         for (int i = 0; i < lines.size(); i += 2) {
@@ -269,14 +275,14 @@ final class TestData {
     }
 
     /** texts.txt: name, the bytes of a reply text and the Java string it arrives as. */
-    static List<Object[]> texts() {
+    public static List<Object[]> texts() {
         List<Object[]> out = new ArrayList<>();
         for (Line l : lines("texts.txt")) out.add(new Object[] {l.word(1), hex(l.word(2)), l.text(3)});
         return out;
     }
 
     /** status.txt: the code (Latin-1), the report type and mapData's result. */
-    static List<Object[]> statuses() {
+    public static List<Object[]> statuses() {
         List<Object[]> out = new ArrayList<>();
         for (Line l : lines("status.txt")) out.add(new Object[] {l.text(1), l.integer(2), l.integer(3)});
         return out;

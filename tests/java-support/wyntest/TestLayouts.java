@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -14,14 +16,19 @@ import java.util.function.IntUnaryOperator;
  * lines of its decoder, as tests/data/layouts.txt gives them. From a layout
  * a test makes a sample reply in which every field holds a value of its
  * own, so that a wrong offset or a wrong argument order shows in the
- * recorded calls. The Windows test program makes the same samples from
- * the same file (tests/win32/wine_test.cpp): keep the two in step.
+ * recorded calls. The native tests make the same samples from the same
+ * file (tests/support/test_data.cpp): keep the two in step.
+ *
+ * <p>{@link #reply(int, int)} builds a reply of a layout with the values a
+ * test chooses, given by the argument of the call that carries them: the
+ * one reply builder of every Java test, so that a layout is written down in
+ * layouts.txt alone.
  */
-final class TestLayouts {
+public final class TestLayouts {
     private TestLayouts() {}
 
     /** How the text fields of a sample are filled. */
-    enum Texts {
+    public enum Texts {
         /** Short ASCII texts, each ended by its NUL. */
         PLAIN,
         /** Every text field filled to its full width, no NUL inside it. */
@@ -31,98 +38,98 @@ final class TestLayouts {
     }
 
     /** Bytes that are not modified UTF-8: a lone 0xE9, a cut sequence, a 4-byte character. */
-    static final byte[] BAD_BYTES = TestReply.bytesOf('a', 0xE9, 'b', 0xE2, 0x82, 'c', 0xF0, 0x9F, 0x98, 0x80);
+    public static final byte[] BAD_BYTES = TestReply.bytesOf('a', 0xE9, 'b', 0xE2, 0x82, 'c', 0xF0, 0x9F, 0x98, 0x80);
     /** What BAD_BYTES becomes as a Java string. */
-    static final String BAD_STRING = "a\u00e9b\u00e2\u0082c\ud83d\ude00";
+    public static final String BAD_STRING = "a\u00e9b\u00e2\u0082c\ud83d\ude00";
 
     /** A value a callback argument or a trace line is made of. */
-    static final class Field {
-        final char kind; // I int32, T text, K entry number, F flag bits, D display URL, N time text
-        final int offset;
-        final int width;
+    public static final class Field {
+        public final char kind; // I int32, T text, K entry number, F flag bits, D display URL, N time text
+        public final int offset;
+        public final int width;
 
-        Field(char kind, int offset, int width) {
+        public Field(char kind, int offset, int width) {
             this.kind = kind;
             this.offset = offset;
             this.width = width;
         }
     }
 
-    static Field I(int offset) { return new Field('I', offset, 4); }
-    static Field T(int offset, int width) { return new Field('T', offset, width); }
-    static Field F(int offset, int mask) { return new Field('F', offset, mask); }
-    static Field D(int offset, int width) { return new Field('D', offset, width); }
-    static final Field K = new Field('K', 0, 0);
-    static final Field NOW = new Field('N', 0, 0);
+    public static Field I(int offset) { return new Field('I', offset, 4); }
+    public static Field T(int offset, int width) { return new Field('T', offset, width); }
+    public static Field F(int offset, int mask) { return new Field('F', offset, mask); }
+    public static Field D(int offset, int width) { return new Field('D', offset, width); }
+    public static final Field K = new Field('K', 0, 0);
+    public static final Field NOW = new Field('N', 0, 0);
 
-    static final class Line {
-        final String format;
-        final Field[] values;
+    public static final class Line {
+        public final String format;
+        public final Field[] values;
 
-        Line(String format, Field... values) {
+        public Line(String format, Field... values) {
             this.format = format;
             this.values = values;
         }
     }
 
-    static final class Layout {
-        final String decoder;
-        final int firstEntry; // the header's size
-        final int entrySize;
-        final int countAt; // -1: no entry list
-        String header;
-        Field[] headerArgs = {};
-        String entry;
-        Field[] entryArgs = {};
-        final List<Line> headerLines = new ArrayList<>();
-        final List<Line> entryLines = new ArrayList<>();
-        int urlLenAt = -1; // entries with a URL length below 10 end the list
-        int resultAt = -1; // the decoder's result is this int32 (else 0)
-        final Map<Integer, Integer> headerInts = new HashMap<>();
-        final Map<Integer, IntUnaryOperator> entryInts = new HashMap<>();
+    public static final class Layout {
+        public final String decoder;
+        public final int firstEntry; // the header's size
+        public final int entrySize;
+        public final int countAt; // -1: no entry list
+        public String header;
+        public Field[] headerArgs = {};
+        public String entry;
+        public Field[] entryArgs = {};
+        public final List<Line> headerLines = new ArrayList<>();
+        public final List<Line> entryLines = new ArrayList<>();
+        public int urlLenAt = -1; // entries with a URL length below 10 end the list
+        public int resultAt = -1; // the decoder's result is this int32 (else 0)
+        public final Map<Integer, Integer> headerInts = new HashMap<>();
+        public final Map<Integer, IntUnaryOperator> entryInts = new HashMap<>();
 
-        Layout(String decoder, int firstEntry, int entrySize, int countAt) {
+        public Layout(String decoder, int firstEntry, int entrySize, int countAt) {
             this.decoder = decoder;
             this.firstEntry = firstEntry;
             this.entrySize = entrySize;
             this.countAt = countAt;
         }
 
-        boolean hasEntries() {
+        public boolean hasEntries() {
             return countAt >= 0;
         }
 
-        Layout header(String method, Field... args) {
+        public Layout header(String method, Field... args) {
             header = method;
             headerArgs = args;
             return this;
         }
 
-        Layout entry(String method, Field... args) {
+        public Layout entry(String method, Field... args) {
             entry = method;
             entryArgs = args;
             return this;
         }
 
-        Layout headerLine(String format, Field... values) {
+        public Layout headerLine(String format, Field... values) {
             headerLines.add(new Line(format, values));
             return this;
         }
 
-        Layout entryLine(String format, Field... values) {
+        public Layout entryLine(String format, Field... values) {
             entryLines.add(new Line(format, values));
             return this;
         }
 
         /** The header's and one entry's fields that the decoder reads. */
-        List<Field> fields(boolean ofEntry) {
+        public List<Field> fields(boolean ofEntry) {
             List<Field> out = new ArrayList<>(Arrays.asList(ofEntry ? entryArgs : headerArgs));
             for (Line line : ofEntry ? entryLines : headerLines) out.addAll(Arrays.asList(line.values));
             if (ofEntry && urlLenAt >= 0) out.add(I(urlLenAt));
             return out;
         }
 
-        int size(int entries) {
+        public int size(int entries) {
             return firstEntry + (hasEntries() ? entries * entrySize : 0);
         }
     }
@@ -130,9 +137,9 @@ final class TestLayouts {
     private static final Map<Integer, Layout> LAYOUTS = load();
 
     /** The report types with a decoder, in order; 13 and 14 share one. */
-    static final int[] DECODED_TYPES = LAYOUTS.keySet().stream().mapToInt(Integer::intValue).sorted().toArray();
+    public static final int[] DECODED_TYPES = LAYOUTS.keySet().stream().mapToInt(Integer::intValue).sorted().toArray();
 
-    static Layout layout(int type) {
+    public static Layout layout(int type) {
         Layout l = LAYOUTS.get(type);
         if (l == null) throw new IllegalArgumentException("no layout for report type " + type);
         return l;
@@ -199,16 +206,16 @@ final class TestLayouts {
     }
 
     /** A reply of one layout with what its decoder must make of it. */
-    static final class Sample {
-        final int type;
-        final Layout layout;
-        final byte[] reply;
-        final int result;
-        final List<String> calls;
+    public static final class Sample {
+        public final int type;
+        public final Layout layout;
+        public final byte[] reply;
+        public final int result;
+        public final List<String> calls;
         /** The decoder's own trace records; null where the texts make them inexact. */
-        final List<TestTrace.Expect> decoderTrace;
+        public final List<TestTrace.Expect> decoderTrace;
 
-        Sample(int type, Layout layout, byte[] reply, int result, List<String> calls,
+        public Sample(int type, Layout layout, byte[] reply, int result, List<String> calls,
                 List<TestTrace.Expect> decoderTrace) {
             this.type = type;
             this.layout = layout;
@@ -218,12 +225,12 @@ final class TestLayouts {
             this.decoderTrace = decoderTrace;
         }
 
-        TestReport report() {
+        public TestReport report() {
             return TestReports.forType(type);
         }
 
         /** Every trace record of mapData for this sample, the dump included. */
-        List<TestTrace.Expect> mapDataTrace() {
+        public List<TestTrace.Expect> mapDataTrace() {
             return TestTrace.mapDataRecords(type, reply, decoderTrace, result);
         }
 
@@ -233,7 +240,110 @@ final class TestLayouts {
         }
     }
 
-    static Sample sample(int type, int entries) {
+    /**
+     * A zero-filled reply of the layout of {@code type} that holds
+     * {@code entries} entries, with its length word and its entry count set
+     * and every other field 0 or empty until the test sets it.
+     */
+    public static Builder reply(int type, int entries) {
+        return new Builder(layout(type), entries);
+    }
+
+    /**
+     * Writes the fields of a reply by the callback arguments that carry them:
+     * {@code header(2, "http://www.example.com/")} puts the text where the
+     * layout has the header call's third argument.
+     */
+    public static final class Builder {
+        private final Layout layout;
+        private final int entries;
+        private final TestReply reply;
+
+        private Builder(Layout layout, int entries) {
+            if (entries > 0 && !layout.hasEntries()) {
+                throw new IllegalArgumentException(layout.decoder + " has no entry list");
+            }
+            this.layout = layout;
+            this.entries = entries;
+            reply = new TestReply(layout.size(entries));
+            if (layout.hasEntries()) reply.i32(layout.countAt, entries);
+        }
+
+        /** The report name at offset 4: its 16 bytes, as Latin-1. */
+        public Builder name(String name) {
+            byte[] b = name.getBytes(StandardCharsets.ISO_8859_1);
+            if (b.length > 16) throw new IllegalArgumentException("report name longer than 16 bytes: " + name);
+            reply.raw(4, b);
+            return this;
+        }
+
+        /** The entry count, when it is to say something else than the entries held. */
+        public Builder count(int count) {
+            if (!layout.hasEntries()) throw new IllegalArgumentException(layout.decoder + " has no entry count");
+            reply.i32(layout.countAt, count);
+            return this;
+        }
+
+        /** The int32 that is the decoder's result (the URL add and remove replies). */
+        public Builder result(int value) {
+            if (layout.resultAt < 0) throw new IllegalArgumentException(layout.decoder + " has no result field");
+            reply.i32(layout.resultAt, value);
+            return this;
+        }
+
+        /** The header call's argument {@code argument} (from 0). */
+        public Builder header(int argument, Object value) {
+            return set(layout.headerArgs, argument, 0, value);
+        }
+
+        /** Entry {@code k}'s (from 1) add-entry argument {@code argument} (from 0). */
+        public Builder entry(int k, int argument, Object value) {
+            if (k < 1 || k > entries) throw new IllegalArgumentException("no entry " + k + " of " + entries);
+            return set(layout.entryArgs, argument, layout.firstEntry + (k - 1) * layout.entrySize, value);
+        }
+
+        public byte[] bytes() {
+            return reply.bytes();
+        }
+
+        /**
+         * An int argument is its int32 (a flag argument: 1 sets its bits); a
+         * text its UTF-8 bytes, which the zero fill ends unless they fill the
+         * field. A page URL also sets the entry's URL length, as the server does.
+         */
+        private Builder set(Field[] args, int argument, int base, Object value) {
+            if (argument < 0 || argument >= args.length) {
+                throw new IllegalArgumentException(layout.decoder + " has no argument " + argument);
+            }
+            final Field f = args[argument];
+            final int at = base + f.offset;
+            switch (f.kind) {
+                case 'I':
+                    reply.i32(at, (Integer) value);
+                    return this;
+                case 'F':
+                    final int word = TestReply.i32At(reply.bytes(), at);
+                    reply.i32(at, (Integer) value != 0 ? word | f.width : word & ~f.width);
+                    return this;
+                case 'T':
+                case 'D': {
+                    final byte[] text = ((String) value).getBytes(StandardCharsets.UTF_8);
+                    if (text.length > f.width) {
+                        throw new IllegalArgumentException("a text of " + text.length + " bytes in a field of "
+                                + f.width + ": " + value);
+                    }
+                    reply.raw(at, new byte[f.width]).raw(at, text);
+                    if (f.kind == 'D' && layout.urlLenAt >= 0) reply.i32(base + layout.urlLenAt, text.length);
+                    return this;
+                }
+                default:
+                    throw new IllegalArgumentException(layout.decoder + ": argument " + argument
+                            + " is not a field of the reply");
+            }
+        }
+    }
+
+    public static Sample sample(int type, int entries) {
         return sample(type, entries, entries, Texts.PLAIN);
     }
 
@@ -242,7 +352,7 @@ final class TestLayouts {
      * {@code count}. A count beyond the entries held makes a reply that the
      * decoder must refuse whole.
      */
-    static Sample sample(int type, int entries, int count, Texts texts) {
+    public static Sample sample(int type, int entries, int count, Texts texts) {
         final Layout l = layout(type);
         final int size = l.size(entries);
         final TestReply r = new TestReply(size);

@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -7,10 +9,10 @@ import java.util.List;
  * e.g. setData("a",1,2), so that tests compare whole call sequences. It can
  * be told to throw from its n-th call.
  */
-abstract class TestReport {
+public abstract class TestReport {
     /** Thrown by a report object told to fail; tests check it reaches the caller. */
-    static final class CallbackFailure extends RuntimeException {
-        CallbackFailure(String message) {
+    public static final class CallbackFailure extends RuntimeException {
+        public CallbackFailure(String message) {
             super(message);
         }
     }
@@ -20,16 +22,16 @@ abstract class TestReport {
     private CallbackFailure thrown;
 
     /** Makes the n-th call (counted from 1) throw after it has been recorded. */
-    TestReport throwingAt(int n) {
+    public TestReport throwingAt(int n) {
         throwAt = n;
         return this;
     }
 
-    CallbackFailure thrown() {
+    public CallbackFailure thrown() {
         return thrown;
     }
 
-    List<String> calls() {
+    public List<String> calls() {
         synchronized (calls) {
             return new ArrayList<>(calls);
         }
@@ -39,7 +41,7 @@ abstract class TestReport {
      * More calls than any test reply holds entries: a decoder that runs on
      * past its reply is stopped here rather than filling the heap.
      */
-    static final int MAX_CALLS = 10_000;
+    public static final int MAX_CALLS = 10_000;
 
     protected void record(String method, Object... args) {
         if (calls.size() >= MAX_CALLS) {
@@ -53,7 +55,7 @@ abstract class TestReport {
         }
     }
 
-    static String call(String method, Object... args) {
+    public static String call(String method, Object... args) {
         StringBuilder s = new StringBuilder(method).append('(');
         for (int i = 0; i < args.length; i++) {
             if (i > 0) s.append(',');
@@ -64,7 +66,7 @@ abstract class TestReport {
     }
 
     /** A Java string literal of s: printable ASCII as itself, the rest as \\uXXXX. */
-    static String quote(String s) {
+    public static String quote(String s) {
         if (s == null) return "null";
         StringBuilder q = new StringBuilder("\"");
         for (int i = 0; i < s.length(); i++) {

@@ -1,14 +1,16 @@
+package wyntest;
+
 /**
  * One report class per reply layout, with exactly the methods (names and
  * JNI signatures) that the decoder of that report type looks up, and no
  * others: a decoder that asks for another method or signature fails with
  * NoSuchMethodError.
  */
-final class TestReports {
+public final class TestReports {
     private TestReports() {}
 
     /** A fresh report object for a report type (types 2, 10, 11: one without methods). */
-    static TestReport forType(int type) {
+    public static TestReport forType(int type) {
         switch (type) {
             case 1: return new PopPage();
             case 3: return new Video();
@@ -30,17 +32,17 @@ final class TestReports {
         }
     }
 
-    static class NoMethods extends TestReport {}
+    public static class NoMethods extends TestReport {}
 
     /**
      * Type 1. The time text changes with every call: it is recorded as
      * "<time>" when it has the 25-character form, and kept aside.
      */
-    static class PopPage extends TestReport {
-        static final java.util.regex.Pattern TIME = java.util.regex.Pattern.compile(
+    public static class PopPage extends TestReport {
+        public static final java.util.regex.Pattern TIME = java.util.regex.Pattern.compile(
                 "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
                         + "[0-3][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}\n");
-        volatile String lastTime;
+        public volatile String lastTime;
 
         public void setMaxBuckets(String time, int b1, int b2, int b3, int b4) {
             lastTime = time;
@@ -55,7 +57,7 @@ final class TestReports {
     }
 
     /** Type 3. */
-    static class Video extends TestReport {
+    public static class Video extends TestReport {
         public void setData(String start, String end, int interval, int b1, int b2, int b3, int b4) {
             record("setData", start, end, interval, b1, b2, b3, b4);
         }
@@ -67,7 +69,7 @@ final class TestReports {
     }
 
     /** Type 4. */
-    static class Reliability extends TestReport {
+    public static class Reliability extends TestReport {
         public void setData(int sampleInterval, int continueIdx, int totalCt, String url, String location,
                 String start, String end) {
             record("setData", sampleInterval, continueIdx, totalCt, url, location, start, end);
@@ -79,7 +81,7 @@ final class TestReports {
     }
 
     /** Type 5. */
-    static class Availability extends TestReport {
+    public static class Availability extends TestReport {
         public void setData(int sampleInterval, int continueIdx, String url, String location, String start,
                 String end) {
             record("setData", sampleInterval, continueIdx, url, location, start, end);
@@ -91,7 +93,7 @@ final class TestReports {
     }
 
     /** Type 6. */
-    static class ResponseTime extends TestReport {
+    public static class ResponseTime extends TestReport {
         public void setData(int sampleInterval, int continueIdx, String url, String location, String start,
                 String end) {
             record("setData", sampleInterval, continueIdx, url, location, start, end);
@@ -103,7 +105,7 @@ final class TestReports {
     }
 
     /** Type 7. */
-    static class Serviceability extends TestReport {
+    public static class Serviceability extends TestReport {
         public void setData(int sampleInterval, int continueIdx, int avgSvcablTime, String url,
                 String location, String start, String end) {
             record("setData", sampleInterval, continueIdx, avgSvcablTime, url, location, start, end);
@@ -115,7 +117,7 @@ final class TestReports {
     }
 
     /** Type 8. */
-    static class Locations extends TestReport {
+    public static class Locations extends TestReport {
         public void setData(int reportrc) {
             record("setData", reportrc);
         }
@@ -126,7 +128,7 @@ final class TestReports {
     }
 
     /** Type 9. */
-    static class LocationUrls extends TestReport {
+    public static class LocationUrls extends TestReport {
         public void setData(String user, int periodInterval, int reportrc) {
             record("setData", user, periodInterval, reportrc);
         }
@@ -137,7 +139,7 @@ final class TestReports {
     }
 
     /** Type 12. */
-    static class AvailabilityAlerts extends TestReport {
+    public static class AvailabilityAlerts extends TestReport {
         public void setData(String user, int continueIdx, int sympathyCt, int totalCt) {
             record("setData", user, continueIdx, sympathyCt, totalCt);
         }
@@ -150,7 +152,7 @@ final class TestReports {
     }
 
     /** Types 13 and 14. */
-    static class AvailabilityByLocs extends TestReport {
+    public static class AvailabilityByLocs extends TestReport {
         public void setData(String start, String end, String url, int interval, int continueIdx,
                 int avgPctAvalbl) {
             record("setData", start, end, url, interval, continueIdx, avgPctAvalbl);
@@ -163,7 +165,7 @@ final class TestReports {
     }
 
     /** Type 15. */
-    static class SegmentByLocs extends TestReport {
+    public static class SegmentByLocs extends TestReport {
         public void setData(String start, String end, String url, int interval, int continueIdx) {
             record("setData", start, end, url, interval, continueIdx);
         }
@@ -174,7 +176,7 @@ final class TestReports {
     }
 
     /** Type 16. */
-    static class Segment extends TestReport {
+    public static class Segment extends TestReport {
         public void setData(String start, String end, String url, String location, String ispName,
                 int periodInterval, int continueIdx) {
             record("setData", start, end, url, location, ispName, periodInterval, continueIdx);
@@ -186,7 +188,7 @@ final class TestReports {
     }
 
     /** Type 17. */
-    static class Overview extends TestReport {
+    public static class Overview extends TestReport {
         public void setData(int webSrvProbCt, int webSrvCt, int locCt, int netProbCt, int appSrvCt,
                 int appSrvProbCt, int healthIndex) {
             record("setData", webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex);
@@ -194,7 +196,7 @@ final class TestReports {
     }
 
     /** Type 18. */
-    static class ByUrl extends TestReport {
+    public static class ByUrl extends TestReport {
         public void setData(String start, String end, int interval, int continueIdx) {
             record("setData", start, end, interval, continueIdx);
         }
@@ -205,7 +207,7 @@ final class TestReports {
     }
 
     /** Type 20. */
-    static class CollectorInfo extends TestReport {
+    public static class CollectorInfo extends TestReport {
         public void setData(String collectorId, String collectorVersion, String avalblVersion,
                 int sampleInterval, int periodInterval, int historyInterval, int alertSympathyCt, int locCt,
                 int urlCt) {
@@ -215,7 +217,7 @@ final class TestReports {
     }
 
     /** Type 21. */
-    static class ConsensusAlerts extends TestReport {
+    public static class ConsensusAlerts extends TestReport {
         public void setData(String user, int entryCt, int continueIdx, int totalCt, int reportTimeUTC,
                 int sympathyCt) {
             record("setData", user, entryCt, continueIdx, totalCt, reportTimeUTC, sympathyCt);

@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
@@ -13,20 +15,20 @@ import java.util.regex.Pattern;
  * line, then the text that one writer call put there. The file is read as
  * Latin-1 so that every byte stays one char.
  */
-final class TestTrace {
-    static final Pattern STAMP = Pattern.compile("\\[([0-9]{2}):([0-9]{2}):([0-9]{2}) 0x([0-9a-f]{3,})\\] ");
-    static final String DETACH = "DLL_PROCESS_DETACH: closing trace file.";
+public final class TestTrace {
+    public static final Pattern STAMP = Pattern.compile("\\[([0-9]{2}):([0-9]{2}):([0-9]{2}) 0x([0-9a-f]{3,})\\] ");
+    public static final String DETACH = "DLL_PROCESS_DETACH: closing trace file.";
 
     private TestTrace() {}
 
-    static final class Record {
-        final int hour;
-        final int minute;
-        final int second;
-        final String thread;
-        final String text;
+    public static final class Record {
+        public final int hour;
+        public final int minute;
+        public final int second;
+        public final String thread;
+        public final String text;
 
-        Record(int hour, int minute, int second, String thread, String text) {
+        public Record(int hour, int minute, int second, String thread, String text) {
             this.hour = hour;
             this.minute = minute;
             this.second = second;
@@ -34,7 +36,7 @@ final class TestTrace {
             this.text = text;
         }
 
-        int secondOfDay() {
+        public int secondOfDay() {
             return hour * 3600 + minute * 60 + second;
         }
 
@@ -44,7 +46,7 @@ final class TestTrace {
         }
     }
 
-    static String read(Path file) throws IOException {
+    public static String read(Path file) throws IOException {
         return new String(Files.readAllBytes(file), StandardCharsets.ISO_8859_1);
     }
 
@@ -53,7 +55,7 @@ final class TestTrace {
      * file must start with one; a stamp anywhere else means two writes ran
      * into each other, and so does a record that holds one.
      */
-    static List<Record> parse(String content) {
+    public static List<Record> parse(String content) {
         List<Record> records = new ArrayList<>();
         if (content.isEmpty()) return records;
         if (stampEnd(content, 0) < 0) {
@@ -93,7 +95,7 @@ final class TestTrace {
     }
 
     /** A part of a trace file from the first stamp that starts a line: what parse takes. */
-    static String fromFirstStamp(String part) {
+    public static String fromFirstStamp(String part) {
         if (stampEnd(part, 0) >= 0) return part;
         for (int nl = part.indexOf('\n'); nl >= 0; nl = part.indexOf('\n', nl + 1)) {
             if (stampEnd(part, nl + 1) >= 0) return part.substring(nl + 1);
@@ -102,7 +104,7 @@ final class TestTrace {
     }
 
     /** The end of the stamp "[dd:dd:dd 0xhhh] " that starts at {@code at}, or -1. */
-    static int stampEnd(String s, int at) {
+    public static int stampEnd(String s, int at) {
         final String shape = "[00:00:00 0x";
         if (at + shape.length() + 5 > s.length()) return -1;
         for (int i = 0; i < shape.length(); i++) {
@@ -117,36 +119,36 @@ final class TestTrace {
         return i + 2;
     }
 
-    static List<String> texts(List<Record> records) {
+    public static List<String> texts(List<Record> records) {
         List<String> out = new ArrayList<>();
         for (Record r : records) out.add(r.text);
         return out;
     }
 
     /** One expected record text: exact, or a pattern where the system's output varies. */
-    static final class Expect {
-        final String exact;
-        final Pattern pattern;
+    public static final class Expect {
+        public final String exact;
+        public final Pattern pattern;
 
         private Expect(String exact, Pattern pattern) {
             this.exact = exact;
             this.pattern = pattern;
         }
 
-        static Expect exact(String text) {
+        public static Expect exact(String text) {
             return new Expect(text, null);
         }
 
-        static Expect pattern(String regex) {
+        public static Expect pattern(String regex) {
             return new Expect(null, Pattern.compile(regex, Pattern.DOTALL));
         }
 
         /** An "Error: " record of one line whose wording is the library's own. */
-        static Expect error() {
+        public static Expect error() {
             return pattern("Error: [^\\n]+\\n");
         }
 
-        boolean matches(String text) {
+        public boolean matches(String text) {
             return exact != null ? exact.equals(text) : pattern.matcher(text).matches();
         }
 
@@ -157,7 +159,7 @@ final class TestTrace {
     }
 
     /** Fails with the first differing record, and a few around it, when the texts differ. */
-    static void assertRecords(String what, List<Expect> expected, List<String> actual) {
+    public static void assertRecords(String what, List<Expect> expected, List<String> actual) {
         final int n = Math.min(expected.size(), actual.size());
         int at = -1;
         for (int i = 0; i < n; i++) {
@@ -179,14 +181,14 @@ final class TestTrace {
         throw new AssertionError(s.toString());
     }
 
-    static List<Expect> exact(String... texts) {
+    public static List<Expect> exact(String... texts) {
         List<Expect> out = new ArrayList<>();
         for (String t : texts) out.add(Expect.exact(t));
         return out;
     }
 
     /** The dump rows of reply[0, length): offset, hex column, character column. */
-    static List<Expect> dumpRows(byte[] reply, int length) {
+    public static List<Expect> dumpRows(byte[] reply, int length) {
         List<Expect> rows = new ArrayList<>();
         for (int row = 0; row < length; row += 16) {
             StringBuilder hex = new StringBuilder();
@@ -202,7 +204,7 @@ final class TestTrace {
     }
 
     /** The dump of a reply: its entry line, then its rows. */
-    static List<Expect> dump(byte[] reply) {
+    public static List<Expect> dump(byte[] reply) {
         final int length = TestReply.i32At(reply, 0);
         List<Expect> out = new ArrayList<>();
         out.add(Expect.pattern("PrintDump Entry: ptr<@(0x)?[0-9a-fA-F]+> start<0> end<" + length + ">\\n"));
@@ -211,7 +213,7 @@ final class TestTrace {
     }
 
     /** mapData of a reply that is neither empty nor a status reply. */
-    static List<Expect> mapDataRecords(int type, byte[] reply, List<Expect> decoderRecords, int result) {
+    public static List<Expect> mapDataRecords(int type, byte[] reply, List<Expect> decoderRecords, int result) {
         List<Expect> out = new ArrayList<>();
         out.add(Expect.exact("\nJava_WYNreport_mapData Entry: rep_type<" + type + ">\n"));
         out.add(Expect.exact("buflen<" + TestReply.i32At(reply, 0) + ">\n"));
@@ -222,17 +224,17 @@ final class TestTrace {
     }
 
     /** mapData of a 28-byte status reply: no dump, no exit line. */
-    static List<Expect> statusRecords(int type, int status, String shown) {
+    public static List<Expect> statusRecords(int type, int status, String shown) {
         return exact("\nJava_WYNreport_mapData Entry: rep_type<" + type + ">\n", "buflen<28>\n",
                 String.format(Locale.ROOT, "WYN Reported status=%d message<%-16.16s>\n", status, shown));
     }
 
     /** mapData of an empty reply: the error line and no exit line. */
-    static List<Expect> zeroRecords(int type) {
+    public static List<Expect> zeroRecords(int type) {
         return exact("\nJava_WYNreport_mapData Entry: rep_type<" + type + ">\n", "buflen<0>\n", "Error: zero buflen\n");
     }
 
     /** The pointer of a null reference as the platform's "%p" shows it. */
-    static final String NULL_POINTER = "(\\(nil\\)|(0x)?0+)";
-    static final String POINTER = "(0x)?[0-9a-fA-F]+";
+    public static final String NULL_POINTER = "(\\(nil\\)|(0x)?0+)";
+    public static final String POINTER = "(0x)?[0-9a-fA-F]+";
 }

@@ -1,3 +1,5 @@
+package wyntest;
+
 import java.util.Locale;
 
 /**
@@ -6,13 +8,13 @@ import java.util.Locale;
  * "<br>", preferably just before a '.', '/', '=' or '?'. The expected value
  * for the page report tests.
  */
-final class TestUrlBreaks {
+public final class TestUrlBreaks {
     private static final int MAX_URL_LEN = 256;
     private static final int MAX_REC_LEN = 35;
 
     private TestUrlBreaks() {}
 
-    static String display(String in) {
+    public static String display(String in) {
         String s = in;
         if (in.regionMatches(true, 0, "http://www.", 0, 11)) s = in.substring(11);
         else if (in.regionMatches(true, 0, "http://", 0, 7)) s = in.substring(7);
