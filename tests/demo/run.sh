@@ -14,7 +14,10 @@
 #                  it either way
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-demo}"
+# A JNI checker's line, or any other warning, fails the demo.
+warnings="warning|$(wyn_jni_checker)"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" --preset demo -B "$build" >/dev/null
@@ -56,16 +59,12 @@ check "sample server tests" server_tests
 # request through the library until it is terminated. The test ends it;
 # timeout ends it in any case.
 sample_server_alone() {
-  local log="$work/server.txt" pid port="" i
+  local log="$work/server.txt" pid port
   WYN_DEMO_BUILD="$build" timeout 120 bash "$root/scripts/sample-server.sh" --port 0 \
     > "$log" 2>&1 &
   pid=$!
-  for i in $(seq 1 600); do
-    port="$(sed -n 's/^Sample monitoring server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log")"
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  port="$(wyn_wait_for_port "$log" 's/^Sample monitoring server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' \
+    "$pid" 60)"
   if [ -z "$port" ]; then
     echo "  the server did not start:"; cat "$log"; kill "$pid" 2>/dev/null; wait "$pid"; return 1
   fi
@@ -77,7 +76,7 @@ sample_server_alone() {
   wait "$pid" || status=$?
   cat "$work/client.txt"
   [ "$ok" -eq 0 ] || { echo "  client failed"; cat "$log"; return 1; }
-  ! grep -qiE "warning|FATAL ERROR in native method" "$work/client.txt" || return 1
+  ! grep -qiE "$warnings" "$work/client.txt" || return 1
   # Terminated, not timed out (124), after answering the client's requests.
   [ "$status" -eq 143 ] || { echo "  server exit status $status"; cat "$log"; return 1; }
   grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" .* -> [0-9]* bytes$' "$log" &&
@@ -99,7 +98,7 @@ demo_exit() {
   [ "$status" -eq 0 ] || { echo "  demo exit status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
 }
 no_jni_warnings() {
-  ! grep -i -E "warning|FATAL ERROR in native method" "$work/out.txt" "$work/err.txt"
+  ! grep -i -E "$warnings" "$work/out.txt" "$work/err.txt"
 }
 every_type_as_expected() {
   grep -q "every result as expected" "$work/out.txt" || return 1

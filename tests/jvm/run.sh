@@ -20,17 +20,13 @@
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$ROOT/tests/lib.sh"
 DEFAULT_BUILD_DIR="$ROOT/build-jvm"
 BUILD_DIR="${WYN_BUILD_DIR:-$DEFAULT_BUILD_DIR}"
-JDK25_HOME="${WYN_JDK25_HOME:-/usr/lib/jvm/temurin-25-jdk-amd64}"
-if [ -z "${WYN_JDK17_HOME:-}" ]; then
-  WYN_JDK17_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
-fi
-JDK17_HOME="$WYN_JDK17_HOME"
-
-# What the JNI checker prints (keep in step with TestChildJvm.JNI_CHECKER).
-JNI_CHECKER='WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity'
-JNI_CHECKER+='|JNI call made|Calling other JNI functions'
+JDK17_HOME="$(wyn_jdk17_home)"
+JDK25_HOME="$(wyn_jdk25_home)"
+# What the JNI checker prints.
+JNI_CHECKER="$(wyn_jni_checker)"
 
 echo "=== Building libWYNjni, wynjni.jar and the tests in $BUILD_DIR"
 if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then

@@ -15,6 +15,7 @@
 # The browser test's screenshot is written to BUILD/web/screenshots/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-web}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -45,7 +46,7 @@ status=0
 cat "$log"
 failed=0
 [ "$status" -eq 0 ] || { echo "web test: JUnit exit status $status"; failed=1; }
-if grep -qE 'WARNING in native method|FATAL ERROR in native method' "$log"; then
+if grep -qiE "$(wyn_jni_checker)" "$log"; then
   echo "web test: JNI checker output above"
   failed=1
 fi
@@ -57,15 +58,10 @@ done
 # The demo command: it prints its address once the front end answers, serves a report, and
 # stops both servers on Ctrl-C.
 demo_web() {
-  local out="$build/web/demo.txt" pid port="" i
+  local out="$build/web/demo.txt" pid port
   WYN_DEMO_BUILD="$build" setsid timeout 300 bash "$root/scripts/demo.sh" --web --port 0 > "$out" 2>&1 &
   pid=$!
-  for i in $(seq 1 1200); do
-    port="$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out" | head -n 1)"
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  port="$(wyn_wait_for_port "$out" 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$pid" 120)"
   if [ -z "$port" ]; then
     echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
   fi

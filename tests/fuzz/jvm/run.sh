@@ -20,14 +20,12 @@
 #   WYN_JDK17_HOME      the JDK (default: the JDK of javac on PATH)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+. "$root/tests/lib.sh"
 seconds="${1:-60}"
 seed="${WYN_FUZZ_SEED:-$(date +%s%N | cut -c1-15)}"
 build="$root/build-fuzz-jvm"
 
-if [ -z "${WYN_JDK17_HOME:-}" ]; then
-  WYN_JDK17_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
-fi
-java="$WYN_JDK17_HOME/bin/java"
+java="$(wyn_jdk17_home)/bin/java"
 
 echo "=== JVM fuzzing: building the sanitized library and the driver in $build"
 cmake -S "$root" --preset fuzz-jvm -B "$build" >/dev/null
@@ -50,10 +48,9 @@ jvm=(env LD_PRELOAD="$asan_runtime" "$java" -Xcheck:jni -Xmx512m -XX:-UsePerfDat
      -Djava.library.path="$build" -cp "$class_path")
 
 # What makes a run fail besides its exit status: sanitizer reports, the JNI
-# checker's output (keep in step with tests/jvm/run.sh) and JVM crash reports.
+# checker's output and JVM crash reports.
 findings='ERROR: AddressSanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior)Sanitizer|==[0-9]+==ERROR'
-findings+='|WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity'
-findings+='|JNI call made|Calling other JNI functions|A fatal error has been detected'
+findings+="|$(wyn_jni_checker)|A fatal error has been detected"
 
 # scan DIR: prints what the logs of the run in DIR show; false when clean.
 scan() {

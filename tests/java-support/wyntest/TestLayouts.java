@@ -446,6 +446,35 @@ public final class TestLayouts {
         }
     }
 
+    /**
+     * The arguments of the header call that the layout of {@code type} makes
+     * of any reply: ints, the texts of UTF-8 text fields (up to their NUL or
+     * width), a page URL's display text, "&lt;time&gt;" for the page report's time.
+     */
+    public static Object[] headerArguments(int type, byte[] reply) {
+        final Layout l = layout(type);
+        return values(l.headerArgs, reply, 0, 0, textsOf(l.headerArgs, reply, 0));
+    }
+
+    /** The arguments of entry {@code k}'s (from 1) add-entry call, as {@link #headerArguments}. */
+    public static Object[] entryArguments(int type, byte[] reply, int k) {
+        final Layout l = layout(type);
+        final int base = l.firstEntry + (k - 1) * l.entrySize;
+        return values(l.entryArgs, reply, base, k, textsOf(l.entryArgs, reply, base));
+    }
+
+    private static Map<Integer, String> textsOf(Field[] fields, byte[] reply, int base) {
+        final Map<Integer, String> texts = new HashMap<>();
+        for (Field f : fields) {
+            if (f.kind != 'T' && f.kind != 'D') continue;
+            final int at = base + f.offset;
+            int n = 0;
+            while (n < f.width && reply[at + n] != 0) n++;
+            texts.put(at, new String(reply, at, n, StandardCharsets.UTF_8));
+        }
+        return texts;
+    }
+
     private static Object[] values(Field[] fields, byte[] reply, int base, int k, Map<Integer, String> javaText) {
         Object[] out = new Object[fields.length];
         for (int i = 0; i < fields.length; i++) {

@@ -8,10 +8,13 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.io.DataInputStream;
 import java.io.IOException;
 import java.io.OutputStream;
+import java.lang.reflect.Method;
+import java.lang.reflect.Parameter;
 import java.net.Socket;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.Map;
 
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -19,10 +22,14 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 
+import wyn.report.ReportType;
+import wyntest.TestLayouts;
+
 /**
- * The sample server on its own, without the library: status replies where
- * they belong, paging through continuation indexes, framing, and that it
- * stops (by itself when idle, at once when closed) with no thread left.
+ * The sample server on its own, without the library: its replies in the
+ * layouts the library is held to, status replies where they belong, paging
+ * through continuation indexes, framing, and that it stops (by itself when
+ * idle, at once when closed) with no thread left.
  */
 class SampleServerTest {
     private SampleServer server;
@@ -75,6 +82,105 @@ class SampleServerTest {
     private static String statusOf(byte[] reply) {
         assertEquals(28, reply.length, "a status reply");
         return new String(reply, 4, 15, java.nio.charset.StandardCharsets.US_ASCII);
+    }
+
+    /**
+     * The server writes its replies itself: each must be the layout of
+     * tests/data/layouts.txt that the library's tests hold it to, so that a
+     * layout changed there and not here (or here and not there) fails. A
+     * reply is as long as its header and the entries its count announces,
+     * holds nothing but zeros where its layout has no field, and carries the
+     * request's user, location and URL in the header's arguments that the
+     * report interface names so.
+     */
+    @ParameterizedTest(name = "type {0}")
+    @CsvSource(delimiter = '|', value = {
+        " 1 | POP_PAGE_REPORT |          |               |",
+        " 3 | POP_VIDEOREPORT |          |               |",
+        " 4 | RELABL_REPORT   | alice    | London, UK    | http://www.example.com/",
+        " 5 | AVALBL_REPORT   | alice    |               | https://api.example.net/v2/status",
+        " 6 | AV_RESPTIME_REP | alice    | Frankfurt, DE | http://www.example.com/",
+        " 7 | SVCABL_REPORT   | alice    | Tokyo, JP     | https://api.example.net/v2/status",
+        " 8 | WYNH_GETALLLOCS | sysadmin |               |",
+        " 9 | WYNH_GETALLURLS | alice    |               |",
+        "10 | WYNH_ADD_URLS   | alice    |               | https://blog.example.org/feed.xml",
+        "11 | WYNH_REM_URLS   | alice    |               | http://www.example.org/news/",
+        "12 | ALERT_REPORT    | alice    |               |",
+        "13 | AVA_LOC_REPORT  | alice    |               | http://www.example.com/",
+        "14 | AVA_LOC_REPORT  | alice    |               | http://www.example.com/",
+        "15 | SEG_RT_LOC_REP  | alice    |               | https://api.example.net/v2/status",
+        "16 | SEG_RT_REP      | alice    | S\u00e3o Paulo, BR | http://www.example.com/",
+        "17 | OVERVIEW_REPORT | alice    |               |",
+        "18 | USER_URLS_REPRT | alice    |               |",
+        "20 | COLLECTOR_INFO  |          |               |",
+        "21 | BUS_ALERTS_REP  | alice    |               |",
+    })
+    void repliesAreTheLayoutsTheLibraryReads(int type, String name, String user, String location,
+            String url) throws IOException {
+        user = user == null ? "" : user;
+        location = location == null ? "" : location;
+        url = url == null ? "" : url;
+        byte[] request = type <= 3 ? new Record(32).raw(4, String.format("%-15s", name)).i32(20, 10).bytes()
+                : type >= 8 && type <= 11 ? management(name, user, url)
+                : report(name, 10, 0, user, location, url);
+        byte[] reply = ask(request);
+        assertTrue(reply.length != 28, "a report, not a status reply: " + new String(reply, 4, 15,
+                java.nio.charset.StandardCharsets.ISO_8859_1));
+        TestLayouts.Layout layout = TestLayouts.layout(type);
+
+        int count = layout.hasEntries() ? Record.i32At(reply, layout.countAt) : 0;
+        assertTrue(count >= 0, "entry count " + count);
+        assertEquals(layout.size(count), reply.length, "header and " + count + " entries");
+
+        // Where the layout has a field: the length word, the report name, the
+        // count, every field of the header and of each entry. The server also
+        // writes what this type's decoder does not read: the user at 20 of a
+        // reply to a request that carries one, and the fields of the types
+        // whose records have the same shape (the response times of type 6 in
+        // type 5's entries, the flags of type 21 in type 12's).
+        boolean[] field = new boolean[reply.length];
+        Arrays.fill(field, 0, 20, true);
+        Arrays.fill(field, 20, Math.min(reply.length, 52), !user.isEmpty());
+        if (layout.hasEntries()) Arrays.fill(field, layout.countAt, layout.countAt + 4, true);
+        for (int other : TestLayouts.DECODED_TYPES) {
+            TestLayouts.Layout same = TestLayouts.layout(other);
+            if (same.entrySize != layout.entrySize) continue;
+            if (same.firstEntry == layout.firstEntry) {
+                for (TestLayouts.Field f : same.fields(false)) mark(field, 0, f);
+            }
+            for (int k = 1; k <= count; k++) {
+                int base = layout.firstEntry + (k - 1) * layout.entrySize;
+                for (TestLayouts.Field f : same.fields(true)) mark(field, base, f);
+            }
+        }
+        for (int i = 0; i < reply.length; i++) {
+            if (reply[i] != 0 && !field[i]) {
+                throw new AssertionError("byte " + i + " of the reply (" + (reply[i] & 0xFF)
+                        + ") lies in no field of the layout of type " + type);
+            }
+        }
+
+        // The request's texts where the report interface's header method names them.
+        if (layout.header == null) return;
+        Object[] arguments = TestLayouts.headerArguments(type, reply);
+        Method header = null;
+        for (Method m : ReportType.of(type).reportInterface().getMethods()) {
+            if (m.getName().equals(layout.header) && m.getParameterCount() == arguments.length) header = m;
+        }
+        assertTrue(header != null, layout.header + " of " + ReportType.of(type).reportInterface());
+        Map<String, String> asked = Map.of("user", user, "location", location, "url", url);
+        Parameter[] parameters = header.getParameters();
+        for (int i = 0; i < parameters.length; i++) {
+            String wanted = asked.get(parameters[i].getName());
+            if (wanted == null || wanted.isEmpty()) continue;
+            assertEquals(wanted, arguments[i], layout.header + "'s " + parameters[i].getName());
+        }
+    }
+
+    /** Marks the bytes of a field whose offset is relative to {@code base}. */
+    private static void mark(boolean[] field, int base, TestLayouts.Field f) {
+        int width = f.kind == 'I' || f.kind == 'F' ? 4 : f.kind == 'T' || f.kind == 'D' ? f.width : 0;
+        Arrays.fill(field, base + f.offset, Math.min(field.length, base + f.offset + width), true);
     }
 
     @ParameterizedTest(name = "{0}")
