@@ -1,6 +1,7 @@
 #include "test_data.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,15 @@ namespace {
 bool IsHex(char c) { return std::strchr("0123456789abcdefABCDEF", c) != nullptr && c != '\0'; }
 
 }  // namespace
+
+void Fail(const char* format, ...) {
+  char buffer[4096];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  ReportFailure(buffer);
+}
 
 const std::string& Line::Word(size_t i) const {
   if (i >= words.size() || isText[i]) BadData(where, "word expected at token " + std::to_string(i));

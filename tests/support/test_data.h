@@ -19,11 +19,13 @@ namespace wyntest {
 #endif
 
 // Records a failure with its message; the program's exit status reports
-// whether any occurred. Thread-safe. Each harness defines the two: the
-// Windows test program counts and prints them, the unit tests report them
-// to GoogleTest.
+// whether any occurred. Thread-safe.
 void Fail(const char* format, ...) __attribute__((format(WYNTEST_PRINTF_FORMAT, 1, 2)));
 int FailureCount();
+// What Fail hands its message to; each harness has its own: the Windows test
+// program counts and prints failures, the unit tests report them to
+// GoogleTest. FailureCount is the harness's too.
+void ReportFailure(const std::string& message);
 
 using Bytes = std::vector<uint8_t>;
 

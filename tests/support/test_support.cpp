@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -226,14 +225,9 @@ namespace {
 std::atomic<int> failures{0};
 }  // namespace
 
-void Fail(const char* format, ...) {
-  char buffer[4096];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
+void ReportFailure(const std::string& message) {
   ++failures;
-  ADD_FAILURE() << buffer;
+  ADD_FAILURE() << message;
 }
 
 int FailureCount() { return failures.load(); }

@@ -2,7 +2,6 @@
 // counted for its exit status.
 #include <windows.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -17,15 +16,10 @@ int failures = 0;
 
 }  // namespace
 
-void Fail(const char* format, ...) {
-  char buffer[4096];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
+void ReportFailure(const std::string& message) {
   AcquireSRWLockExclusive(&failLock);
   ++failures;
-  if (failures <= 200) std::fprintf(stdout, "FAIL: %s\n", buffer);
+  if (failures <= 200) std::fprintf(stdout, "FAIL: %s\n", message.c_str());
   std::fflush(stdout);
   ReleaseSRWLockExclusive(&failLock);
 }
