@@ -126,7 +126,7 @@ function(wyn_add_java name)
     ${copies}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS ${sources} ${depends} ${WYN_JAVA_DIR}/${name}.sources
-    COMMENT "Compiling java/${name} (Java ${J_RELEASE})"
+    COMMENT "Compiling ${name} for Java ${J_RELEASE}"
     VERBATIM)
   add_custom_target(${target} DEPENDS ${stamp})
   if(targets)
