@@ -12,6 +12,8 @@ import org.junit.jupiter.params.provider.CsvSource;
 
 import wyn.Wyn;
 
+import wyntest.TestChildJvm;
+
 /** The API's scenarios that need a JVM of their own (example.frontend.ApiScenarioMain). */
 class ApiChildJvmTest {
     /** With a trace file, the warning about a refused reply names it, and the file says why. */

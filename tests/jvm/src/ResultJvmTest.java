@@ -22,6 +22,9 @@ import wyn.report.ReportType;
 import wyn.result.ListResult;
 import wyn.result.ResponseTimeResult;
 import wyn.result.ResultCollector;
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
 
 /**
  * The immutable results against the layouts: every report type's collector,

@@ -50,6 +50,8 @@ import wyn.WynStatusException;
 import wyn.report.ReportType;
 import wyn.report.ResponseTimeReport;
 import wyn.result.ResponseTimeResult;
+import wyntest.TestLayouts;
+import wyntest.TestReply;
 
 /**
  * The client against a fake monitoring server that answers well, slowly,
@@ -172,14 +174,6 @@ class WynClientTest {
 
     // ------------------------------------------------ the server says no
 
-    private static byte[] status(String code) {
-        return new Replies(28).text(4, code).bytes();
-    }
-
-    private static byte[] urlManaged(String name, int returnCode) {
-        return new Replies(64).text(4, name).text(20, "alice").i32(52, 1).i32(60, returnCode).bytes();
-    }
-
     @ParameterizedTest(name = "{0}")
     @CsvSource({
         "'URL_NOT_FOUND  ', URL_NOT_FOUND,   false",
@@ -190,7 +184,7 @@ class WynClientTest {
     })
     void everyStatusReplyIsAStatusException(String code, MapResult.Status status, boolean unknown)
             throws Exception {
-        WynClient client = client(server(FakeMonitor.reply(status(code))), b -> b);
+        WynClient client = client(server(FakeMonitor.reply(Replies.status(code))), b -> b);
         WynStatusException e = assertThrows(WynStatusException.class,
                 () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
         assertTrue(e.isStatusReply());
@@ -210,10 +204,10 @@ class WynClientTest {
 
     @Test
     void aServerReturnCodeOtherThanZeroIsAStatusExceptionToo() throws Exception {
-        WynClient done = client(server(FakeMonitor.reply(urlManaged("WYNH_ADD_URLS  ", 0))), b -> b);
+        WynClient done = client(server(FakeMonitor.reply(Replies.urlManage("WYNH_ADD_URLS  ", 0))), b -> b);
         done.addUrl("alice", URL);
 
-        WynClient refused = client(server(FakeMonitor.reply(urlManaged("WYNH_REM_URLS  ", 7))), b -> b);
+        WynClient refused = client(server(FakeMonitor.reply(Replies.urlManage("WYNH_REM_URLS  ", 7))), b -> b);
         WynStatusException e = assertThrows(WynStatusException.class, () -> refused.removeUrl("alice", URL));
         assertFalse(e.isStatusReply());
         assertNull(e.statusCode());
@@ -225,7 +219,7 @@ class WynClientTest {
     @Test
     void aUserRemovalSucceedsOnAnyReplyButAStatusReply() throws Exception {
         // The library reads nothing from a type 19 reply: only a status reply says anything.
-        WynClient client = client(server(FakeMonitor.reply(urlManaged("WYNH_REM_USER  ", 3))), b -> b);
+        WynClient client = client(server(FakeMonitor.reply(Replies.urlManage("WYNH_REM_USER  ", 3))), b -> b);
         client.removeUser("bob");
     }
 
@@ -244,7 +238,7 @@ class WynClientTest {
                 + shortOfEntries.length + " bytes: it does not hold what the layout"), e.getMessage());
         assertTrue(e.reason().contains("wyn-inspect --type 6"), e.reason());
 
-        WynClient tooShort = client(server(FakeMonitor.reply(new Replies(40).text(4, "WYNH_ADD_URLS  ").bytes())),
+        WynClient tooShort = client(server(FakeMonitor.reply(new TestReply(40).text(4, "WYNH_ADD_URLS  ").bytes())),
                 b -> b);
         RefusedReplyException manage = assertThrows(RefusedReplyException.class,
                 () -> tooShort.addUrl("alice", URL));
@@ -444,8 +438,8 @@ class WynClientTest {
 
     /** A response-time page whose header says {@code next}, with one entry. */
     private static byte[] page(int next) {
-        return new Replies(908 + 92).text(4, "AV_RESPTIME_REP").i32(308, 1).i32(312, next)
-                .text(908, "2024-05-01 0" + next + ":00").bytes();
+        return TestLayouts.reply(6, 1).name("AV_RESPTIME_REP").header(1, next)
+                .entry(1, 0, "2024-05-01 0" + next + ":00").bytes();
     }
 
     /**
@@ -500,7 +494,7 @@ class WynClientTest {
     @Test
     void aFailedPageEndsTheStreamWithItsException() throws Exception {
         FakeMonitor server = server((s, request, out) -> out.write(request[24] == 0 ? page(1)
-                : status("FAIL_BAD_CONTIX")));
+                : Replies.status("FAIL_BAD_CONTIX")));
         WynClient client = client(server, b -> b);
         List<Integer> seen = new ArrayList<>();
         UncheckedIOException e = assertThrows(UncheckedIOException.class, () -> client.pages(

@@ -23,6 +23,7 @@ import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.report.OverviewReport;
+import wyntest.TestReply;
 
 /**
  * The records the API writes to java.util.logging: what a caller cannot
@@ -172,7 +173,7 @@ class WynLoggingTest {
                 health.add(healthIndex);
             }
         };
-        byte[] reply = new Replies(80).text(4, "SOMETHING ELSE").i32(76, 97).bytes();
+        byte[] reply = new TestReply(80).text(4, "SOMETHING ELSE").i32(76, 97).bytes();
         assertEquals(MapResult.Status.DECODED, Wyn.decode(reply, Report.OVERVIEW, overview).status());
         assertEquals(Arrays.asList(97), health);
         assertEquals(Collections.emptyList(), capture.lines());
