@@ -6,74 +6,18 @@ import wyn.report.AvailabilityReport;
  * A page of the availability report, report type 5 ("AVALBL_REPORT"): sample
  * counts of one URL, interval by interval.
  */
-public final class AvailabilityResult extends ListResult<AvailabilityResult.Entry> {
-    private final int sampleInterval;
-    private final String url;
-    private final String location;
-    private final String timeStampStart;
-    private final String timeStampEnd;
+public final class AvailabilityResult extends UrlSeriesResult<AvailabilityResult.Entry> {
 
     private AvailabilityResult(Collector c) {
-        super(c.collected(), c.continueIdx);
-        sampleInterval = c.sampleInterval;
-        url = c.url;
-        location = c.location;
-        timeStampStart = c.timeStampStart;
-        timeStampEnd = c.timeStampEnd;
-    }
-
-    /**
-     * How often the URL is sampled.
-     *
-     * @return the sampling interval, in seconds
-     */
-    public int sampleInterval() {
-        return sampleInterval;
-    }
-
-    /**
-     * The monitored URL.
-     *
-     * @return the URL as the server sent it
-     */
-    public String url() {
-        return url;
-    }
-
-    /**
-     * The location the URL was sampled from.
-     *
-     * @return the location's name, or the server's name for all of them when the
-     *     request asked for "NOLOCATION"
-     */
-    public String location() {
-        return location;
-    }
-
-    /**
-     * Start of the reported span.
-     *
-     * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
-     */
-    public String timeStampStart() {
-        return timeStampStart;
-    }
-
-    /**
-     * End of the reported span.
-     *
-     * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
-     */
-    public String timeStampEnd() {
-        return timeStampEnd;
+        super(c);
     }
 
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("AvailabilityResult").add("sampleInterval", sampleInterval)
-                .add("continueIdx", continueIdx()).add("url", url).add("location", location)
-                .add("timeStampStart", timeStampStart).add("timeStampEnd", timeStampEnd)
+        return new Show("AvailabilityResult").add("sampleInterval", sampleInterval())
+                .add("continueIdx", continueIdx()).add("url", url()).add("location", location())
+                .add("timeStampStart", timeStampStart()).add("timeStampEnd", timeStampEnd())
                 .add("entries", entries()).toString();
     }
 
@@ -126,14 +70,8 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
     }
 
     /** Collects one reply of type 5 into an {@link AvailabilityResult}; see {@link ResultCollector}. */
-    public static final class Collector extends Collecting<Entry>
+    public static final class Collector extends SeriesCollecting<Entry>
             implements AvailabilityReport, ResultCollector<AvailabilityReport, AvailabilityResult> {
-        private int sampleInterval;
-        private int continueIdx;
-        private String url;
-        private String location;
-        private String timeStampStart;
-        private String timeStampEnd;
 
         /** A collector that has received nothing yet. */
         public Collector() {}
@@ -141,13 +79,7 @@ public final class AvailabilityResult extends ListResult<AvailabilityResult.Entr
         @Override
         public void setData(int sampleInterval, int continueIdx, String url, String location,
                 String timeStampStart, String timeStampEnd) {
-            start();
-            this.sampleInterval = sampleInterval;
-            this.continueIdx = continueIdx;
-            this.url = url;
-            this.location = location;
-            this.timeStampStart = timeStampStart;
-            this.timeStampEnd = timeStampEnd;
+            header(sampleInterval, continueIdx, url, location, timeStampStart, timeStampEnd);
         }
 
         @Override

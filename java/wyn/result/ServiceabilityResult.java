@@ -6,31 +6,12 @@ import wyn.report.ServiceabilityReport;
  * A page of the serviceability report, report type 7 ("SVCABL_REPORT"): the
  * down periods of one URL, seen from one location.
  */
-public final class ServiceabilityResult extends ListResult<ServiceabilityResult.Entry> {
-    private final int sampleInterval;
+public final class ServiceabilityResult extends UrlSeriesResult<ServiceabilityResult.Entry> {
     private final int avgServiceableTime;
-    private final String url;
-    private final String location;
-    private final String timeStampStart;
-    private final String timeStampEnd;
 
     private ServiceabilityResult(Collector c) {
-        super(c.collected(), c.continueIdx);
-        sampleInterval = c.sampleInterval;
+        super(c);
         avgServiceableTime = c.avgServiceableTime;
-        url = c.url;
-        location = c.location;
-        timeStampStart = c.timeStampStart;
-        timeStampEnd = c.timeStampEnd;
-    }
-
-    /**
-     * How often the URL is sampled.
-     *
-     * @return the sampling interval, in seconds
-     */
-    public int sampleInterval() {
-        return sampleInterval;
     }
 
     /**
@@ -42,49 +23,13 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
         return avgServiceableTime;
     }
 
-    /**
-     * The monitored URL.
-     *
-     * @return the URL as the server sent it
-     */
-    public String url() {
-        return url;
-    }
-
-    /**
-     * The location the URL was sampled from.
-     *
-     * @return the location's name
-     */
-    public String location() {
-        return location;
-    }
-
-    /**
-     * Start of the reported span.
-     *
-     * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
-     */
-    public String timeStampStart() {
-        return timeStampStart;
-    }
-
-    /**
-     * End of the reported span.
-     *
-     * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
-     */
-    public String timeStampEnd() {
-        return timeStampEnd;
-    }
-
     /** For logs: the header's fields and every entry. */
     @Override
     public String toString() {
-        return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval)
+        return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval())
                 .add("continueIdx", continueIdx()).add("avgServiceableTime", avgServiceableTime)
-                .add("url", url).add("location", location).add("timeStampStart", timeStampStart)
-                .add("timeStampEnd", timeStampEnd).add("entries", entries()).toString();
+                .add("url", url()).add("location", location()).add("timeStampStart", timeStampStart())
+                .add("timeStampEnd", timeStampEnd()).add("entries", entries()).toString();
     }
 
     /** One down period. Immutable. */
@@ -147,16 +92,10 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
     }
 
     /** Collects one reply of type 7 into a {@link ServiceabilityResult}; see {@link ResultCollector}. */
-    public static final class Collector extends Collecting<Entry>
+    public static final class Collector extends SeriesCollecting<Entry>
             implements ServiceabilityReport,
                 ResultCollector<ServiceabilityReport, ServiceabilityResult> {
-        private int sampleInterval;
-        private int continueIdx;
         private int avgServiceableTime;
-        private String url;
-        private String location;
-        private String timeStampStart;
-        private String timeStampEnd;
 
         /** A collector that has received nothing yet. */
         public Collector() {}
@@ -164,14 +103,8 @@ public final class ServiceabilityResult extends ListResult<ServiceabilityResult.
         @Override
         public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url,
                 String location, String timeStampStart, String timeStampEnd) {
-            start();
-            this.sampleInterval = sampleInterval;
-            this.continueIdx = continueIdx;
+            header(sampleInterval, continueIdx, url, location, timeStampStart, timeStampEnd);
             this.avgServiceableTime = avgServiceableTime;
-            this.url = url;
-            this.location = location;
-            this.timeStampStart = timeStampStart;
-            this.timeStampEnd = timeStampEnd;
         }
 
         @Override
