@@ -158,10 +158,11 @@ bool ReadEntry(const Entry& entry, EntryView* view) {
   // reads what the writer published before.
   const uint32_t before = entry.sequence.load(std::memory_order_seq_cst);
   if (before == 0 || (before & 1u) != 0) return false;
-  view->reportClass = entry.reportClass.load(std::memory_order_relaxed);
-  view->headerId = entry.headerId.load(std::memory_order_relaxed);
-  view->entryId = entry.entryId.load(std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_acquire);
+  // A field written after a writer's odd sequence brings that sequence with
+  // it, so the second read below sees the change.
+  view->reportClass = entry.reportClass.load(std::memory_order_acquire);
+  view->headerId = entry.headerId.load(std::memory_order_acquire);
+  view->entryId = entry.entryId.load(std::memory_order_acquire);
   return entry.sequence.load(std::memory_order_relaxed) == before && view->reportClass != nullptr;
 }
 
@@ -169,11 +170,10 @@ bool ReadEntry(const Entry& entry, EntryView* view) {
 void WriteEntry(Entry* entry, jweak reportClass, jmethodID headerId, jmethodID entryId) {
   const uint32_t sequence = entry->sequence.load(std::memory_order_relaxed);
   entry->sequence.store(sequence + 1, std::memory_order_relaxed);
-  // No field written from here on is seen by a reader before the odd sequence.
-  std::atomic_thread_fence(std::memory_order_release);
-  entry->reportClass.store(reportClass, std::memory_order_relaxed);
-  entry->headerId.store(headerId, std::memory_order_relaxed);
-  entry->entryId.store(entryId, std::memory_order_relaxed);
+  // Released: a reader that sees one of these fields sees the odd sequence.
+  entry->reportClass.store(reportClass, std::memory_order_release);
+  entry->headerId.store(headerId, std::memory_order_release);
+  entry->entryId.store(entryId, std::memory_order_release);
   entry->used.store(0, std::memory_order_relaxed);
   entry->follower.store(0, std::memory_order_relaxed);
   entry->sequence.store(sequence + 2, std::memory_order_seq_cst);
