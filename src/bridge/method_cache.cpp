@@ -23,12 +23,18 @@ namespace {
 // unloaded class is never hit again, so it is among the first taken.
 //
 // Only IsSameObject can tell whether the report object's class is an
-// entry's class, and each call costs about 14 ns, so a lookup tries first
-// the entry its thread is likely to want: the one that followed, last time,
-// the class its thread met last (the same class again for a thread that
-// decodes one application's replies, the next one for applications taking
-// turns), then that last class, then the group's entries in order. It makes
-// at most kProbes such calls; past that, looking the methods up costs less.
+// entry's class, each call costs about 14 ns, and looking the two methods up
+// costs about as much as eight of them. So a lookup tries:
+// - the entry its thread likely wants: the one that followed, last time, the
+//   class its thread met last (the same class again for a thread that decodes
+//   one application's replies, the next one for applications taking turns),
+//   then that last class; only while such guesses come true for the thread;
+// - then every entry, when the group has no more than kProbes.
+// Otherwise the methods are looked up, and the entry of a class kept is
+// found by the IDs just looked up, without IsSameObject: a thread whose
+// classes come in no order pays no more than without the cache, and its
+// guesses are checked there too, so that they are tried again once they
+// would have come true.
 //
 // Why readers never use a stale method ID or a deleted class reference:
 // - An entry's sequence is odd while a writer changes it and grows with
@@ -103,9 +109,13 @@ struct Group {
 
 struct alignas(64) ReaderCell {
   std::atomic<uint32_t> readers{0};
-  // The index + 1 of the entry last hit by a thread of this cell.
+  // The index + 1 of the entry whose class a thread of this cell met last,
+  // and how well the guesses made from it came true (0 to kTrustMost).
   std::atomic<uint32_t> lastHit{0};
+  std::atomic<uint32_t> trust{0};
 };
+constexpr uint32_t kTrusted = 2;
+constexpr uint32_t kTrustMost = 3;
 
 Group groups[kGroups];
 ReaderCell readerCells[kReaderCells];
@@ -249,12 +259,30 @@ size_t WayIn(const Group& group, uint32_t index) {
   return index >= first && index < first + kWays ? index - first : kWays;
 }
 
-// Remembers that the cell's thread met the class of `way`, after the class
-// of the entry `last` (index + 1, 0 for none): the hints of the next lookup.
-// A follower confirmed once is kept through one other class, so that the
-// class after a batch of replies of one class does not make the next batch
-// mispredict. Written only when they change: a steady pattern writes nothing.
-void NoteHit(ReaderCell& cell, uint32_t last, const Group& group, size_t way) {
+// The ways of `group` that the cell's thread likely wants next, from the
+// entry `last` (index + 1) it met last; kWays where there is no guess.
+struct Guess {
+  size_t ways[2] = {kWays, kWays};
+  bool Has(size_t way) const { return way == ways[0] || way == ways[1]; }
+};
+
+Guess GuessNext(uint32_t last, const Group& group) {
+  Guess guess;
+  if (const Entry* previous = last != 0 ? EntryAt(last - 1) : nullptr) {
+    const uint32_t follower = previous->follower.load(std::memory_order_relaxed) & kFollowerIndex;
+    if (follower != 0) guess.ways[0] = WayIn(group, follower - 1);
+    guess.ways[1] = WayIn(group, last - 1);
+  }
+  return guess;
+}
+
+// Remembers that the cell's thread met the class of `way` after the class of
+// the entry `last` (index + 1, 0 for none), and whether `guess` had it, when
+// given: the hints of the next lookup. A follower confirmed once is kept
+// through one other class, so that the class after a batch of replies of one
+// class does not make the next batch mispredict. Written only when they
+// change, so a steady pattern writes nothing.
+void NoteHit(ReaderCell& cell, uint32_t last, const Guess* guess, const Group& group, size_t way) {
   const uint32_t hit = IndexOf(group, way) + 1;
   if (Entry* previous = last != 0 ? EntryAt(last - 1) : nullptr) {
     const uint32_t follower = previous->follower.load(std::memory_order_relaxed);
@@ -267,65 +295,64 @@ void NoteHit(ReaderCell& cell, uint32_t last, const Group& group, size_t way) {
     if (next != follower) previous->follower.store(static_cast<uint16_t>(next), std::memory_order_relaxed);
   }
   if (last != hit) cell.lastHit.store(hit, std::memory_order_relaxed);
+  if (guess == nullptr) return;
+  const uint32_t trust = cell.trust.load(std::memory_order_relaxed);
+  uint32_t now = trust;
+  if (guess->Has(way)) {
+    if (trust < kTrustMost) ++now;
+  } else if (trust > 0) {
+    --now;
+  }
+  if (now != trust) cell.trust.store(now, std::memory_order_relaxed);
 }
 
 void MarkUsed(Entry& entry) {
   if (entry.used.load(std::memory_order_relaxed) == 0) entry.used.store(1, std::memory_order_relaxed);
 }
 
-// Tries the entries its thread most likely wants, then the others in order,
-// with at most kProbes IsSameObject calls. The caller is in a read section.
+// Tries the guesses, while they come true for the cell's thread, and every
+// entry of a group of no more than kProbes. The caller is in a read section.
 bool Probe(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jmethodID* headerId,
            jmethodID* entryId) {
   const uint32_t last = cell.lastHit.load(std::memory_order_relaxed);
-  size_t predicted[2] = {kWays, kWays};
-  if (const Entry* previous = last != 0 ? EntryAt(last - 1) : nullptr) {
-    const uint32_t follower = previous->follower.load(std::memory_order_relaxed) & kFollowerIndex;
-    if (follower != 0) predicted[0] = WayIn(group, follower - 1);
-    predicted[1] = WayIn(group, last - 1);
-  }
+  const Guess guess = GuessNext(last, group);
+  const bool trusted = cell.trust.load(std::memory_order_relaxed) >= kTrusted;
   const size_t filled = group.filled.load(std::memory_order_acquire);
+  const size_t scanned = filled <= kProbes ? filled : 0;
   uint64_t tried = 0;
-  size_t probes = 0;
-  for (size_t i = 0; probes < kProbes && i < 2 + filled; ++i) {
-    const size_t way = i < 2 ? predicted[i] : i - 2;
+  for (size_t i = 0; i < 2 + scanned; ++i) {
+    const size_t way = i < 2 ? (trusted ? guess.ways[i] : kWays) : i - 2;
     if (way >= kWays || (tried >> way & 1u) != 0) continue;
     tried |= uint64_t{1} << way;
     Entry& candidate = group.entries[way];
     EntryView view;
     if (!ReadEntry(candidate, &view)) continue;
-    ++probes;
     if (!env->IsSameObject(view.reportClass, reportClass)) continue;
     *headerId = view.headerId;
     *entryId = view.entryId;
-    NoteHit(cell, last, group, way);
+    NoteHit(cell, last, &guess, group, way);
     MarkUsed(candidate);
     return true;
   }
   return false;
 }
 
-// Whether the group keeps this class, found by the IDs just looked up for
-// it (no IsSameObject but on an entry with the same IDs). The caller is in a
-// read section or holds the group's writer flag.
-bool Keeps(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jmethodID headerId,
-           jmethodID entryId) {
+// The way of the entry with these IDs, just looked up for the class; kWays
+// when there is none. No JNI call: an entry with both IDs is the class's,
+// or a class's that shares them (a subclass that overrides neither method,
+// which then goes uncached as if the cache were full).
+size_t KeptWay(const Group& group, jmethodID headerId, jmethodID entryId) {
   const size_t filled = group.filled.load(std::memory_order_acquire);
   for (size_t way = 0; way < filled; ++way) {
-    Entry& candidate = group.entries[way];
+    const Entry& candidate = group.entries[way];
     if (candidate.headerId.load(std::memory_order_relaxed) != headerId ||
         candidate.entryId.load(std::memory_order_relaxed) != entryId) {
       continue;
     }
     EntryView view;
-    if (!ReadEntry(candidate, &view) || view.headerId != headerId || view.entryId != entryId) continue;
-    if (env->IsSameObject(view.reportClass, reportClass)) {
-      NoteHit(cell, cell.lastHit.load(std::memory_order_relaxed), group, way);
-      MarkUsed(candidate);
-      return true;
-    }
+    if (ReadEntry(candidate, &view) && view.headerId == headerId && view.entryId == entryId) return way;
   }
-  return false;
+  return kWays;
 }
 
 // Deletes the retired references if no reader can hold one. The caller
@@ -364,7 +391,7 @@ size_t ClockVictim(Group& group) {
 void Insert(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jmethodID headerId,
             jmethodID entryId) {
   // Kept meanwhile by another thread: one entry per class.
-  if (Keeps(env, cell, group, reportClass, headerId, entryId)) return;
+  if (KeptWay(group, headerId, entryId) != kWays) return;
   const uint32_t filled = group.filled.load(std::memory_order_relaxed);
   size_t way = filled;
   if (filled == kWays) {
@@ -390,7 +417,8 @@ void Insert(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jme
     group.retiredCount.store(count + 1, std::memory_order_relaxed);
   }
   if (way == filled) group.filled.store(filled + 1, std::memory_order_release);
-  NoteHit(cell, cell.lastHit.load(std::memory_order_relaxed), group, way);
+  // A class new to the group proves no guess wrong or right.
+  NoteHit(cell, cell.lastHit.load(std::memory_order_relaxed), nullptr, group, way);
 }
 
 }  // namespace
@@ -417,10 +445,14 @@ void RememberBound(JNIEnv* env, jclass reportClass, const Method& header, const 
   Group* group = FindGroup(header, entry, true);
   if (group == nullptr) return;
   ReaderCell& cell = CellOf(env);
-  {
-    // Kept, but past the probes of the lookup.
-    const ReadSection section(cell);
-    if (Keeps(env, cell, *group, reportClass, headerId, entryId)) return;
+  const size_t kept = KeptWay(*group, headerId, entryId);
+  if (kept != kWays) {
+    // Kept, but not tried by the lookup: what the thread's guesses say next.
+    const uint32_t last = cell.lastHit.load(std::memory_order_relaxed);
+    const Guess guess = GuessNext(last, *group);
+    NoteHit(cell, last, &guess, *group, kept);
+    MarkUsed(group->entries[kept]);
+    return;
   }
   const WriterClaim claim(*group);
   if (!claim.held()) return;  // another thread is changing this pair's entries

@@ -139,10 +139,10 @@ TEST_F(MethodCacheTest, ManyLiveClassesOfOneLayoutAreAllKept) {
             EXPECT_LE(calls, 8 + 1);
             continue;
           }
-          // The pattern is learnt in the first rounds; from then on one call
+          // The pattern is learnt in the first round; from then on one call
           // per lookup, but for the first of a batch after another class's,
-          // which may take the probes and the lookup.
-          if (c.order == Order::kBatches && i == 0) {
+          // which takes the lookup.
+          if (round == 0 || (c.order == Order::kBatches && i == 0)) {
             EXPECT_NE(bound, Bound::kWrongIds);
             continue;
           }
@@ -158,18 +158,32 @@ TEST_F(MethodCacheTest, ManyLiveClassesOfOneLayoutAreAllKept) {
   }
 }
 
-TEST_F(MethodCacheTest, ANewClassCostsAtMostEightIsSameObjectCallsBeforeItsLookup) {
-  const Methods& m = NewMethods("Budget");
-  FakeEnv env;
-  for (FakeClass* cls : NewClasses("budget", kWays)) Bind(env, cls, m);
-  const long before = env.isSameObjectCalls();
-  FakeClass* stranger = NewFakeClass("stranger");
-  const jclass local = env.Local(stranger);
-  jmethodID header = nullptr;
-  jmethodID entry = nullptr;
-  EXPECT_FALSE(FindBound(env.jni(), local, m.header, &m.entry, &header, &entry));
-  env.EndCall();
-  EXPECT_EQ(env.isSameObjectCalls() - before, 8);
+// Looking the methods up costs about as much as eight IsSameObject calls:
+// a class not kept costs no more than that before its lookup, all the entries
+// of a small group, the guesses only of a large one.
+TEST_F(MethodCacheTest, AClassNotKeptCostsAtMostEightIsSameObjectCalls) {
+  const struct {
+    int classes;
+    long calls;
+  } cases[] = {{8, 8}, {9, 2}, {kWays, 2}};
+  for (const auto& c : cases) {
+    const std::string tag = "Budget" + std::to_string(c.classes);
+    SCOPED_TRACE(tag);
+    const Methods& m = NewMethods(tag);
+    FakeEnv env;
+    const std::vector<FakeClass*> classes = NewClasses(tag, c.classes);
+    for (int round = 0; round < 3; ++round) {
+      for (FakeClass* cls : classes) Bind(env, cls, m);
+    }
+    const long before = env.isSameObjectCalls();
+    FakeClass* stranger = NewFakeClass("stranger" + tag);
+    const jclass local = env.Local(stranger);
+    jmethodID header = nullptr;
+    jmethodID entry = nullptr;
+    EXPECT_FALSE(FindBound(env.jni(), local, m.header, &m.entry, &header, &entry));
+    env.EndCall();
+    EXPECT_EQ(env.isSameObjectCalls() - before, c.calls);
+  }
 }
 
 // With more classes than entries, a class seen once takes the entry of one
@@ -186,7 +200,8 @@ TEST_F(MethodCacheTest, ClassesSeenOnceAndUnloadedClassesMakeWayForBusyOnes) {
   const std::vector<FakeClass*> once = NewClasses("once", 3 * kWays);
   for (FakeClass* cls : once) {
     ASSERT_EQ(Bind(env, cls, m), Bound::kLookedUp);
-    ASSERT_EQ(Bind(env, busy, m), Bound::kCached) << "pushed out by " << cls->name;
+    ASSERT_NE(Bind(env, busy, m), Bound::kWrongIds);
+    ASSERT_EQ(busy->weakRefsMade, 1) << "pushed out by " << cls->name;
   }
   // The entries held, and nothing retired left over: no reader was there.
   EXPECT_EQ(LiveWeakRefs() - before, kWays);
@@ -251,6 +266,9 @@ TEST_F(MethodCacheTest, ReaderStoppedInItsSectionNeitherBlocksWritersNorLosesIts
   std::shared_future<void> released = release.get_future().share();
   std::thread reader([&] {
     FakeEnv readerEnv;
+    // Until its guesses come true, a lookup in a group this large tries no
+    // entry: the thread's own class, a few times, makes it try that one first.
+    for (int i = 0; i < 4; ++i) Bind(readerEnv, classes[5], m);
     bool first = true;
     readerEnv.OnIsSameObject([&](jobject held) {
       if (!first) return;
@@ -268,14 +286,15 @@ TEST_F(MethodCacheTest, ReaderStoppedInItsSectionNeitherBlocksWritersNorLosesIts
     ASSERT_NE(Bind(env, cls, m), Bound::kWrongIds);
   }
 
+  // Whether a class is kept shows in the weak references made for it: one
+  // by its first reply, none by its second (a lookup may still find it).
+  const std::vector<FakeClass*> newcomers = NewClasses("parkedNew", kRetired + 2);
   auto writes = std::async(std::launch::async, [&] {
     FakeEnv writerEnv;
-    std::vector<Bound> second;
-    for (FakeClass* cls : NewClasses("parkedNew", kRetired + 2)) {
+    for (FakeClass* cls : newcomers) {
       Bind(writerEnv, cls, m);
-      second.push_back(Bind(writerEnv, cls, m));
+      Bind(writerEnv, cls, m);
     }
-    return second;
   });
   if (writes.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
     ADD_FAILURE() << "a writer waited for the reader";
@@ -283,10 +302,12 @@ TEST_F(MethodCacheTest, ReaderStoppedInItsSectionNeitherBlocksWritersNorLosesIts
     reader.join();
     return;
   }
-  const std::vector<Bound> second = writes.get();
-  for (int i = 0; i < kRetired; ++i) EXPECT_EQ(second[i], Bound::kCached) << "new class " << i;
+  for (int i = 0; i < kRetired; ++i) {
+    EXPECT_EQ(newcomers[i]->weakRefsMade, 1) << "new class " << i;
+    EXPECT_EQ(newcomers[i]->liveWeakRefs, 1) << "new class " << i;
+  }
   // The retire list full: no further entry replaced until it is drained.
-  for (int i = kRetired; i < kRetired + 2; ++i) EXPECT_EQ(second[i], Bound::kLookedUp) << "new class " << i;
+  for (int i = kRetired; i < kRetired + 2; ++i) EXPECT_EQ(newcomers[i]->weakRefsMade, 0) << "new class " << i;
   EXPECT_EQ(held->liveWeakRefs, 1) << "deleted while a reader could hold it";
   EXPECT_EQ(LiveWeakRefs() - before, kRetired);
 
@@ -297,7 +318,9 @@ TEST_F(MethodCacheTest, ReaderStoppedInItsSectionNeitherBlocksWritersNorLosesIts
   EXPECT_EQ(LiveWeakRefs() - before, 0);
   FakeClass* late = NewFakeClass("late");
   EXPECT_EQ(Bind(env, late, m), Bound::kLookedUp);
-  EXPECT_EQ(Bind(env, late, m), Bound::kCached);
+  EXPECT_NE(Bind(env, late, m), Bound::kWrongIds);
+  EXPECT_EQ(late->weakRefsMade, 1);
+  EXPECT_EQ(late->liveWeakRefs, 1);
 }
 
 TEST_F(MethodCacheTest, AWeakReferenceThatCannotBeMadeLeavesNoExceptionAndNoEntry) {

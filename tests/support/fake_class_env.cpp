@@ -130,6 +130,7 @@ jweak JNICALL NewWeakGlobalRef(JNIEnv* env, jobject object) {
   record->next = allRecords.load(std::memory_order_relaxed);
   while (!allRecords.compare_exchange_weak(record->next, record, std::memory_order_relaxed)) {
   }
+  target->weakRefsMade.fetch_add(1, std::memory_order_relaxed);
   target->liveWeakRefs.fetch_add(1, std::memory_order_relaxed);
   liveWeakRefs.fetch_add(1, std::memory_order_relaxed);
   return reinterpret_cast<jweak>(record);

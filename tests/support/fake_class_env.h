@@ -37,6 +37,7 @@ struct FakeClass {
   explicit FakeClass(std::string n) : name(std::move(n)) {}
   std::string name;
   std::atomic<bool> unloaded{false};
+  std::atomic<long> weakRefsMade{0};
   std::atomic<long> liveWeakRefs{0};  // made and not deleted
   char headerMethod = 0;
   char entryMethod = 0;
