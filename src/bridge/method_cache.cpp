@@ -92,6 +92,9 @@ struct Group {
   // 0: free; 1: being claimed for a pair; 2: its pair is set for good. The
   // names and signatures are the decoders' string constants, kept by address.
   std::atomic<uint32_t> state{0};
+  // The decoders' Method constants, by address: the pair met most often.
+  std::atomic<const Method*> headerMethod{nullptr};
+  std::atomic<const Method*> entryMethod{nullptr};
   std::atomic<const char*> headerName{nullptr};
   std::atomic<const char*> headerSignature{nullptr};
   std::atomic<const char*> entryName{nullptr};  // null for a report without entries
@@ -194,12 +197,9 @@ bool SameText(const char* kept, const char* wanted) {
   return kept != nullptr && wanted != nullptr && std::strcmp(kept, wanted) == 0;
 }
 
-bool SamePointers(const Group& group, const Method& header, const Method* entry) {
-  return group.headerName.load(std::memory_order_relaxed) == header.name &&
-         group.headerSignature.load(std::memory_order_relaxed) == header.signature &&
-         group.entryName.load(std::memory_order_relaxed) == (entry != nullptr ? entry->name : nullptr) &&
-         group.entrySignature.load(std::memory_order_relaxed) ==
-             (entry != nullptr ? entry->signature : nullptr);
+bool SameMethods(const Group& group, const Method& header, const Method* entry) {
+  return group.headerMethod.load(std::memory_order_relaxed) == &header &&
+         group.entryMethod.load(std::memory_order_relaxed) == entry;
 }
 
 bool SameTexts(const Group& group, const Method& header, const Method* entry) {
@@ -220,9 +220,8 @@ bool SameTexts(const Group& group, const Method& header, const Method* entry) {
 Group* FindGroup(const Method& header, const Method* entry, bool claim) {
   // The decoders' methods are constants, so their addresses tell the pairs
   // apart cheaply; a group is still matched by names and signatures.
-  const uint64_t key = reinterpret_cast<uintptr_t>(header.name) ^
-                       (reinterpret_cast<uintptr_t>(entry != nullptr ? entry->name : nullptr) *
-                        0x9E3779B97F4A7C15ull);
+  const uint64_t key = reinterpret_cast<uintptr_t>(&header) ^
+                       (reinterpret_cast<uintptr_t>(entry) * 0x9E3779B97F4A7C15ull);
   const size_t home = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 59) % kGroups;
   for (size_t i = 0; i < kGroups; ++i) {
     Group& group = groups[(home + i) % kGroups];
@@ -231,6 +230,8 @@ Group* FindGroup(const Method& header, const Method* entry, bool claim) {
       if (!claim || !group.state.compare_exchange_strong(state, 1, std::memory_order_relaxed)) {
         return nullptr;
       }
+      group.headerMethod.store(&header, std::memory_order_relaxed);
+      group.entryMethod.store(entry, std::memory_order_relaxed);
       group.headerName.store(header.name, std::memory_order_relaxed);
       group.headerSignature.store(header.signature, std::memory_order_relaxed);
       group.entryName.store(entry != nullptr ? entry->name : nullptr, std::memory_order_relaxed);
@@ -240,7 +241,7 @@ Group* FindGroup(const Method& header, const Method* entry, bool claim) {
       return &group;
     }
     if (state == 1) return nullptr;
-    if (SamePointers(group, header, entry) || SameTexts(group, header, entry)) return &group;
+    if (SameMethods(group, header, entry) || SameTexts(group, header, entry)) return &group;
   }
   return nullptr;
 }
@@ -311,19 +312,26 @@ void MarkUsed(Entry& entry) {
 }
 
 // Tries the guesses, while they come true for the cell's thread, and every
-// entry of a group of no more than kProbes. The caller is in a read section.
+// entry of a group of no more than kProbes. A lookup with nothing to try
+// does not count itself as a reader.
 bool Probe(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jmethodID* headerId,
-           jmethodID* entryId) {
+           jmethodID* entryId, BoundSearch* search) {
   const uint32_t last = cell.lastHit.load(std::memory_order_relaxed);
   const Guess guess = GuessNext(last, group);
-  const bool trusted = cell.trust.load(std::memory_order_relaxed) >= kTrusted;
+  search->last = last;
+  search->guess[0] = guess.ways[0];
+  search->guess[1] = guess.ways[1];
+  // Judged by the guess made, whether or not it is tried.
+  const Guess tried = cell.trust.load(std::memory_order_relaxed) >= kTrusted ? guess : Guess();
   const size_t filled = group.filled.load(std::memory_order_acquire);
   const size_t scanned = filled <= kProbes ? filled : 0;
-  uint64_t tried = 0;
+  if (scanned == 0 && tried.ways[0] == kWays && tried.ways[1] == kWays) return false;
+  const ReadSection section(cell);
+  uint64_t seen = 0;
   for (size_t i = 0; i < 2 + scanned; ++i) {
-    const size_t way = i < 2 ? (trusted ? guess.ways[i] : kWays) : i - 2;
-    if (way >= kWays || (tried >> way & 1u) != 0) continue;
-    tried |= uint64_t{1} << way;
+    const size_t way = i < 2 ? tried.ways[i] : i - 2;
+    if (way >= kWays || (seen >> way & 1u) != 0) continue;
+    seen |= uint64_t{1} << way;
     Entry& candidate = group.entries[way];
     EntryView view;
     if (!ReadEntry(candidate, &view)) continue;
@@ -345,10 +353,7 @@ size_t KeptWay(const Group& group, jmethodID headerId, jmethodID entryId) {
   const size_t filled = group.filled.load(std::memory_order_acquire);
   for (size_t way = 0; way < filled; ++way) {
     const Entry& candidate = group.entries[way];
-    if (candidate.headerId.load(std::memory_order_relaxed) != headerId ||
-        candidate.entryId.load(std::memory_order_relaxed) != entryId) {
-      continue;
-    }
+    if (candidate.headerId.load(std::memory_order_relaxed) != headerId) continue;
     EntryView view;
     if (ReadEntry(candidate, &view) && view.headerId == headerId && view.entryId == entryId) return way;
   }
@@ -424,15 +429,14 @@ void Insert(JNIEnv* env, ReaderCell& cell, Group& group, jclass reportClass, jme
 }  // namespace
 
 bool FindBound(JNIEnv* env, jclass reportClass, const Method& header, const Method* entry,
-               jmethodID* headerId, jmethodID* entryId) {
+               jmethodID* headerId, jmethodID* entryId, BoundSearch* search) {
   Group* group = FindGroup(header, entry, false);
+  *search = BoundSearch();
+  search->group = group;
+  search->guess[0] = search->guess[1] = kWays;
   if (group == nullptr) return false;
   ReaderCell& cell = CellOf(env);
-  bool found;
-  {
-    const ReadSection section(cell);
-    found = Probe(env, cell, *group, reportClass, headerId, entryId);
-  }
+  const bool found = Probe(env, cell, *group, reportClass, headerId, entryId, search);
   if (group->retiredCount.load(std::memory_order_relaxed) != 0) {
     const WriterClaim claim(*group);
     if (claim.held()) Drain(env, *group);
@@ -441,16 +445,18 @@ bool FindBound(JNIEnv* env, jclass reportClass, const Method& header, const Meth
 }
 
 void RememberBound(JNIEnv* env, jclass reportClass, const Method& header, const Method* entry,
-                   jmethodID headerId, jmethodID entryId) {
-  Group* group = FindGroup(header, entry, true);
+                   jmethodID headerId, jmethodID entryId, const BoundSearch& search) {
+  Group* group = static_cast<Group*>(search.group);
+  if (group == nullptr) group = FindGroup(header, entry, true);
   if (group == nullptr) return;
   ReaderCell& cell = CellOf(env);
   const size_t kept = KeptWay(*group, headerId, entryId);
   if (kept != kWays) {
     // Kept, but not tried by the lookup: what the thread's guesses say next.
-    const uint32_t last = cell.lastHit.load(std::memory_order_relaxed);
-    const Guess guess = GuessNext(last, *group);
-    NoteHit(cell, last, &guess, *group, kept);
+    Guess guess;
+    guess.ways[0] = search.guess[0];
+    guess.ways[1] = search.guess[1];
+    NoteHit(cell, search.last, &guess, *group, kept);
     MarkUsed(group->entries[kept]);
     return;
   }

@@ -64,10 +64,11 @@ Bound Bind(FakeEnv& env, FakeClass* cls, const Methods& m) {
   jmethodID header = nullptr;
   jmethodID entry = nullptr;
   Bound bound = Bound::kLookedUp;
-  if (FindBound(env.jni(), local, m.header, &m.entry, &header, &entry)) {
+  BoundSearch search;
+  if (FindBound(env.jni(), local, m.header, &m.entry, &header, &entry, &search)) {
     bound = header == cls->HeaderId() && entry == cls->EntryId() ? Bound::kCached : Bound::kWrongIds;
   } else {
-    RememberBound(env.jni(), local, m.header, &m.entry, cls->HeaderId(), cls->EntryId());
+    RememberBound(env.jni(), local, m.header, &m.entry, cls->HeaderId(), cls->EntryId(), search);
   }
   env.EndCall();
   return bound;
@@ -94,7 +95,8 @@ TEST_F(MethodCacheTest, EachClassGetsItsOwnIdsAndEachPairOfMethodsItsOwnEntries)
   const jclass local = env.Local(a);
   jmethodID header = nullptr;
   jmethodID entry = nullptr;
-  EXPECT_FALSE(FindBound(env.jni(), local, locations.header, nullptr, &header, &entry));
+  BoundSearch search;
+  EXPECT_FALSE(FindBound(env.jni(), local, locations.header, nullptr, &header, &entry, &search));
   env.EndCall();
   for (int round = 0; round < 3; ++round) {
     EXPECT_EQ(Bind(env, b, locations), Bound::kCached);
@@ -180,7 +182,8 @@ TEST_F(MethodCacheTest, AClassNotKeptCostsAtMostEightIsSameObjectCalls) {
     const jclass local = env.Local(stranger);
     jmethodID header = nullptr;
     jmethodID entry = nullptr;
-    EXPECT_FALSE(FindBound(env.jni(), local, m.header, &m.entry, &header, &entry));
+    BoundSearch search;
+    EXPECT_FALSE(FindBound(env.jni(), local, m.header, &m.entry, &header, &entry, &search));
     env.EndCall();
     EXPECT_EQ(env.isSameObjectCalls() - before, c.calls);
   }
@@ -370,7 +373,8 @@ TEST_F(MethodCacheTest, ReadersAndWritersAtOnce) {
         const jclass local = env.Local(stranger);
         jmethodID header = nullptr;
         jmethodID entry = nullptr;
-        if (FindBound(env.jni(), local, m.header, &m.entry, &header, &entry)) wrong.fetch_add(1);
+        BoundSearch search;
+        if (FindBound(env.jni(), local, m.header, &m.entry, &header, &entry, &search)) wrong.fetch_add(1);
         env.EndCall();
         n += 3;
       }
