@@ -338,25 +338,26 @@ TEST_F(MethodCacheTest, AWeakReferenceThatCannotBeMadeLeavesNoExceptionAndNoEntr
   EXPECT_EQ(Bind(env, cls, m), Bound::kCached);
 }
 
-// Readers decode without pause into classes that stay and look past
-// entries that are being replaced, while writers bring class after class,
-// each seen a few times and then unloaded. Under ThreadSanitizer and ASan
-// (tests/sanitize/run.sh) as well as in the plain build.
+// Readers decode without pause into classes that stay and into the class a
+// writer brings right now, while writers bring class after class, each used
+// a few turns and then unloaded: entries the readers look at are replaced
+// under them. Under ThreadSanitizer and ASan (tests/sanitize/run.sh) as well
+// as in the plain build.
 TEST_F(MethodCacheTest, ReadersAndWritersAtOnce) {
   const Methods& m = NewMethods("Churn");
   constexpr int kReaders = 3;
   constexpr int kWriters = 2;
   constexpr int kTurnsPerWriter = 1500;
+  constexpr size_t kRecent = 4;  // a writer's classes stay loaded this many turns
   const long before = LiveWeakRefs();
-  // The first entries go to classes that the writers replace, the last to
-  // the readers' own; a reader's lookup of a stranger passes the first.
-  std::vector<FakeClass*> early = NewClasses("early", kWays - 2 * kReaders);
-  std::vector<FakeClass*> stay = NewClasses("stay", 2 * kReaders);
+  const std::vector<FakeClass*> stay = NewClasses("stay", 2 * kReaders);
   {
     FakeEnv env;
-    for (FakeClass* cls : early) Bind(env, cls, m);
+    for (FakeClass* cls : NewClasses("early", kWays - 2 * kReaders)) Bind(env, cls, m);
     for (FakeClass* cls : stay) Bind(env, cls, m);
   }
+  std::atomic<FakeClass*> current[kWriters];
+  for (auto& c : current) c = stay[0];
   std::atomic<int> writersLeft{kWriters};
   std::atomic<long> wrong{0};
   std::atomic<long> replies{0};
@@ -364,19 +365,12 @@ TEST_F(MethodCacheTest, ReadersAndWritersAtOnce) {
   for (int r = 0; r < kReaders; ++r) {
     threads.emplace_back([&, r] {
       FakeEnv env;
-      FakeClass* stranger = NewFakeClass("stranger" + std::to_string(r));
       long n = 0;
       while (writersLeft.load(std::memory_order_relaxed) > 0) {
-        for (FakeClass* cls : {stay[2 * r], stay[2 * r + 1]}) {
+        for (FakeClass* cls : {stay[2 * r], stay[2 * r + 1], current[r % kWriters].load()}) {
           if (Bind(env, cls, m) == Bound::kWrongIds) wrong.fetch_add(1);
+          ++n;
         }
-        const jclass local = env.Local(stranger);
-        jmethodID header = nullptr;
-        jmethodID entry = nullptr;
-        BoundSearch search;
-        if (FindBound(env.jni(), local, m.header, &m.entry, &header, &entry, &search)) wrong.fetch_add(1);
-        env.EndCall();
-        n += 3;
       }
       replies.fetch_add(n);
     });
@@ -384,12 +378,18 @@ TEST_F(MethodCacheTest, ReadersAndWritersAtOnce) {
   for (int w = 0; w < kWriters; ++w) {
     threads.emplace_back([&, w] {
       FakeEnv env;
+      std::deque<FakeClass*> recent;
       for (int turn = 0; turn < kTurnsPerWriter; ++turn) {
         FakeClass* cls = NewFakeClass("churn" + std::to_string(w) + "." + std::to_string(turn));
-        for (int i = 0; i < 3; ++i) {
-          if (Bind(env, cls, m) == Bound::kWrongIds) wrong.fetch_add(1);
+        recent.push_back(cls);
+        current[w] = cls;
+        for (FakeClass* used : recent) {
+          if (Bind(env, used, m) == Bound::kWrongIds) wrong.fetch_add(1);
         }
-        test::Unload(cls);
+        if (recent.size() == kRecent) {
+          test::Unload(recent.front());
+          recent.pop_front();
+        }
       }
       writersLeft.fetch_sub(1);
     });
