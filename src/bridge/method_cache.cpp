@@ -32,9 +32,9 @@ namespace {
 // - then every entry, when the group has no more than kProbes.
 // Otherwise the methods are looked up, and the entry of a class kept is
 // found by the IDs just looked up, without IsSameObject: a thread whose
-// classes come in no order pays no more than without the cache, and its
-// guesses are checked there too, so that they are tried again once they
-// would have come true.
+// classes come in no order pays little more than without the cache (keeping
+// the hints), and its guesses are checked there too, so that they are tried
+// again once they would have come true.
 //
 // Why readers never use a stale method ID or a deleted class reference:
 // - An entry's sequence is odd while a writer changes it and grows with
@@ -58,7 +58,7 @@ namespace {
 //   stays in its section, or cells never all idle at once) no entry is
 //   replaced, so a group never holds more than kWays + kRetired weak
 //   references.
-constexpr size_t kGroups = 32;  // pairs of methods; the decoders use 17
+constexpr size_t kGroups = 32;  // pairs of methods: more than the decoders have
 constexpr size_t kWays = 64;
 constexpr size_t kProbes = 8;
 constexpr size_t kRetired = 16;
@@ -92,7 +92,8 @@ struct Group {
   // 0: free; 1: being claimed for a pair; 2: its pair is set for good. The
   // names and signatures are the decoders' string constants, kept by address.
   std::atomic<uint32_t> state{0};
-  // The decoders' Method constants, by address: the pair met most often.
+  // The Method constants the pair was first met with, compared by address
+  // before the texts are.
   std::atomic<const Method*> headerMethod{nullptr};
   std::atomic<const Method*> entryMethod{nullptr};
   std::atomic<const char*> headerName{nullptr};
