@@ -1,7 +1,6 @@
 #include "fake_class_env.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <thread>
