@@ -21,6 +21,7 @@
 #include "reports/java_text.h"
 #include "request/request.h"
 #include "sample_replies.h"
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
 #include "wire/little_endian.h"
 

@@ -17,7 +17,6 @@
 #define WYNJNI_TRACE_TRACE_H_
 
 #include <atomic>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -107,30 +106,6 @@ class TraceHandOverOnReturn {
   TraceHandOverOnReturn(const TraceHandOverOnReturn&) = delete;
   TraceHandOverOnReturn& operator=(const TraceHandOverOnReturn&) = delete;
 };
-
-// The character that stands for `byte` in the character column of a dump.
-char PrintableChar(unsigned char byte);
-
-// Hex dump of ptr[start, end) in rows of 16 through TraceWrite.
-void PrintDump(const void* ptr, int32_t start, int32_t end);
-
-// Formats the stamp "[hh:mm:ss 0xtid] " (with "Error: " after it when
-// `error`) into out; returns the length written. Exposed for tests.
-int FormatTraceStamp(char* out, size_t size, int hour, int minute, int second,
-                     uint32_t threadId, bool error);
-
-// vsnprintf into out[size], made quickly for the conversions that trace
-// lines use (%d, %u, %s, %c, %%, with the '-' flag, a width, a precision for
-// %s and the z and ll sizes) and by vsnprintf itself for any other. Writes
-// at most size - 1 characters and a NUL; returns how many characters it
-// wrote. Exposed for tests.
-size_t FormatTraceText(char* out, size_t size, const char* format, va_list args);
-
-// Formats one dump row of `count` (1 to 16) bytes at row offset `offset`
-// into out (at least 256 bytes), with its line end and a NUL. Exposed for
-// tests and wyn-inspect.
-void FormatDumpRow(char* out, size_t size, uint32_t offset, const unsigned char* bytes,
-                   size_t count);
 
 // Platform parts, one source per platform.
 uint32_t TraceThreadId();
