@@ -1,6 +1,9 @@
 #include "trace/trace.h"
 
+#include <chrono>
+#include <cstdarg>
 #include <cstring>
+#include <new>
 
 #include "trace/trace_format.h"
 #include "trace/trace_lines.h"
@@ -10,40 +13,31 @@ namespace wyn {
 std::atomic<TraceFileHandle> traceFile{kNoTraceFile};
 std::atomic<int> traceEnabled{0};
 
-// One thread's lines on their way to the file. Constant-initialised and
-// trivially destructible, so that no thread ever runs code to set it up or
-// tear it down: a thread that is still writing when the process ends uses
-// nothing that has been freed.
-struct ThreadTrace {
-  size_t used;           // bytes gathered in `bytes`
-  std::time_t second;    // the second that `stamp` shows
-  uint32_t threadId;     // taken once per thread
-  bool haveThreadId;
-  bool haveStamp;
-  size_t stampLength;    // "[hh:mm:ss 0xtid] "; "Error: " follows it in `stamp`
-  char stamp[32];
-  char bytes[kTraceBufferSize];
-};
-
 namespace {
 
 constexpr char kErrorLabel[] = "Error: ";
-constexpr size_t kErrorLabelLength = sizeof kErrorLabel - 1;
+static_assert(sizeof kErrorLabel - 1 == kErrorLabelLength, "the label's length");
 constexpr char kDetachLine[] = "DLL_PROCESS_DETACH: closing trace file.";
 
-// How long a detach waits for writes under way (pauses of 0.1 ms or more):
-// long enough for a write to end even when its thread waits for a processor,
-// short beside the 300 ms that the JVM gives threads in native code at exit.
-constexpr int kDetachPauses = 1000;
+// How long a detach waits for writes under way: long enough for a write to
+// end even when its thread waits for a processor, short beside the 300 ms
+// that the JVM gives threads in native code at exit.
+constexpr std::chrono::milliseconds kDetachWait{100};
 
-thread_local ThreadTrace threadTrace;
-
-// This thread's lines. Every function below takes them from its caller:
-// found once per line or dump, not once per use (in a shared library each
-// use of a thread-local variable is a call into the dynamic loader). Not
-// inlined, so that the compiler cannot make its own copies of those
-// functions that look the variable up again.
-[[gnu::noinline]] ThreadTrace& Mine() { return threadTrace; }
+// This thread's buffer, allocated on its first line; null when there is no
+// memory for it, and then asked for again on the next line. Not inlined:
+// the platform's look-up of the thread's buffer is made once per line or
+// dump.
+[[gnu::noinline]] ThreadTrace* Mine() {
+  ThreadTrace* t = static_cast<ThreadTrace*>(TraceThreadBuffer());
+  if (t != nullptr) return t;
+  t = new (std::nothrow) ThreadTrace;
+  if (t != nullptr && !TraceKeepThreadBuffer(t)) {
+    delete t;
+    t = nullptr;
+  }
+  return t;
+}
 
 // Threads between taking the file and the end of their write: the detach
 // closes the file only when there are none.
@@ -53,73 +47,82 @@ std::atomic<int> writersInside{0};
 // ends that line first, so that every stamp still starts a line.
 std::atomic<bool> fileEndsInLine{false};
 
-void AppendTo(TraceFileHandle file, const char* bytes, size_t size) {
-  if (fileEndsInLine.load(std::memory_order_relaxed) && fileEndsInLine.exchange(false)) {
-    if (TraceFileAppend(file, "\n", 1) != 1) {
-      fileEndsInLine.store(true);
-      return;
-    }
+// Appends whole lines in one write. The line end that a write cut short
+// left out goes in front of them, in bytes[-1], in the same write: a write
+// of its own could let another thread's lines in between.
+void AppendTo(TraceFileHandle file, char* bytes, size_t size) {
+  const bool repair =
+      fileEndsInLine.load(std::memory_order_relaxed) && fileEndsInLine.exchange(false);
+  if (repair) {
+    --bytes;
+    *bytes = '\n';
+    ++size;
   }
   const size_t written = TraceFileAppend(file, bytes, size);
-  if (written > 0 && written < size && bytes[written - 1] != '\n') fileEndsInLine.store(true);
-}
-
-// One append to the shared file, or nothing once the file is withdrawn.
-void HandOver(const char* bytes, size_t size) {
-  writersInside.fetch_add(1);
-  const TraceFileHandle file = traceFile.load();
-  if (file != kNoTraceFile) AppendTo(file, bytes, size);
-  writersInside.fetch_sub(1);
-}
-
-void Flush(ThreadTrace& t) {
-  if (t.used == 0) return;
-  HandOver(t.bytes, t.used);
-  t.used = 0;
-}
-
-// Brings the stamp to the current second. The thread id is taken once and
-// the local-time conversion once per second.
-void Restamp(ThreadTrace& t) {
-  const std::time_t now = std::time(nullptr);
-  if (t.haveStamp && now == t.second) return;
-  if (!t.haveThreadId) {
-    t.threadId = TraceThreadId();
-    t.haveThreadId = true;
+  if (written == 0) {
+    if (repair) fileEndsInLine.store(true);
+    return;
   }
-  int hour = 0, minute = 0, second = 0;
-  TraceLocalTime(now, &hour, &minute, &second);
-  const int n =
-      FormatTraceStamp(t.stamp, sizeof t.stamp - kErrorLabelLength, hour, minute, second,
-                       t.threadId, false);
-  t.stampLength = n > 0 ? static_cast<size_t>(n) : 0;
-  std::memcpy(t.stamp + t.stampLength, kErrorLabel, kErrorLabelLength);
-  t.second = now;
-  t.haveStamp = true;
+  if (written < size && bytes[written - 1] != '\n') fileEndsInLine.store(true);
 }
 
 }  // namespace
 
-TraceLines::TraceLines() : t_(Mine()) {}
+TraceWriterInside::TraceWriterInside() { writersInside.fetch_add(1); }
+TraceWriterInside::~TraceWriterInside() { writersInside.fetch_sub(1); }
+
+void HandOver(char* bytes, size_t size) {
+  const TraceWriterInside inside;
+  const TraceFileHandle file = traceFile.load();
+  if (file != kNoTraceFile) AppendTo(file, bytes, size);
+}
+
+// The thread id is taken once and the local-time conversion once per
+// second.
+void Restamp(TraceStamp& stamp) {
+  const std::time_t now = std::time(nullptr);
+  if (stamp.haveStamp && now == stamp.second) return;
+  if (!stamp.haveThreadId) {
+    stamp.threadId = TraceThreadId();
+    stamp.haveThreadId = true;
+  }
+  int hour = 0, minute = 0, second = 0;
+  TraceLocalTime(now, &hour, &minute, &second);
+  const int n = FormatTraceStamp(stamp.text, sizeof stamp.text - kErrorLabelLength, hour, minute,
+                                 second, stamp.threadId, false);
+  stamp.length = n > 0 ? static_cast<size_t>(n) : 0;
+  std::memcpy(stamp.text + stamp.length, kErrorLabel, kErrorLabelLength);
+  stamp.second = now;
+  stamp.haveStamp = true;
+}
+
+TraceLines::TraceLines() {
+  ThreadTrace* t = Mine();
+  onStack_ = t == nullptr;
+  if (onStack_) {
+    stack_.stamp = {};
+    stack_.used = 0;
+    stamp_ = &stack_.stamp;
+    bytes_ = stack_.space + 1;
+    size_ = sizeof stack_.space - 1;
+    used_ = &stack_.used;
+  } else {
+    stamp_ = &t->stamp;
+    bytes_ = t->bytes();
+    size_ = kTraceBufferSize;
+    used_ = &t->used;
+  }
+}
 
 TraceLines::~TraceLines() {
-  if (!TraceWriteOn()) Flush(t_);
+  if (onStack_ || !TraceWriteOn()) Flush();
 }
 
-char* TraceLines::Begin(bool error, size_t room) {
-  Restamp(t_);
-  stamp_ = t_.stampLength + (error ? kErrorLabelLength : 0);
-  if (t_.used + sizeof t_.stamp + room > kTraceBufferSize) Flush(t_);
-  char* at = t_.bytes + t_.used;
-  // The whole stamp buffer, a copy of fixed size; the line's text then
-  // overwrites what lies past the stamp.
-  std::memcpy(at, t_.stamp, sizeof t_.stamp);
-  return at + stamp_;
+void TraceLines::Flush() {
+  if (*used_ == 0) return;
+  HandOver(bytes_, *used_);
+  *used_ = 0;
 }
-
-void TraceLines::End(size_t length) { t_.used += stamp_ + length; }
-
-size_t TraceLines::MostText() const { return kTraceBufferSize - sizeof t_.stamp; }
 
 namespace {
 
@@ -140,6 +143,12 @@ void FormatLine(bool error, size_t size, const char* format, va_list args) {
 
 }  // namespace
 
+void ReleaseThreadTrace(void* buffer) {
+  ThreadTrace* t = static_cast<ThreadTrace*>(buffer);
+  if (t->used != 0) HandOver(t->bytes(), t->used);
+  delete t;
+}
+
 void TraceOpen(const char* path) {
   if (traceFile.load() != kNoTraceFile) return;
   // The logs directory is never created: its presence is the switch that
@@ -158,16 +167,18 @@ void TraceClose() {
   // detach line comes after it.
   const TraceFileHandle file = traceFile.exchange(kNoTraceFile);
   if (file == kNoTraceFile) return;
-  for (int i = 0; i < kDetachPauses && writersInside.load() != 0; ++i) TracePause();
+  const auto deadline = std::chrono::steady_clock::now() + kDetachWait;
+  while (writersInside.load() != 0 && std::chrono::steady_clock::now() < deadline) TracePause();
   if (enabled) {
     // Stamped here, not from this thread's buffer: a thread that detaches
     // the library is inside no call of it, and at a process's detach its
     // thread-local storage may already be gone.
     int hour = 0, minute = 0, second = 0;
     TraceLocalTime(std::time(nullptr), &hour, &minute, &second);
-    char line[128];
-    const int n = FormatTraceStamp(line, sizeof line - sizeof kDetachLine, hour, minute, second,
-                                   TraceThreadId(), false);
+    char space[1 + 128];
+    char* const line = space + 1;
+    const int n = FormatTraceStamp(line, sizeof space - 1 - sizeof kDetachLine, hour, minute,
+                                   second, TraceThreadId(), false);
     const size_t stamp = n > 0 ? static_cast<size_t>(n) : 0;
     std::memcpy(line + stamp, kDetachLine, sizeof kDetachLine - 1);
     AppendTo(file, line, stamp + sizeof kDetachLine - 1);
@@ -179,7 +190,12 @@ void TraceClose() {
 
 void TraceEnable() { traceEnabled.store(1, std::memory_order_relaxed); }
 
-void TraceFlush() { Flush(Mine()); }
+void TraceFlush() {
+  ThreadTrace* t = static_cast<ThreadTrace*>(TraceThreadBuffer());
+  if (t == nullptr || t->used == 0) return;
+  HandOver(t->bytes(), t->used);
+  t->used = 0;
+}
 
 void TraceWrite(const char* text) {
   if (text == nullptr || !TraceWriteOn()) return;

@@ -50,18 +50,22 @@ constexpr size_t kTraceLineSize = 1024;
 // URLs, twice in its last line.
 constexpr size_t kLongTraceLineSize = 4096;
 // What one thread's lines may gather before they are handed over: the most
-// that goes out in one write. A single text longer than this is cut.
+// that goes out in one write. A single text longer than this is cut. A
+// thread takes its buffer on its first line. Without one (no memory for it)
+// a line goes out as soon as it is made, a dump's rows a few kilobytes at a
+// time, and a text longer than kLongTraceLineSize is cut.
 constexpr size_t kTraceBufferSize = 65536;
 
 // Opens the trace file at `path` unless one is already open: created, or
-// emptied if it exists, for appending; never through a symbolic link at its
-// last component, and never inherited by programs the process starts. A
-// failed open leaves tracing without a file; nothing is reported.
+// emptied if it exists, for appending; only a regular file (never a FIFO or
+// a device, which could block the load or a write), never through a symbolic
+// link at its last component, and never inherited by programs the process
+// starts. A failed open leaves tracing without a file; nothing is reported.
 void TraceOpen(const char* path);
 // Withdraws the file from all writers, writes the detach line (once a
-// write of another thread that is under way has ended), and closes the file
-// unless another thread is still writing to it, as at a process's exit; then
-// the process's end closes it. Lines that the calling thread has gathered
+// write of another thread that is under way has ended, waiting for it up to
+// 0.1 s), and closes the file unless another thread is still writing to it,
+// as at a process's exit; then the process's end closes it. Lines that the calling thread has gathered
 // are not written (TraceFlush first): a thread that detaches the library is
 // inside no call of it.
 void TraceClose();
@@ -123,8 +127,19 @@ TraceFileHandle TraceFileOpen(const char* path);
 // the file cannot grow.
 size_t TraceFileAppend(TraceFileHandle file, const char* bytes, size_t size);
 void TraceFileClose(TraceFileHandle file);
-// Waits about a tenth of a millisecond (at least) without spinning.
+// Waits a little (a tenth of a millisecond or more) without spinning.
 void TracePause();
+// This thread's trace buffer, or null before it has one.
+void* TraceThreadBuffer();
+// Keeps `buffer` as this thread's, to be released with ReleaseThreadTrace
+// when the thread ends. False when it cannot be kept.
+bool TraceKeepThreadBuffer(void* buffer);
+// At unload: no thread runs ReleaseThreadTrace after this.
+void TraceForgetThreads();
+
+// Hands over what a thread's buffer still holds and frees it; the platform
+// calls it as the thread ends.
+void ReleaseThreadTrace(void* buffer);
 
 }  // namespace wyn
 

@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <regex>
 #include <string>
 #include <thread>
@@ -16,7 +18,26 @@
 
 #include "reports/intake.h"
 #include "test_support.h"
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
+#include "trace/trace_lines.h"
+
+// The tests' allocator: it refuses a trace buffer to a thread that asks it
+// to, as when memory has run out.
+namespace wyn::test {
+namespace {
+extern thread_local bool refuseTraceBuffers;
+}  // namespace
+}  // namespace wyn::test
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 namespace wyn::test {
 namespace {
@@ -217,20 +238,196 @@ TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
   EXPECT_EQ("DLL_PROCESS_DETACH: closing trace file.", StripStamps(lines[3]));
 }
 
-// A full disk: every write fails, and decoding goes on as ever.
+// A full disk: every write fails (a file size limit of 0 here), and
+// decoding goes on as ever.
 TEST(TraceFile, OnAFullDiskDecodingGoesOnUnaffected) {
   ReplyBuilder b(80);
   b.Int(52, 1).Int(56, 2).Int(60, 3).Int(64, 4).Int(68, 5).Int(72, 6).Int(76, 7);
   RecordingSink expected;
   const MapOutcome want = MapData(b.bytes().data(), b.bytes().size(), 17, expected);
-  OtherTraceFile trace("/dev/full");
-  if (!TraceErrorOn()) GTEST_SKIP() << "no /dev/full here";
-  RecordingSink sink;
-  const MapOutcome got = MapData(b.bytes().data(), b.bytes().size(), 17, sink);
-  TraceFlush();
-  EXPECT_EQ(want.kind, got.kind);
-  EXPECT_EQ(want.result, got.result);
-  EXPECT_EQ(expected.calls, sink.calls);
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+  {
+    OtherTraceFile trace(path);
+    ASSERT_TRUE(TraceErrorOn());
+    struct rlimit full = old;
+    full.rlim_cur = 0;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
+    RecordingSink sink;
+    const MapOutcome got = MapData(b.bytes().data(), b.bytes().size(), 17, sink);
+    TraceFlush();
+    EXPECT_EQ(0, FileSize(path));
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    EXPECT_EQ(want.kind, got.kind);
+    EXPECT_EQ(want.result, got.result);
+    EXPECT_EQ(expected.calls, sink.calls);
+  }
+  std::signal(SIGXFSZ, oldHandler);
+}
+
+// How many write system calls the process has made, or -1 where the system
+// does not count them.
+long WriteCalls() {
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long calls = -1;
+  char line[128];
+  while (std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::sscanf(line, "syscw: %ld", &calls) == 1) break;
+  }
+  std::fclose(io);
+  return calls;
+}
+
+// The line end that a cut line lacks goes out in the same write as the
+// lines after it: a write of its own could let another thread's lines in
+// between, onto the end of the cut line.
+TEST(TraceFile, TheCutLinesEndGoesOutWithTheNextLines) {
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit old;
+  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
+  long writes = -1;
+  {
+    OtherTraceFile trace(path);
+    struct rlimit limit = old;
+    limit.rlim_cur = 20;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    TraceWrite("cut line, longer than what fits\n");
+    TraceFlush();
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    ASSERT_EQ(20, FileSize(path));
+    TraceWrite("next line\n");
+    const long before = WriteCalls();
+    TraceFlush();
+    if (before >= 0) writes = WriteCalls() - before;
+  }
+  std::signal(SIGXFSZ, oldHandler);
+  const std::vector<std::string> lines = SplitLines(ReadFile(path));
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(20u, lines[0].size());
+  EXPECT_EQ("next line", StripStamps(lines[1]));
+  if (writes < 0) GTEST_SKIP() << "no count of write calls in /proc/self/io";
+  EXPECT_EQ(1, writes);
+}
+
+// Only a regular file is a trace file. A FIFO at its name would hold up
+// the load until a reader comes (or every write once its pipe is full); it
+// and anything else that is not a regular file is left as it is, and the
+// library works on without a trace file.
+TEST(TraceFile, OnlyARegularFileIsATraceFile) {
+  enum Kind { kFifo, kFifoWithReader, kDirectory, kDevice };
+  for (Kind kind : {kFifo, kFifoWithReader, kDirectory, kDevice}) {
+    SCOPED_TRACE(kind);
+    ScratchDir dir;
+    std::string path = dir / "WYNjni.trc";
+    int reader = -1;
+    if (kind == kFifo || kind == kFifoWithReader) {
+      ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+      if (kind == kFifoWithReader) {
+        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+      }
+    } else if (kind == kDirectory) {
+      ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    } else {
+      path = "/dev/null";
+    }
+    {
+      OtherTraceFile trace(path);
+      EXPECT_FALSE(TraceErrorOn());
+      RecordingSink sink;
+      EXPECT_EQ(1, MapData(nullptr, 0, 1, sink).result);  // works on, its error line nowhere
+    }
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+    if (reader >= 0) {
+      char byte;
+      EXPECT_EQ(0, read(reader, &byte, 1)) << "something was written into the FIFO";
+      close(reader);
+    }
+  }
+}
+
+// A write of another thread under way when the library is detached: the
+// detach waits for it about a tenth of a second, no longer, and writes its
+// line; the file stays open for the writer.
+TEST(TraceFile, DetachWaitsForAWriteUnderWayAboutATenthOfASecond) {
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  {
+    OtherTraceFile trace(path);
+    TraceWrite("before\n");
+    TraceFlush();
+    const int fd = static_cast<int>(traceFile.load());
+    double waited = 0;
+    {
+      const TraceWriterInside stuck;  // as a thread held inside its write
+      const auto start = std::chrono::steady_clock::now();
+      TraceClose();
+      waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_NE(-1, fcntl(fd, F_GETFD)) << "closed under a writer";
+    }
+    EXPECT_GE(waited, 0.1);
+    EXPECT_LT(waited, 2.0);
+    close(fd);  // the writer's end: the process would close it
+  }
+  EXPECT_EQ("before\nDLL_PROCESS_DETACH: closing trace file.", StripStamps(ReadFile(path)));
+}
+
+// A thread whose trace buffer cannot be had (no memory for it): its lines
+// go out from the stack as they are made, and read as any thread's do.
+// Long texts are cut at the longest line's size.
+void TraceSomeLines() {
+  TraceWriteF("a line of %d\n", 1);
+  TraceErrorF("an error line of %s\n", "two");
+  TraceWrite("\nthree\n");
+  TraceWriteLongF("<%s>\n", std::string(5000, 'l').c_str());
+  TraceError((std::string(5000, 'e') + "\n").c_str());
+  std::vector<unsigned char> bytes(1000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+  PrintDump(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
+  TraceWriteF("%s\n", "last");
+}
+
+thread_local bool refuseTraceBuffers = false;
+
+TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
+  TraceCapture buffered;
+  std::thread([] {
+    TraceSomeLines();
+    TraceFlush();
+  }).join();
+  const std::string want = buffered.Text();
+
+  TraceCapture unbuffered;
+  std::string inFile;
+  std::thread([&] {
+    refuseTraceBuffers = true;
+    TraceSomeLines();
+    inFile = unbuffered.TextInFile();  // nothing waits for a boundary
+  }).join();
+  EXPECT_EQ(unbuffered.Text(), inFile);
+  // The dump's entry line shows the bytes' address, which differs; the
+  // text of 5000 bytes is cut at the most that the stack holds.
+  static const std::regex kPointer("ptr<@[^>]*>");
+  std::string expected = std::regex_replace(want, kPointer, "ptr<@>");
+  expected.replace(expected.find("eee"), 5001, std::string(kLongTraceLineSize, 'e'));
+  EXPECT_EQ(expected, std::regex_replace(inFile, kPointer, "ptr<@>"));
+}
+
+// A thread's lines that wait in its buffer when it ends go out then, and
+// its buffer is freed (the sanitizer and valgrind builds see a leak
+// otherwise).
+TEST(TraceBuffer, AThreadsLastLinesGoOutWhenItEnds) {
+  TraceCapture capture;
+  std::thread([] { TraceWriteF("left in the buffer %d\n", 7); }).join();
+  EXPECT_EQ("left in the buffer 7\n", capture.TextInFile());
 }
 
 // Threads that write at once: every line whole, each thread's lines in the
