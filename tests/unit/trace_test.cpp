@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <regex>
 #include <string>
@@ -268,9 +269,12 @@ TEST(TraceFile, OnAFullDiskDecodingGoesOnUnaffected) {
   std::signal(SIGXFSZ, oldHandler);
 }
 
-// How many write system calls the process has made, or -1 where the system
-// does not count them.
+// How many write system calls the process has made, or -1 where they
+// cannot be told from others: where the system does not count them, or
+// under valgrind, whose scheduler writes to a pipe of its own.
 long WriteCalls() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) return -1;
   std::FILE* io = std::fopen("/proc/self/io", "r");
   if (io == nullptr) return -1;
   long calls = -1;
@@ -407,11 +411,17 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
 
   TraceCapture unbuffered;
   std::string inFile;
+  bool refused = false;
   std::thread([&] {
     refuseTraceBuffers = true;
+    void* buffer = ::operator new(sizeof(char[kTraceBufferSize + 1]), std::nothrow);
+    refused = buffer == nullptr;
+    ::operator delete(buffer);
+    if (!refused) return;
     TraceSomeLines();
     inFile = unbuffered.TextInFile();  // nothing waits for a boundary
   }).join();
+  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (valgrind's takes its place)";
   EXPECT_EQ(unbuffered.Text(), inFile);
   // The dump's entry line shows the bytes' address, which differs; the
   // text of 5000 bytes is cut at the most that the stack holds.
