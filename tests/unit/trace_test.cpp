@@ -135,6 +135,33 @@ std::vector<std::string> SplitLines(const std::string& text) {
   return lines;
 }
 
+// A limit on the size of the files the process writes, as a full disk or
+// `ulimit -f` sets one, for the object's lifetime. The JVM ignores the
+// SIGXFSZ that a write past it raises; so does the test while it lasts.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_));
+  }
+  ~FileSizeLimit() {
+    Lift();
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  void Set(long bytes) {
+    struct rlimit limit = old_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  }
+  void Lift() { ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_)); }
+
+ private:
+  void (*handler_)(int);
+  struct rlimit old_;
+};
+
 // The file as the load hook opens it: emptied, appended to, not inherited
 // by programs the process starts, created as fopen's "w+" creates a file.
 TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedWithFopensPermissions) {
@@ -203,18 +230,13 @@ TEST(TraceFile, ALinkAtItsNameMeansNoTraceFile) {
 TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
   ScratchDir dir;
   const std::string path = dir / "WYNjni.trc";
-  // The JVM ignores SIGXFSZ; so does this test while it runs.
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
   {
+    FileSizeLimit limit;
     OtherTraceFile trace(path);
     TraceWrite("whole line 1\n");
     TraceFlush();
     const long whole = FileSize(path);
-    struct rlimit limit = old;
-    limit.rlim_cur = static_cast<rlim_t>(whole + 30);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    limit.Set(whole + 30);
     TraceWrite("cut line 2, longer than what fits\n");
     TraceWrite("lost line 3\n");
     TraceFlush();  // written in part, up to the limit
@@ -222,11 +244,10 @@ TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
     TraceWrite("lost line 4\n");
     TraceFlush();  // not written at all
     EXPECT_EQ(whole + 30, FileSize(path));
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    limit.Lift();
     TraceWrite("whole line 5\n");
     TraceFlush();
   }
-  std::signal(SIGXFSZ, oldHandler);
   const std::vector<std::string> lines = SplitLines(ReadFile(path));
   ASSERT_EQ(4u, lines.size());
   static const std::regex kStamp(R"(\[\d\d:\d\d:\d\d 0x[0-9a-f]{3,}\] .*)");
@@ -248,25 +269,17 @@ TEST(TraceFile, OnAFullDiskDecodingGoesOnUnaffected) {
   const MapOutcome want = MapData(b.bytes().data(), b.bytes().size(), 17, expected);
   ScratchDir dir;
   const std::string path = dir / "WYNjni.trc";
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-  {
-    OtherTraceFile trace(path);
-    ASSERT_TRUE(TraceErrorOn());
-    struct rlimit full = old;
-    full.rlim_cur = 0;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &full));
-    RecordingSink sink;
-    const MapOutcome got = MapData(b.bytes().data(), b.bytes().size(), 17, sink);
-    TraceFlush();
-    EXPECT_EQ(0, FileSize(path));
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
-    EXPECT_EQ(want.kind, got.kind);
-    EXPECT_EQ(want.result, got.result);
-    EXPECT_EQ(expected.calls, sink.calls);
-  }
-  std::signal(SIGXFSZ, oldHandler);
+  FileSizeLimit limit;
+  OtherTraceFile trace(path);
+  ASSERT_TRUE(TraceErrorOn());
+  limit.Set(0);
+  RecordingSink sink;
+  const MapOutcome got = MapData(b.bytes().data(), b.bytes().size(), 17, sink);
+  TraceFlush();
+  EXPECT_EQ(0, FileSize(path));
+  EXPECT_EQ(want.kind, got.kind);
+  EXPECT_EQ(want.result, got.result);
+  EXPECT_EQ(expected.calls, sink.calls);
 }
 
 // How many write system calls the process has made, or -1 where they
@@ -292,25 +305,20 @@ long WriteCalls() {
 TEST(TraceFile, TheCutLinesEndGoesOutWithTheNextLines) {
   ScratchDir dir;
   const std::string path = dir / "WYNjni.trc";
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
   long writes = -1;
   {
+    FileSizeLimit limit;
     OtherTraceFile trace(path);
-    struct rlimit limit = old;
-    limit.rlim_cur = 20;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    limit.Set(20);
     TraceWrite("cut line, longer than what fits\n");
     TraceFlush();
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    limit.Lift();
     ASSERT_EQ(20, FileSize(path));
     TraceWrite("next line\n");
     const long before = WriteCalls();
     TraceFlush();
     if (before >= 0) writes = WriteCalls() - before;
   }
-  std::signal(SIGXFSZ, oldHandler);
   const std::vector<std::string> lines = SplitLines(ReadFile(path));
   ASSERT_EQ(3u, lines.size());
   EXPECT_EQ(20u, lines[0].size());
