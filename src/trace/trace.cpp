@@ -25,10 +25,8 @@ constexpr char kDetachLine[] = "DLL_PROCESS_DETACH: closing trace file.";
 constexpr std::chrono::milliseconds kDetachWait{100};
 
 // This thread's buffer, allocated on its first line; null when there is no
-// memory for it, and then asked for again on the next line. Not inlined:
-// the platform's look-up of the thread's buffer is made once per line or
-// dump.
-[[gnu::noinline]] ThreadTrace* Mine() {
+// memory for it, and then asked for again on the next line.
+ThreadTrace* Mine() {
   ThreadTrace* t = static_cast<ThreadTrace*>(TraceThreadBuffer());
   if (t != nullptr) return t;
   t = new (std::nothrow) ThreadTrace;
@@ -163,8 +161,8 @@ void TraceOpen(const char* path) {
 void TraceClose() {
   const bool enabled = traceEnabled.load() != 0;
   // From here on a writer finds no file; one that took it before may still
-  // be writing. Its write is short: wait for it (a little), so that the
-  // detach line comes after it.
+  // be writing. Its write is short: wait for it, up to kDetachWait, so that
+  // the detach line comes after it.
   const TraceFileHandle file = traceFile.exchange(kNoTraceFile);
   if (file == kNoTraceFile) return;
   const auto deadline = std::chrono::steady_clock::now() + kDetachWait;
