@@ -1,7 +1,11 @@
 // Preloaded (LD_PRELOAD) into a child JVM by HeapJvmTest and TraceFileJvmTest:
 // malloc of WYN_FAIL_MALLOC_SIZE bytes ("N", or "N-M" for N to M) fails, as
-// when memory has run out; every other request goes to the C library's own
-// malloc, so free and realloc stay its.
+// when memory has run out, and the first refusal says so on standard error;
+// every other request goes to the C library's own malloc, so free and
+// realloc stay its.
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -12,6 +16,23 @@ namespace {
 
 size_t failFrom = 0;
 size_t failTo = 0;
+std::atomic<bool> told{false};
+
+// Writes "fail_malloc: refused N bytes" without allocating.
+void Tell(size_t size) {
+  char line[64] = "fail_malloc: refused ";
+  size_t n = sizeof "fail_malloc: refused " - 1;
+  char digits[24];
+  size_t d = 0;
+  do {
+    digits[d++] = static_cast<char>('0' + size % 10);
+    size /= 10;
+  } while (size != 0);
+  while (d > 0) line[n++] = digits[--d];
+  for (const char* p = " bytes\n"; *p != '\0'; ++p) line[n++] = *p;
+  ssize_t ignored = write(2, line, n);
+  (void)ignored;
+}
 
 __attribute__((constructor)) void ReadFailSize() {
   const char* size = std::getenv("WYN_FAIL_MALLOC_SIZE");
@@ -25,6 +46,7 @@ __attribute__((constructor)) void ReadFailSize() {
 
 extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) {
   if (failFrom != 0 && size >= failFrom && size <= failTo) {
+    if (!told.exchange(true)) Tell(size);
     errno = ENOMEM;
     return nullptr;
   }

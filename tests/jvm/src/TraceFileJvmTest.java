@@ -105,12 +105,17 @@ class TraceFileJvmTest {
         assertNotNull(allocator, "-Dwyn.failMalloc=LIBRARY is not set (tests/jvm/run.sh builds and sets it)");
         TestChildJvm.Launch launch = new TestChildJvm.Launch();
         launch.environment.put("LD_PRELOAD", allocator);
-        // A thread's buffer: 64 KiB of lines and a few bytes more.
-        launch.environment.put("WYN_FAIL_MALLOC_SIZE", "65537-65791");
-        assertTracedScenario("traced-no-buffer", launch);
+        // A thread's trace buffer on x86-64: 64 KiB of lines and its header
+        // (65,608 bytes; 65,600 when the buffer itself was thread-local).
+        // Near sizes that the JVM asks for itself (65,560 for a compiler's
+        // arena) are left alone.
+        launch.environment.put("WYN_FAIL_MALLOC_SIZE", "65600-65608");
+        TestChildJvm.Result r = assertTracedScenario("traced-no-buffer", launch);
+        assertTrue(r.stderr.contains("fail_malloc: refused 656"), "the buffer was refused: " + r.stderr);
     }
 
-    private static void assertTracedScenario(String name, TestChildJvm.Launch launch) throws Exception {
+    private static TestChildJvm.Result assertTracedScenario(String name, TestChildJvm.Launch launch)
+            throws Exception {
         Path dir = TestChildJvm.workDir(name, true);
         try {
             final int before = childTime();
@@ -151,6 +156,7 @@ class TraceFileJvmTest {
             TestTrace.assertRecords(name, expected, TestTrace.texts(records));
             assertFalse(content.endsWith("\n"), "the detach line is last and unterminated");
             assertStampsOf(records.subList(0, records.size() - 1), before, after);
+            return r;
         } finally {
             TestChildJvm.deleteTree(dir);
         }
