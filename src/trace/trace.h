@@ -65,9 +65,9 @@ void TraceOpen(const char* path);
 // Withdraws the file from all writers, writes the detach line (once a
 // write of another thread that is under way has ended, waiting for it up to
 // 0.1 s), and closes the file unless another thread is still writing to it,
-// as at a process's exit; then the process's end closes it. Lines that the calling thread has gathered
-// are not written (TraceFlush first): a thread that detaches the library is
-// inside no call of it.
+// as at a process's exit; then the process's end closes it. Lines that the
+// calling thread has gathered are not written (TraceFlush first): a thread
+// that detaches the library is inside no call of it.
 void TraceClose();
 // Switches tracing on for the rest of the process.
 void TraceEnable();

@@ -36,8 +36,9 @@ TraceFileHandle TraceFileOpen(const char* path) {
   // As fopen's "w+" opens it (created or emptied, shared for reading and
   // writing), but only a file on a disk is kept: a pipe or a device at the
   // name could hold up every write. It is emptied only once that is known.
-  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return kNoTraceFile;
   if (GetFileType(handle) != FILE_TYPE_DISK || !SetEndOfFile(handle)) {
     CloseHandle(handle);

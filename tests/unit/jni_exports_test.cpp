@@ -260,8 +260,9 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
   array.bytes = bytes;
   array.words = words;
   Report report(ReportClass());
-  const jint result = Java_WYNreport_mapData(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
-                                             reinterpret_cast<jobject>(&report), reportType);
+  const jint result =
+      Java_WYNreport_mapData(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
+                             reinterpret_cast<jobject>(&report), reportType);
   return {result, report.calls};
 }
 
@@ -271,7 +272,9 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
 std::vector<uint8_t> Locations(int entries, size_t arraySize) {
   ReplyBuilder b(32 + 260 * static_cast<size_t>(entries));
   b.Str(4, "WYNH_GETALLLOCS").Int(20, entries).Int(24, 3);
-  for (int k = 1; k <= entries; ++k) b.Str(32 + 260 * static_cast<size_t>(k - 1), "loc" + std::to_string(k));
+  for (int k = 1; k <= entries; ++k) {
+    b.Str(32 + 260 * static_cast<size_t>(k - 1), "loc" + std::to_string(k));
+  }
   return b.Resize(arraySize).bytes();
 }
 

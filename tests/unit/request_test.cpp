@@ -397,7 +397,8 @@ TEST(BuildRequest, TracingAskedForIsOnAfterARefusedRequestToo) {
       FakeCaller caller;
       if (c.nullText >= 0) caller.null[c.nullText] = true;
       caller.failAt = c.failAt;
-      EXPECT_EQ(c.nullText < 0 && c.failAt < 0 && c.type == 4 ? 0 : 1, Build(caller, c.type, trace));
+      const int want = c.nullText < 0 && c.failAt < 0 && c.type == 4 ? 0 : 1;
+      EXPECT_EQ(want, Build(caller, c.type, trace));
       EXPECT_EQ(trace ? 1 : 0, traceEnabled.load());
     }
   }
