@@ -110,17 +110,21 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
     static const uint8_t kNone[4] = {0, 0, 0, 0};
     return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink).result;
   }
-  // Of an array larger than the stack copy, only the reply that its length
-  // word announces is copied, or only the word when the array cannot hold
-  // that reply: the intake reads nothing more.
-  jsize copied = length;
-  if (length > kSmallReply) {
-    uint8_t word[4];
-    env->GetByteArrayRegion(reply, 0, 4, reinterpret_cast<jbyte*>(word));
-    const int32_t reportLen = wyn::LoadInt32LE(word);
-    copied = reportLen >= 4 && reportLen <= length ? reportLen : 4;
-  }
+  // An array up to the stack copy's size is copied whole, in one read. Of a
+  // larger one only the reply that its length word announces is copied, or
+  // only the word when the array cannot hold that reply: the intake reads
+  // nothing more. The word is read once and the copy begins with it, the
+  // rest copied after it: another thread that changes the array meanwhile
+  // cannot make the intake take a word that announces more than was copied.
   uint8_t small[kSmallReply];
+  if (length <= kSmallReply) {
+    env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
+    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink).result;
+  }
+  uint8_t word[4];
+  env->GetByteArrayRegion(reply, 0, 4, reinterpret_cast<jbyte*>(word));
+  const int32_t reportLen = wyn::LoadInt32LE(word);
+  const jsize copied = reportLen >= 4 && reportLen <= length ? reportLen : 4;
   std::unique_ptr<uint8_t[]> large;
   uint8_t* bytes = small;
   if (copied > kSmallReply) {
@@ -134,7 +138,8 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
     }
     bytes = large.get();
   }
-  env->GetByteArrayRegion(reply, 0, copied, reinterpret_cast<jbyte*>(bytes));
+  std::memcpy(bytes, word, sizeof word);
+  env->GetByteArrayRegion(reply, 4, copied - 4, reinterpret_cast<jbyte*>(bytes + 4));
   return wyn::MapData(bytes, static_cast<size_t>(length), reportType, sink).result;
 }
 
