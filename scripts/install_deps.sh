@@ -23,7 +23,7 @@ web=(libtomcat10-embed-java chromium chromium-driver)
 win=(g++-mingw-w64-i686 binutils-mingw-w64-i686 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
      wine64)
 test=(clang libclang-rt-14-dev llvm-14 libgtest-dev libgmock-dev libbenchmark-dev junit5
-      g++-multilib qemu-user valgrind python3 dpkg-dev curl xxd man-db lintian tomcat10
+      g++-multilib qemu-user valgrind python3 dpkg-dev curl xxd unzip man-db lintian tomcat10
       maven libmaven-install-plugin-java libmaven-compiler-plugin-java
       libmaven-resources-plugin-java libmaven-war-plugin-java)
 

@@ -20,6 +20,7 @@ steps=(
   "demo against the embedded server|bash tests/demo/run.sh"
   "web front end in Tomcat: pages, bad input, Chromium, load, 50 redeploys|bash tests/web/run.sh"
   "Debian package: build, lintian, install, load without flags, remove|bash tests/package/run.sh"
+  "Maven: the doc's install:install-file and its provided dependency in a WAR|bash tests/maven/run.sh"
   "Debian's tomcat10: the doc's deploy script, pages, three redeploys, removal|bash tests/tomcat10/run.sh"
   "install_deps.sh and demo.sh: a held package lock, no apt-get|bash tests/scripts/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
