@@ -16,6 +16,7 @@
 #   WYN_BUILD_DIR  build directory (default: build-pkg, configured when new)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-pkg}"
 doc="$root/docs/maven.md"
 
@@ -26,17 +27,6 @@ fi
 cmake --build "$build" -j2 --target wynjni_jar wynjni_docs >/dev/null
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "ok    $name"
-  else
-    failed=$((failed + 1)); echo "FAIL  $name"
-  fi
-}
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -74,7 +64,7 @@ installs() {
   done
   cmp -s "$dir/wynjni-$version.jar" "$work/opt/wynjni/share/java/wynjni.jar"
 }
-check "the doc's install:install-file puts jar, POM, sources and Javadoc into the repository" installs
+wyn_check "the doc's install:install-file puts jar, POM, sources and Javadoc into the repository" installs
 
 # What the snippet names is what the POM says.
 snippet_matches_pom() {
@@ -87,7 +77,7 @@ snippet_matches_pom() {
   done
   grep -q '<scope>provided</scope>' "$work/dependency.xml"
 }
-check "the doc's dependency has the POM's coordinates ($version) and scope provided" snippet_matches_pom
+wyn_check "the doc's dependency has the POM's coordinates ($version) and scope provided" snippet_matches_pom
 
 # web_app DIR DEPENDENCY_FILE: a web application with that dependency, built to a WAR.
 web_app() {
@@ -151,13 +141,13 @@ provided_stays_out() {
   grep -qx 'WEB-INF/classes/com/example/front/Version.class' "$work/provided/war.txt" &&
     ! grep -q 'wynjni' "$work/provided/war.txt" || { cat "$work/provided/war.txt"; return 1; }
 }
-check "a WAR built with the doc's dependency compiles against the jar and holds no copy of it" provided_stays_out
+wyn_check "a WAR built with the doc's dependency compiles against the jar and holds no copy of it" provided_stays_out
 compile_scope_copies() {
   grep -v '<scope>' "$work/dependency.xml" > "$work/compile.xml"
   web_app "$work/compile" "$work/compile.xml" || return 1
   grep -qx "WEB-INF/lib/wynjni-$version.jar" "$work/compile/war.txt" || { cat "$work/compile/war.txt"; return 1; }
 }
-check "without the scope, Maven copies the jar into WEB-INF/lib (the check sees it)" compile_scope_copies
+wyn_check "without the scope, Maven copies the jar into WEB-INF/lib (the check sees it)" compile_scope_copies
 
-echo "maven: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "maven: $wyn_passed passed, $wyn_failed failed"
+[ "$wyn_failed" -eq 0 ]

@@ -13,6 +13,7 @@
 #   WYN_BUILD_DIR  build directory (default: build-pkg, configured when new)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-pkg}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -30,17 +31,6 @@ multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mu
 deb="$build/wynjni_${version}_${arch}.deb"
 jni="/usr/lib/$multiarch/jni"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "ok    $name"
-  else
-    failed=$((failed + 1)); echo "FAIL  $name"
-  fi
-}
 
 work="$(mktemp -d)"
 installed_here=0
@@ -120,17 +110,17 @@ lintian_clean() {
   grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/  /'
   ! grep -q '^E: ' "$work/lintian.txt"
 }
-check "package layout (dpkg-deb -c)" layout
-check "package fields (dpkg-deb -f)" fields
-check "manual pages: gzip -9n, the version, rendered without warnings" man_pages
-check "/usr/share/doc/wynjni/copyright is machine-readable (DEP-5)" copyright
-check "/usr/share/doc/wynjni/changelog.gz: its latest entry is $version" changelog
+wyn_check "package layout (dpkg-deb -c)" layout
+wyn_check "package fields (dpkg-deb -f)" fields
+wyn_check "manual pages: gzip -9n, the version, rendered without warnings" man_pages
+wyn_check "/usr/share/doc/wynjni/copyright is machine-readable (DEP-5)" copyright
+wyn_check "/usr/share/doc/wynjni/changelog.gz: its latest entry is $version" changelog
 if command -v lintian >/dev/null; then
-  check "lintian: no error" lintian_clean
+  wyn_check "lintian: no error" lintian_clean
 else
-  echo "FAIL  lintian is not installed (scripts/install_deps.sh test)"; failed=$((failed + 1))
+  echo "FAIL  lintian is not installed (scripts/install_deps.sh test)"; wyn_failed=$((wyn_failed + 1))
 fi
-check "$jni is on the JVM's default java.library.path" default_library_path
+wyn_check "$jni is on the JVM's default java.library.path" default_library_path
 
 classes="$build/java/package_test"
 
@@ -162,20 +152,20 @@ if [ "$(id -u)" -eq 0 ]; then
   while read -r f; do [ -e "$f" ] && echo "$f"; done < "$work/paths.txt" > "$work/existed.txt" || true
   installed_here=1
   install_it() { dpkg -i "$deb" > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }; }
-  check "dpkg -i" install_it
+  wyn_check "dpkg -i" install_it
   loads_without_flags() {
     used_by_a_jvm /usr/share/java/wynjni.jar &&
       grep -qx "library: $jni/libWYNjni.so" "$work/jvm.txt" &&
       grep -qx "jar: /usr/share/java/wynjni-$version.jar" "$work/jvm.txt"
   }
-  check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
+  wyn_check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
   inspect_installed() {
     [ "$(/usr/bin/wyn-inspect --version)" = "wyn-inspect $version" ] &&
       /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt" &&
       /usr/bin/make_sample_replies "$work/samples/new" > /dev/null &&
       /usr/bin/wyn-inspect --type 6 "$work/samples/new/type06.bin" > "$work/inspect.txt"
   }
-  check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
+  wyn_check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
   # The help's way to take a reply out of a trace file gives back its bytes.
   help_recipe() {
     /usr/bin/wyn-inspect --help > "$work/help.txt" &&
@@ -185,14 +175,14 @@ if [ "$(id -u)" -eq 0 ]; then
                  n && NF >= 5 && $3 == " " {printf "%s", $2}' "$work/trace.txt" | xxd -r -p > "$work/back.bin" &&
       cmp "$work/back.bin" "$work/samples/new/type08.bin"
   }
-  check "wyn-inspect --help: the report types, and its trace recipe recovers a reply" help_recipe
+  wyn_check "wyn-inspect --help: the report types, and its trace recipe recovers a reply" help_recipe
   man_installed() { man -w wyn-inspect | grep -qx /usr/share/man/man1/wyn-inspect.1.gz; }
-  check "man -w wyn-inspect finds the installed page" man_installed
+  wyn_check "man -w wyn-inspect finds the installed page" man_installed
   remove_it() {
     dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
     ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"
   }
-  check "dpkg -P" remove_it
+  wyn_check "dpkg -P" remove_it
   nothing_left() {
     local left=0 f
     while read -r f; do
@@ -205,7 +195,7 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
     [ "$left" -eq 0 ]
   }
-  check "removal leaves nothing behind" nothing_left
+  wyn_check "removal leaves nothing behind" nothing_left
   installed_here=0
 else
   echo "note: not root, so the package is unpacked into a scratch root instead of installed"
@@ -214,8 +204,8 @@ else
     used_by_a_jvm "$work/root/usr/share/java/wynjni.jar" -Djava.library.path="$work/root$jni" &&
       grep -qx "library: $work/root$jni/libWYNjni.so" "$work/jvm.txt"
   }
-  check "a JVM loads the library from the unpacked package" scratch
+  wyn_check "a JVM loads the library from the unpacked package" scratch
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "package: $wyn_passed passed, $wyn_failed failed"
+[ "$wyn_failed" -eq 0 ]

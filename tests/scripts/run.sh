@@ -8,18 +8,8 @@
 #   tests/scripts/run.sh
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "ok    $name"
-  else
-    failed=$((failed + 1)); echo "FAIL  $name"
-  fi
-}
 
 work="$(mktemp -d)"
 holder_pid=""
@@ -90,7 +80,7 @@ waits_then_proceeds() {
     grep -q '^apt-get -o DPkg::Lock::Timeout=[0-9]* install -y -qq cmake g++ make openjdk-17-jdk-headless$' "$work/apt.txt" ||
     { show; return 1; }
 }
-check "install_deps waits while another process holds the package lock, then installs" waits_then_proceeds
+wyn_check "install_deps waits while another process holds the package lock, then installs" waits_then_proceeds
 
 gives_up() {
   hold_lock 30 || return 1
@@ -101,14 +91,14 @@ gives_up() {
     grep -q "gave up after 2 s (WYN_APT_LOCK_TIMEOUT): $lock, held by process $pid (flock $lock sleep 30)" "$work/out.txt" ||
     { show; return 1; }
 }
-check "install_deps gives up after WYN_APT_LOCK_TIMEOUT and names the process holding the lock" gives_up
+wyn_check "install_deps gives up after WYN_APT_LOCK_TIMEOUT and names the process holding the lock" gives_up
 
 fails_at_once() {
   install_deps 30 100
   [ "$status" -ne 0 ] && [ "$took" -lt 5 ] && ! grep -q waiting "$work/out.txt" &&
     [ "$(wc -l < "$work/apt.txt")" -eq 1 ] || { show; return 1; }
 }
-check "an apt-get failure with no lock held is not waited on or repeated" fails_at_once
+wyn_check "an apt-get failure with no lock held is not waited on or repeated" fails_at_once
 
 # A PATH of everything on this one but the names given.
 path_without() {  # path_without DIR NAME...
@@ -136,7 +126,7 @@ demo_names_missing_tool() {
     grep -qx '  cmake (3.21 or later)' "$work/out.txt" && ! grep -q 'javac\|make$\|compiler' "$work/out.txt" &&
     [ ! -e "$build" ] || { show; return 1; }
 }
-check "demo.sh without apt-get and without cmake names cmake, and builds nothing" demo_names_missing_tool
+wyn_check "demo.sh without apt-get and without cmake names cmake, and builds nothing" demo_names_missing_tool
 
 uses_tools_on_path() {
   PATH="$work/no-apt" timeout 60 bash "$root/scripts/install_deps.sh" demo > "$work/out.txt" 2>&1
@@ -145,7 +135,7 @@ uses_tools_on_path() {
   : > "$work/apt.txt"
   [ "$status" -eq 0 ] && grep -q 'using the compiler, CMake and JDK on the PATH' "$work/out.txt" || { show; return 1; }
 }
-check "without apt-get but with every build tool, install_deps lets the build go on" uses_tools_on_path
+wyn_check "without apt-get but with every build tool, install_deps lets the build go on" uses_tools_on_path
 
-echo "scripts: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "scripts: $wyn_passed passed, $wyn_failed failed"
+[ "$wyn_failed" -eq 0 ]

@@ -51,17 +51,6 @@ multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mu
 jni="/usr/lib/$multiarch/jni"
 deploy="$root/scripts/deploy-tomcat10.sh"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "ok    $name"
-  else
-    failed=$((failed + 1)); echo "FAIL  $name"
-  fi
-}
 
 work="$(mktemp -d)"
 chmod 755 "$work"
@@ -210,14 +199,14 @@ no_flags() {
   grep -qx 'deploy-tomcat10: JVM options added: none' "$work/install.txt" &&
     cmp -s /etc/default/tomcat10 "$work/saved.tomcat10"
 }
-check "with the package, /etc/default/tomcat10 is left as it was (no JVM flag)" no_flags
-check "Tomcat starts as its service does, on 127.0.0.1" start_tomcat "$work/tomcat-deb.log"
-check "the context file deploys /wyn" wait_for_deployments 1
-check "the pages answer with the sample server's data" pages_answer
-check "the library is loaded from $jni" library_from "$jni"
-check "Tomcat's own native library is still found on the default path" tomcat_native_found
+wyn_check "with the package, /etc/default/tomcat10 is left as it was (no JVM flag)" no_flags
+wyn_check "Tomcat starts as its service does, on 127.0.0.1" start_tomcat "$work/tomcat-deb.log"
+wyn_check "the context file deploys /wyn" wait_for_deployments 1
+wyn_check "the pages answer with the sample server's data" pages_answer
+wyn_check "the library is loaded from $jni" library_from "$jni"
+wyn_check "Tomcat's own native library is still found on the default path" tomcat_native_found
 trace_beside_logs() { [ -f /var/log/tomcat10/WYNjni.trc ] || { ls -la /var/log/tomcat10; return 1; }; }
-check "the trace file is opened in /var/log/tomcat10 (\$CATALINA_BASE/logs)" trace_beside_logs
+wyn_check "the trace file is opened in /var/log/tomcat10 (\$CATALINA_BASE/logs)" trace_beside_logs
 
 redeploy() {  # redeploy N HOW...: the Nth deployment answers after HOW
   local n="$1"
@@ -226,15 +215,15 @@ redeploy() {  # redeploy N HOW...: the Nth deployment answers after HOW
   "$@" || return 1
   wait_for_deployments "$n" && pages_answer
 }
-check "redeploy 1: the context file touched" redeploy 2 touch /etc/tomcat10/Catalina/localhost/wyn.xml
-check "redeploy 2: the WAR touched" redeploy 3 touch /var/lib/wynjni/wyn.war
+wyn_check "redeploy 1: the context file touched" redeploy 2 touch /etc/tomcat10/Catalina/localhost/wyn.xml
+wyn_check "redeploy 2: the WAR touched" redeploy 3 touch /var/lib/wynjni/wyn.war
 rerun() {
   bash "$deploy" install --deb "$deb" --war "$build/wyn-web.war" --monitor "127.0.0.1:$monitor_port" \
     > "$work/rerun.txt" 2>&1 || { cat "$work/rerun.txt"; return 1; }
   grep -q 'Tomcat redeploys /wyn by itself' "$work/rerun.txt" || { cat "$work/rerun.txt"; return 1; }
 }
-check "redeploy 3: the script run again with the WAR" redeploy 4 rerun
-check "no UnsatisfiedLinkError or SEVERE line in Tomcat's log (but its native library's version)" no_errors
+wyn_check "redeploy 3: the script run again with the WAR" redeploy 4 rerun
+wyn_check "no UnsatisfiedLinkError or SEVERE line in Tomcat's log (but its native library's version)" no_errors
 
 removed() {
   bash "$deploy" remove --purge --no-restart > "$work/remove.txt" 2>&1 || { cat "$work/remove.txt"; return 1; }
@@ -250,7 +239,7 @@ removed() {
     [ ! -e /etc/tomcat10/Catalina/localhost/wyn.xml ] && [ ! -e "$jni/libWYNjni.so" ] &&
     ! ls /usr/share/java/wynjni* /usr/share/doc/wynjni 2>/dev/null
 }
-check "remove --purge: /wyn is undeployed, the package purged, the files gone" removed
+wyn_check "remove --purge: /wyn is undeployed, the package purged, the files gone" removed
 stop_tomcat
 
 # Round 2: a `cmake --install` tree, which no JVM searches by itself.
@@ -269,16 +258,16 @@ path_kept() {
   grep -qxF "JAVA_OPTS=\"\${JAVA_OPTS} -Djava.library.path=$default:$lib2\"" /etc/default/tomcat10 ||
     { echo "  default path: $default"; tail -n 4 /etc/default/tomcat10; return 1; }
 }
-check "with a tree: JAVA_OPTS gets the JVM's default path, then $lib2" path_kept
-check "Tomcat starts again" start_tomcat "$work/tomcat-prefix.log"
-check "/wyn deploys and answers" eval 'wait_for_deployments 1 && pages_answer'
-check "the library is loaded from the tree" library_from "$lib2"
-check "Tomcat's own native library is still found beside it" tomcat_native_found
+wyn_check "with a tree: JAVA_OPTS gets the JVM's default path, then $lib2" path_kept
+wyn_check "Tomcat starts again" start_tomcat "$work/tomcat-prefix.log"
+wyn_check "/wyn deploys and answers" eval 'wait_for_deployments 1 && pages_answer'
+wyn_check "the library is loaded from the tree" library_from "$lib2"
+wyn_check "Tomcat's own native library is still found beside it" tomcat_native_found
 removed_again() {
   bash "$deploy" remove --no-restart > "$work/remove2.txt" 2>&1 || { cat "$work/remove2.txt"; return 1; }
   cmp -s /etc/default/tomcat10 "$work/saved.tomcat10" || { diff "$work/saved.tomcat10" /etc/default/tomcat10; return 1; }
 }
-check "remove takes its JVM options out of /etc/default/tomcat10 again" removed_again
+wyn_check "remove takes its JVM options out of /etc/default/tomcat10 again" removed_again
 stop_tomcat
 
 # What is left once the test's own changes are undone: nothing.
@@ -291,7 +280,7 @@ cleanup_and_compare() {
   diff "$keep" "$keep.after" > "$keep.diff" || { echo "  differs from before:"; head -n 20 "$keep.diff"; rm -f "$keep"*; return 1; }
   rm -f "$keep"*
 }
-check "nothing left behind: /etc/tomcat10, /var/lib/tomcat10, logs, cache, the package's folders" cleanup_and_compare
+wyn_check "nothing left behind: /etc/tomcat10, /var/lib/tomcat10, logs, cache, the package's folders" cleanup_and_compare
 
-echo "tomcat10: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "tomcat10: $wyn_passed passed, $wyn_failed failed"
+[ "$wyn_failed" -eq 0 ]
