@@ -171,9 +171,12 @@ public final class Wyn {
      * first request. Calling it again does nothing.
      *
      * @throws UnsatisfiedLinkError when the library is not found on
-     *     {@code java.library.path} or cannot be loaded; once that has
-     *     happened, every later call throws {@code NoClassDefFoundError}
-     *     ("Could not initialize class WYNservlet") until the JVM restarts
+     *     {@code java.library.path} (or at the file that
+     *     {@value #LIBRARY_FILE_PROPERTY} names) or cannot be loaded; once
+     *     that has happened, every later call throws
+     *     {@code NoClassDefFoundError} ("Could not initialize class
+     *     WYNservlet") until the JVM restarts
+     * @see #isAvailable()
      */
     public static void loadLibrary() {
         for (String name : NATIVE_CLASSES) {
@@ -551,5 +554,63 @@ public final class Wyn {
     @SuppressWarnings("unchecked")
     private static <T extends Throwable> T rethrow(Throwable t) throws T {
         throw (T) t;
+    }
+
+    // ------------------------------------------- whether the native library loads
+
+    /**
+     * The system property that names the native library's file, for a host
+     * where {@code java.library.path} cannot be set: an absolute path, for
+     * instance {@code -Dwynjni.library.file=/opt/wynjni/lib/libWYNjni.so}
+     * (on Windows, {@code C:\wyn\lib\WYNjni.dll}), which the library's
+     * classes load with {@code System.load}. A relative path fails to load
+     * ({@code UnsatisfiedLinkError: Expecting an absolute path of the
+     * library}). Without the property, or with it empty, the library is
+     * looked for by its name on {@code java.library.path}
+     * ({@code System.loadLibrary("WYNjni")}). It is read once, when the
+     * library is loaded: set it on the JVM's command line, or before the
+     * first call that needs the library.
+     */
+    public static final String LIBRARY_FILE_PROPERTY = "wynjni.library.file";
+
+    /**
+     * Whether the native library is loaded, or can be loaded now: for a front
+     * end that would rather show a page saying so than fail request by
+     * request. Loads the library if it is not loaded yet (so create the
+     * {@code logs} directory for a trace file first); the answer does not
+     * change afterwards, as a JVM does not load a library again once its
+     * classes have failed to.
+     *
+     * @return true when the library's native methods can be called
+     * @see #unavailabilityCause()
+     */
+    public static boolean isAvailable() {
+        return Availability.CAUSE == null;
+    }
+
+    /**
+     * Why the native library cannot be loaded, as {@link #isAvailable()}
+     * found it.
+     *
+     * @return the error, usually an {@link UnsatisfiedLinkError} that names
+     *     the path it was looked for on or the file that failed to load; null
+     *     when the library is available
+     */
+    public static Throwable unavailabilityCause() {
+        return Availability.CAUSE;
+    }
+
+    /** The outcome of loading the library once, kept: the JVM keeps it too. */
+    private static final class Availability {
+        static final Throwable CAUSE = probe();
+
+        private static Throwable probe() {
+            try {
+                loadLibrary();
+                return null;
+            } catch (LinkageError | SecurityException e) {
+                return e;
+            }
+        }
     }
 }
