@@ -8,7 +8,8 @@ ROOT is a checkout; CHECK one of:
   links     every relative link of the documents leads to a file or folder,
             and a link with '#' to a heading of its Markdown file
   scripts   every scripts/, tests/ or bench/ script that the documents name
-            (`bash scripts/demo.sh`, `tests/jvm/run.sh`, ...) exists
+            (`bash scripts/demo.sh`, `tests/jvm/run.sh`, ...) exists, and one
+            that they run without bash in front is executable
   paths     every path of the tree in code (`src/trace/trace.cpp`,
             `tests/data/layouts.txt`) exists
   promises  every reliability promise of docs/trace.md names a test file,
@@ -100,13 +101,43 @@ def check_links(root, docs):
     return faults
 
 
+def commands(text):
+    """The scripts the text runs without an interpreter in front: those at the
+    start of a line of a shell block (```sh), or after sudo, &&, ;, | or (,
+    and those that begin a piece of inline code with arguments after them."""
+    found, fenced, shell = set(), False, False
+    for line in text.splitlines():
+        if FENCE.match(line.strip()):
+            fenced = not fenced
+            shell = fenced and line.strip()[3:].strip() in ("sh", "bash", "shell", "console")
+            continue
+        if fenced:
+            pieces = [line] if shell else []
+        else:
+            pieces = [m.group(2) for m in INLINE_CODE.finditer(line)
+                      if re.search(r"\.(?:sh|py)\s+\S", m.group(2))]
+        for piece in pieces:
+            for m in SCRIPT.finditer(piece):
+                before = piece[:m.start()].rstrip()
+                if before == "" or re.search(r"(?:^|\s)(?:sudo|&&|;|\||\()$", before) \
+                        or before.endswith(("(", ";", "|")):
+                    found.add(m.group(1))
+    return found
+
+
 def check_scripts(root, docs):
     faults = []
     for doc in docs:
-        _, code = split(open(os.path.join(root, doc), encoding="utf-8").read())
+        text = open(os.path.join(root, doc), encoding="utf-8").read()
+        _, code = split(text)
         for script in sorted(set(SCRIPT.findall(code))):
             if not os.path.isfile(os.path.join(root, script)):
                 faults.append("%s: names %s, which does not exist" % (doc, script))
+        for script in sorted(commands(text)):
+            path = os.path.join(root, script)
+            if os.path.isfile(path) and not os.access(path, os.X_OK):
+                faults.append("%s: runs %s as a command, but it is not executable "
+                              "(bash %s, or make it executable)" % (doc, script, script))
     return faults
 
 
