@@ -97,10 +97,14 @@ class BadInputTest {
         assertEquals(404, http.get(quick).status);
         ExecutorService pool = Executors.newSingleThreadExecutor();
         try {
-            Future<Http.Page> held = pool.submit(() -> http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user="
-                    + FaultServer.SILENT));
+            final String silent = WebFixture.ONE_AT_A_TIME + "/report?type=6&user=" + FaultServer.SILENT;
+            Future<Http.Page> held = pool.submit(() -> http.get(silent));
             Http.Page busy = http.get(quick);
             for (int i = 0; i < 100 && busy.status != 503; i++) {
+                // The held request may itself have met a quick one's exchange
+                // and been turned away, or have ended at its deadline: hold
+                // the one exchange again.
+                if (held.isDone()) held = pool.submit(() -> http.get(silent));
                 Thread.sleep(20);
                 busy = http.get(quick);
             }
