@@ -28,22 +28,25 @@ class PagesTest {
         EXPECTED.put(1, "example.com/support/faq<br>.html#returns");
         EXPECTED.put(2, "nothing to show");
         EXPECTED.put(3, "<td>rtsp://media.example.com/live/news</td><td>HD</td>");
-        EXPECTED.put(4, "<th>Entries in all pages</th><td>12</td>");
-        EXPECTED.put(5, "<th>Location</th><td>Frankfurt, DE</td>");
+        EXPECTED.put(4, "<th>Entries in all pages (count)</th><td>12</td>");
+        EXPECTED.put(5, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
         EXPECTED.put(6, "<th>Sample interval (s)</th><td>300</td>");
-        EXPECTED.put(7, "<th>Location</th><td>Frankfurt, DE</td>");
-        EXPECTED.put(8, "<td>S\u00e3o Paulo, BR</td>");
-        EXPECTED.put(9, "<td>https://api.example.net/v2/status</td><td>api</td>");
-        EXPECTED.put(12, "<th>Sympathy count</th><td>2</td>");
-        EXPECTED.put(13, "<td>New York, US</td><td>Example Telecom</td>");
-        EXPECTED.put(14, "<td>New York, US</td><td>Example Telecom</td>");
-        EXPECTED.put(15, "<td>New York, US</td><td>Example Telecom</td>");
+        EXPECTED.put(7, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
+        EXPECTED.put(8, ">S\u00e3o Paulo, BR</a></td>");
+        EXPECTED.put(9, ">https://api.example.net/v2/status</a></td><td>api</td>");
+        EXPECTED.put(12, "<th>Sympathy count (count)</th><td>2</td>");
+        EXPECTED.put(13, ">New York, US</a></td><td>Example Telecom</td>");
+        EXPECTED.put(14, ">New York, US</a></td><td>Example Telecom</td>");
+        EXPECTED.put(15, ">New York, US</a></td><td>Example Telecom</td>");
         EXPECTED.put(16, "<th>Provider</th><td>Rhein Carrier</td>");
-        EXPECTED.put(17, "<th>Locations</th><td>6</td>");
-        EXPECTED.put(18, "<td>https://shop.example.com/cart/checkout?step=2&amp;currency=EUR</td>");
+        EXPECTED.put(17, "<th>Locations (count)</th><td>6</td>");
+        EXPECTED.put(18, ">https://shop.example.com/cart/checkout?step=2&amp;currency=EUR</a></td>");
         EXPECTED.put(20, "<th>Collector</th><td>wyn-sample-01</td>");
-        EXPECTED.put(21, "<th>Sympathy count</th><td>2</td>");
+        EXPECTED.put(21, "<th>Sympathy count (count)</th><td>2</td>");
     }
+
+    /** The report types with a time series, and the series of their chart. */
+    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 16, 3);
 
     static Iterable<Integer> reportTypes() {
         return EXPECTED.keySet();
@@ -96,14 +99,15 @@ class PagesTest {
         return java.util.Arrays.asList(
                 Arguments.of("/report?type=6&url=" + Http.enc("http://unknown.example/"), "URL_NOT_FOUND"),
                 Arguments.of("/report?type=6&location=Atlantis", "LOC_NOT_FOUND"),
-                Arguments.of("/report?type=9&user=mallory", "USER_NOT_FOUND"),
+                Arguments.of("/report?type=9&user=mallory&as=sysadmin", "USER_NOT_FOUND"),
                 Arguments.of("/report?type=4&continue=7", "FAIL_BAD_CONTIX"));
     }
 
     @ParameterizedTest(name = "{1}")
     @MethodSource("statusReplies")
     void statusRepliesAreReadableMessages(String path, String status) throws Exception {
-        Http.Page page = WebFixture.get().http().get(path);
+        Http http = path.endsWith("&as=sysadmin") ? WebFixture.get().http("sysadmin") : WebFixture.get().http();
+        Http.Page page = http.get(path.replace("&as=sysadmin", ""));
         assertEquals(404, page.status, page.toString());
         assertEquals("error", page.kind());
         assertTrue(page.message().contains("(" + status + ")"), page.toString());
@@ -111,7 +115,7 @@ class PagesTest {
 
     @Test
     void addAndRemoveAMonitoredUrl() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         String url = "https://status.example.org/health?probe=1&x=\u00e9";
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "add-url");
@@ -120,7 +124,7 @@ class PagesTest {
         Http.Page added = http.post("/manage", form);
         assertEquals(200, added.status, added.toString());
         assertTrue(added.message().contains("was added to the URLs monitored for &quot;bob&quot;"), added.toString());
-        assertTrue(http.get("/report?type=9&user=bob").body.contains("<td>" + url.replace("&", "&amp;") + "</td>"));
+        assertTrue(http.get("/report?type=9&user=bob").body.contains(">" + url.replace("&", "&amp;") + "</a></td>"));
 
         Http.Page again = http.post("/manage", form);
         assertEquals(200, again.status);
@@ -136,7 +140,7 @@ class PagesTest {
 
     @Test
     void removeAUser() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "remove-user");
         form.put("user", "guest");
