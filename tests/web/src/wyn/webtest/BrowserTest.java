@@ -49,8 +49,8 @@ class BrowserTest {
     /** Logs in with the login form, as the user of a sample account; the browser stays on the page asked for. */
     private static void login(String path, String user) throws Exception {
         browser.open(base + path);
-        Object who = browser.script("var e = document.getElementById('who'); return e === null ? null : e.textContent;");
-        if (who != null && !((String) who).startsWith(user + " ")) {
+        Object before = browser.script("var e = document.getElementById('who'); return e === null ? null : e.textContent;");
+        if (before != null && !((String) before).startsWith(user + " ")) {
             logout();
             browser.open(base + path);
         }
@@ -59,13 +59,19 @@ class BrowserTest {
             browser.type(browser.find("input[name=password]"), WebFixture.get().web.password(user));
             browser.click(browser.find("#login"));
         }
-        assertEquals(user, ((String) browser.script("return document.getElementById('who').textContent;"))
-                .split(" ")[0]);
+        // The login answers with a redirect to the page asked for: wait for that page.
+        Object who = null;
+        for (int i = 0; i < 100 && who == null; i++) {
+            who = browser.script("var e = document.getElementById('who'); return e === null ? null : e.textContent;");
+            if (who == null) Thread.sleep(50);
+        }
+        assertEquals(user + " ", who == null ? null : ((String) who).substring(0, user.length() + 1));
     }
 
     private static void logout() throws Exception {
         browser.click(browser.find("#logout"));
-        assertEquals("login", browser.script("return document.body.dataset.page;"));
+        for (int i = 0; i < 100 && !"login".equals(page()); i++) Thread.sleep(50);
+        assertEquals("login", page());
     }
 
     private static String page() throws Exception {

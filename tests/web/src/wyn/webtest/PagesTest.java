@@ -95,6 +95,53 @@ class PagesTest {
         assertEquals(24, entries);
     }
 
+    @Test
+    void previousNextAndAllPages() throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page first = http.get("/report?type=6&scroll=10");
+        assertFalse(first.body.contains("id=\"previous\""), "a previous page of the first");
+        assertTrue(first.body.contains("<a id=\"all\" href=\"/report?type=6&amp;location="), first.toString());
+        Http.Page second = http.get("/report?type=6&scroll=10&continue=11");
+        // the previous page of the second is the first: no continuation index
+        assertTrue(second.body.contains("<a id=\"previous\" rel=\"prev\" href=\"/report?type=6&amp;location="
+                + "Frankfurt%2C+DE&amp;url=http%3A%2F%2Fwww.example.com%2F&amp;param=0&amp;scroll=10\">"), second.toString());
+        // the next page remembers the second, so that its previous page is the second again
+        assertTrue(second.body.contains("&amp;continue=21&amp;back=11\">next page</a>"), second.toString());
+        Http.Page third = http.get("/report?type=6&scroll=10&continue=21&back=11");
+        assertTrue(third.body.contains("&amp;continue=11\">previous page</a>"), third.toString());
+        assertFalse(third.body.contains("id=\"next\""), third.toString());
+
+        Http.Page all = http.get("/report?type=6&scroll=10&all=1");
+        assertTrue(all.body.contains("<p id=\"result\">24 entries in all 3 pages.</p>"), all.toString());
+        assertFalse(all.body.contains("id=\"next\""), all.toString());
+        assertTrue(all.body.contains("data-points=\"24\""), "the chart of all pages: " + all);
+        for (String bad : new String[] {"&back=0", "&back=1,x", "&back=%D9%A1", "&all=2", "&refresh=7", "&refresh=-60"}) {
+            assertEquals(400, http.get("/report?type=6" + bad).status, bad);
+        }
+    }
+
+    @Test
+    void theFormsOfferTheServersListsAndTheLinksGoToTheReports() throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page page = http.get("/report?type=6&refresh=300");
+        assertTrue(page.body.contains("<meta http-equiv=\"refresh\" content=\"300\">"), page.toString());
+        assertTrue(page.body.contains("<option value=\"300\" selected>"), page.toString());
+        assertTrue(page.body.contains("list=\"locations\"") && page.body.contains("list=\"urls\""), page.toString());
+        assertTrue(page.body.contains("<datalist id=\"locations\"><option value=\"New York, US\">"), page.toString());
+        assertTrue(page.body.contains("<option value=\"https://shop.example.com/cart/checkout?step=2&amp;currency=EUR\">"),
+                page.toString());
+        assertFalse(page.body.contains("intranet.example.net"), "bob's URLs offered to alice");
+        assertTrue(page.body.contains("id=\"updated\">Updated at ") && page.body.contains(" UTC."), page.toString());
+        // A URL of the list links to its response-time report; a location of the alerts to its own.
+        Http.Page urls = http.get("/report?type=9");
+        assertTrue(urls.body.contains("<a class=\"url\" href=\"/report?type=6&amp;url=https%3A%2F%2Fapi.example.net"
+                + "%2Fv2%2Fstatus\">https://api.example.net/v2/status</a>"), urls.toString());
+        Http.Page alerts = http.get("/report?type=12");
+        assertTrue(alerts.body.contains("<a class=\"location\" href=\"/report?type=6&amp;location="), alerts.toString());
+        assertTrue(alerts.body.contains("<td class=\"n status bad\" title=\"503 Service Unavailable"), alerts.toString());
+        assertTrue(alerts.body.contains("<dt class=\"status bad\">503</dt>"), alerts.toString());
+    }
+
     static Iterable<Arguments> statusReplies() {
         return java.util.Arrays.asList(
                 Arguments.of("/report?type=6&url=" + Http.enc("http://unknown.example/"), "URL_NOT_FOUND"),
