@@ -117,14 +117,25 @@ class BadInputTest {
         assertEquals(404, http.get(quick).status);
         ExecutorService pool = Executors.newSingleThreadExecutor();
         try {
-            Future<Http.Page> held = pool.submit(() -> http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user="
-                    + FaultServer.SILENT));
+            // The held request itself finds the front end busy while one of the quick ones below is under
+            // way: it asks again until it is the exchange the front end waits on.
+            Future<Http.Page> held = pool.submit(() -> {
+                Http.Page page;
+                do {
+                    page = http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user=" + FaultServer.SILENT);
+                } while (page.status == 503);
+                return page;
+            });
             Http.Page busy = http.get(quick);
-            for (int i = 0; i < 100 && busy.status != 503; i++) {
+            // Until the held exchange ends (its 5 s deadline), the front end is busy once it has begun.
+            while (busy.status != 503 && !held.isDone()) {
                 Thread.sleep(20);
                 busy = http.get(quick);
             }
-            assertEquals(503, busy.status, busy.toString());
+            if (busy.status != 503) {
+                Http.Page h = held.get(30, TimeUnit.SECONDS);
+                throw new AssertionError("never busy; the held request answered " + h);
+            }
             assertEquals("2", busy.retryAfter);
             assertTrue(busy.message().contains("as many requests as it sends at once"), busy.toString());
             assertNoInternals(busy);
