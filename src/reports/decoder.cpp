@@ -38,12 +38,10 @@ MapOutcome DecoderFrame::Exit(MapOutcome outcome) const {
   return outcome;
 }
 
-bool EndsListAtBadUrl(int32_t k, int32_t urlLen) {
-  // A shorter URL length ends the list.
-  constexpr int32_t kMinUrlLen = 10;
-  if (urlLen >= kMinUrlLen) return false;
+void TraceBadUrl(int32_t k, int32_t urlLen) {
   TraceErrorF("bad URL idx<%d> urlLen=%d\n", k, urlLen);
-  return true;
 }
+
+void ReportSink::EndList(int32_t k, int32_t urlLen) { TraceBadUrl(k, urlLen); }
 
 }  // namespace wyn

@@ -8,6 +8,9 @@ namespace {
 
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The longest text whose kind is worked out by converting it: any reply text.
+constexpr size_t kMaxConverted = 512;
+
 // Length of the valid sequence at p (at most `left` bytes), 0 if invalid.
 // Modified UTF-8: U+0000 as C0 80, characters above U+FFFF as two 3-byte
 // surrogates; no 4-byte forms, no other overlong forms.
@@ -49,6 +52,45 @@ bool IsPlainAscii(const char* bytes, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
     if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
+
+// Length of the well-formed standard UTF-8 sequence at p (at most `left`
+// bytes), 0 if there is none.
+size_t StandardSequenceAt(const unsigned char* p, size_t left) {
+  const unsigned char c = p[0];
+  if (c <= 0x7F) return 1;
+  // The second byte's range depends on the first; the others are 80..BF.
+  unsigned char lo = 0x80, hi = 0xBF;
+  size_t n;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // overlong below
+    if (c == 0xED) hi = 0x9F;  // the surrogates above
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
+  }
+  if (left < n || p[1] < lo || p[1] > hi) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (!IsContinuation(p[i])) return 0;
+  }
+  return n;
+}
+
+// Whether the conversion gives every byte as the character of its value.
+bool ConvertsToLatin1(const char* bytes, size_t length) {
+  uint16_t units[kMaxConverted];
+  if (length > kMaxConverted) return false;
+  if (ConvertToUtf16(bytes, length, units) != length) return false;
+  for (size_t i = 0; i < length; ++i) {
+    if (units[i] != static_cast<unsigned char>(bytes[i])) return false;
   }
   return true;
 }
@@ -109,6 +151,30 @@ size_t ConvertToUtf16(const char* bytes, size_t length, uint16_t* out) {
     i += n;
   }
   return units;
+}
+
+bool IsStandardUtf8(const char* bytes, size_t length) {
+  if (IsPlainAscii(bytes, length)) return true;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  size_t i = 0;
+  while (i < length) {
+    const size_t n = StandardSequenceAt(p + i, length - i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+JavaTextKind JavaTextKindOf(const char* bytes, size_t length) {
+  if (IsPlainAscii(bytes, length)) return JavaTextKind::kLatin1;
+  if (IsStandardUtf8(bytes, length)) return JavaTextKind::kUtf8;
+  // Valid modified UTF-8 that is not standard (a C0 80, a surrogate) goes
+  // to NewStringUTF; anything else is converted, and may come out as its
+  // Latin-1 reading.
+  if (!IsModifiedUtf8(bytes, length) && ConvertsToLatin1(bytes, length)) {
+    return JavaTextKind::kLatin1;
+  }
+  return JavaTextKind::kNative;
 }
 
 }  // namespace wyn

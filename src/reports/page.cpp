@@ -103,7 +103,7 @@ MapOutcome ProcessPopPageData(const Reply& reply, ReportSink& sink) {
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
         const int32_t urlLen = reply.Int32At(at + kUrlLen);
-        if (EndsListAtBadUrl(k, urlLen)) return EntryStep::kEnd;
+        if (calls.EndsAtBadUrl(k, urlLen)) return EntryStep::kEnd;
         const Text url = reply.TextAt(at + kUrl, kUrlWidth);
         const int32_t useCount = reply.Int32At(at + kUseCount);
         const int32_t totalResponseTime = reply.Int32At(at + kTotalResponseTime);

@@ -20,10 +20,12 @@ constexpr size_t kMaxTextWidth = 320;
 // A field that holds its NUL is used where it lies, without a copy; only a
 // field without one is copied here and terminated. So a Text must not
 // outlive the bytes it was made from (the reply, within one decode).
+// Either way it remembers where its field lies, so that a describing sink
+// can tell Java where in the reply the text is.
 class Text {
  public:
   Text() : str_(bytes_) { bytes_[0] = '\0'; }
-  Text(const uint8_t* field, size_t width) {
+  Text(const uint8_t* field, size_t width) : field_(field) {
     if (width > kMaxTextWidth) width = kMaxTextWidth;
     const void* nul = std::memchr(field, 0, width);
     if (nul != nullptr) {
@@ -40,6 +42,7 @@ class Text {
   Text& operator=(const Text& other) {
     if (this == &other) return *this;
     size_ = other.size_;
+    field_ = other.field_;
     if (other.str_ == other.bytes_) {
       std::memcpy(bytes_, other.bytes_, size_ + 1);
       str_ = bytes_;
@@ -50,10 +53,14 @@ class Text {
   }
   const char* c_str() const { return str_; }
   size_t size() const { return size_; }
+  // The field's first byte, where the text's bytes lie; null for the
+  // empty text made without a field.
+  const uint8_t* field() const { return field_; }
 
  private:
   const char* str_;
   size_t size_ = 0;
+  const uint8_t* field_ = nullptr;
   char bytes_[kMaxTextWidth + 1];
 };
 
