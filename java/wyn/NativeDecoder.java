@@ -98,7 +98,7 @@ final class NativeDecoder {
      *     null when there are none
      */
     private static native Object[] describe(byte[] reply, int reportType, Object report,
-            int[] description);
+            int[] description, int descriptionLength);
 
     /**
      * Writes an "Error: " line where {@code mapData} would: after the report
@@ -132,7 +132,7 @@ final class NativeDecoder {
         }
         Calls calls = new Calls(box, kept, d, reply);
         try {
-            calls.strings = describe(reply, reportType, report, d);
+            calls.strings = describe(reply, reportType, report, d, d.length);
             // Too small: once more with the size it said, which another
             // thread changing the length word may make wrong again; then
             // with the size no reply of the array's length can exceed.
@@ -144,7 +144,7 @@ final class NativeDecoder {
                             + " library are not of one version");
                 }
                 calls.d = new int[need];
-                calls.strings = describe(reply, reportType, report, calls.d);
+                calls.strings = describe(reply, reportType, report, calls.d, need);
             }
         } catch (Throwable t) {
             calls.release();

@@ -18,10 +18,13 @@ namespace {
 static_assert(sizeof(jint) == sizeof(int32_t), "a description is written as it is");
 
 // The caller's int array; nothing is written past its end.
+// The caller's int array, of `capacity` ints as Java gives it (asking the
+// VM costs a call into it): SetIntArrayRegion checks the bounds all the
+// same, so a wrong capacity can only leave an exception pending.
 class IntArrayOut final : public wyn::DescriptionOut {
  public:
-  IntArrayOut(JNIEnv* env, jintArray array)
-      : env_(env), array_(array), capacity_(static_cast<size_t>(env->GetArrayLength(array))) {}
+  IntArrayOut(JNIEnv* env, jintArray array, jint capacity)
+      : env_(env), array_(array), capacity_(capacity > 0 ? static_cast<size_t>(capacity) : 0) {}
 
   bool Write(size_t at, const int32_t* ints, size_t n) override {
     if (at > capacity_ || n > capacity_ - at) return false;
@@ -61,7 +64,8 @@ constexpr jint kListEnded = 2;
 }  // namespace
 
 // Decodes `reply` for `reportType`. With tracing on, as mapData does, into
-// `report`; else into a description of the calls in `description`, whose
+// `report`; else into a description of the calls in `description` (of
+// `descriptionLength` ints), whose
 // header says which (describe.h). A reply that cannot be of the type
 // (reply_type.h) is refused first, either way. Returns the strings of the
 // texts that Java cannot make itself, or null when there are none. An
@@ -70,23 +74,25 @@ constexpr jint kListEnded = 2;
 WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass /*caller*/,
                                                                jbyteArray reply, jint reportType,
                                                                jobject report,
-                                                               jintArray description) {
+                                                               jintArray description,
+                                                               jint descriptionLength) {
   using namespace wyn::description;
   const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   if (description == nullptr) return nullptr;
-  IntArrayOut out(env, description);
-  const wyn::ReplyCopy copy(env, reply, reportType);
-  if (!copy.ok()) {
-    wyn::DescribeWithoutCalls(out, wyn::MapOutcome::kRefused, 1, 0, {});
-    return nullptr;
-  }
-  const wyn::TypeCheck check = wyn::CheckReplyType(copy.data(), copy.arrayLength(), reportType);
-  if (check.Refuses()) {
-    wyn::DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
-    return nullptr;
-  }
+  IntArrayOut out(env, description, descriptionLength);
   if (wyn::TraceWriteOn()) {
-    // The trace lines sit between the calls: only mapData's path writes them so.
+    // The trace lines sit between the calls, and the reply is dumped whole:
+    // only mapData's path writes them so.
+    const wyn::ReplyCopy copy(env, reply, reportType);
+    if (!copy.ok()) {
+      wyn::DescribeWithoutCalls(out, wyn::MapOutcome::kRefused, 1, kCallsMade, {});
+      return nullptr;
+    }
+    const wyn::TypeCheck check = wyn::CheckReplyType(copy.data(), copy.arrayLength(), reportType);
+    if (check.Refuses()) {
+      wyn::DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
+      return nullptr;
+    }
     wyn::JniReportSink sink(env, report);
     const wyn::MapOutcome outcome =
         wyn::MapData(copy.data(), copy.arrayLength(), reportType, sink);
@@ -95,8 +101,17 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
     }
     return nullptr;
   }
-  wyn::DescribingSink sink(copy.data(), copy.copied(), out);
-  const wyn::MapOutcome outcome = wyn::MapData(copy.data(), copy.arrayLength(), reportType, sink);
+  wyn::ReplyWindow window(env, reply);
+  const wyn::TypeCheck check = wyn::CheckReplyType(window.first(), window.arrayLength(), reportType);
+  if (check.Refuses()) {
+    wyn::DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
+    return nullptr;
+  }
+  wyn::DescribingSink sink(window.length(), out);
+  const wyn::MapOutcome outcome =
+      window.windowed() != nullptr
+          ? wyn::MapData(*window.windowed(), window.arrayLength(), reportType, sink)
+          : wyn::MapData(window.first(), window.arrayLength(), reportType, sink);
   sink.Finish(outcome, check);
   if (sink.TooSmall() || sink.StringCount() == 0) return nullptr;
   return MakeStrings(env, sink);

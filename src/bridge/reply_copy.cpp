@@ -8,22 +8,33 @@
 
 namespace wyn {
 
+namespace {
+
+const uint8_t kNoWord[4] = {0, 0, 0, 0};
+
+// How many bytes of an array of `length` (at least 4) bytes the intake may
+// read: all of them up to `whole` bytes; of a longer array, the reply that
+// its length word announces, or only the word when the array cannot hold
+// that reply. A word read to decide is left in `word`.
+jsize BytesToRead(JNIEnv* env, jbyteArray array, jsize length, jsize whole, uint8_t word[4]) {
+  if (length <= whole) return length;
+  env->GetByteArrayRegion(array, 0, 4, reinterpret_cast<jbyte*>(word));
+  const int32_t reportLen = LoadInt32LE(word);
+  return reportLen >= 4 && reportLen <= length ? reportLen : 4;
+}
+
+}  // namespace
+
 ReplyCopy::ReplyCopy(JNIEnv* env, jbyteArray reply, int32_t reportType) {
-  static const uint8_t kNone[4] = {0, 0, 0, 0};
   if (reply == nullptr) return;
   const jsize length = env->GetArrayLength(reply);
   arrayLength_ = static_cast<size_t>(length);
   if (length < 4) {
-    data_ = kNone;
+    data_ = kNoWord;
     return;
   }
-  jsize copied = length;
-  uint8_t word[4] = {0, 0, 0, 0};
-  if (length > kSmallReply) {
-    env->GetByteArrayRegion(reply, 0, 4, reinterpret_cast<jbyte*>(word));
-    const int32_t reportLen = LoadInt32LE(word);
-    copied = reportLen >= 4 && reportLen <= length ? reportLen : 4;
-  }
+  uint8_t word[4];
+  const jsize copied = BytesToRead(env, reply, length, kSmallReply, word);
   uint8_t* bytes = small_;
   if (copied > kSmallReply) {
     large_.reset(new (std::nothrow) uint8_t[static_cast<size_t>(copied)]);
@@ -41,7 +52,35 @@ ReplyCopy::ReplyCopy(JNIEnv* env, jbyteArray reply, int32_t reportType) {
   // Another thread may have changed the word since it was read.
   if (length > kSmallReply) std::memcpy(bytes, word, sizeof word);
   data_ = bytes;
-  copied_ = static_cast<size_t>(copied);
+}
+
+ReplyWindow::ReplyWindow(JNIEnv* env, jbyteArray reply)
+    : env_(env), array_(reply), reply_(nullptr, 0) {
+  if (reply == nullptr) return;
+  const jsize length = env->GetArrayLength(reply);
+  arrayLength_ = static_cast<size_t>(length);
+  if (length < 4) {
+    first_ = kNoWord;
+    return;
+  }
+  const jsize read = BytesToRead(env, reply, length, kWindow, word_);
+  length_ = static_cast<size_t>(read);
+  const jsize first = read < kWindow ? read : kWindow;
+  env->GetByteArrayRegion(reply, 0, first, reinterpret_cast<jbyte*>(window_));
+  if (length > kWindow) std::memcpy(window_, word_, sizeof word_);
+  first_ = window_;
+  if (read > kWindow) {
+    static_assert(kWindow >= Reply::kMinWindow, "the window holds any header and any entry");
+    reply_ = Reply(window_, sizeof window_, length_, *this);
+    windowed_ = true;
+  }
+}
+
+void ReplyWindow::CopyOut(size_t offset, size_t size, uint8_t* out) {
+  env_->GetByteArrayRegion(array_, static_cast<jsize>(offset), static_cast<jsize>(size),
+                           reinterpret_cast<jbyte*>(out));
+  // The length word stays the one that sized the reply.
+  for (size_t i = offset; i < 4 && i < offset + size; ++i) out[i - offset] = word_[i];
 }
 
 }  // namespace wyn

@@ -137,6 +137,7 @@ MapOutcome DecodeList(const ListLayout& layout, const Reply& reply, ReportSink& 
   if (!header(calls, count)) return frame.Refuse();
   for (int32_t k = 1; k <= count; ++k) {
     const size_t at = layout.firstEntry + static_cast<size_t>(k - 1) * layout.entrySize;
+    reply.Bring(at, layout.entrySize);
     const EntryStep step = entry(calls, k, at);
     if (step == EntryStep::kFailed) return frame.Refuse();
     if (step == EntryStep::kEnd) break;

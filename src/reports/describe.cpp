@@ -11,9 +11,8 @@ namespace {
 
 using namespace description;
 
-void WriteHeader(DescriptionOut& out, int32_t outcome, int32_t result, size_t end, int32_t flags,
-                 const TypeCheck& check, int32_t listEndAt, int32_t listEndUrlLen) {
-  int32_t header[kFirstCall] = {};
+void FillHeader(int32_t* header, int32_t outcome, int32_t result, size_t end, int32_t flags,
+                const TypeCheck& check, int32_t listEndAt, int32_t listEndUrlLen) {
   header[kOutcome] = outcome;
   header[kResult] = result;
   header[kEnd] = static_cast<int32_t>(end);
@@ -23,7 +22,6 @@ void WriteHeader(DescriptionOut& out, int32_t outcome, int32_t result, size_t en
   header[kTypeEntrySize] = check.entrySize;
   header[kListEndAt] = listEndAt;
   header[kListEndUrlLen] = listEndUrlLen;
-  out.Write(0, header, kFirstCall);
 }
 
 }  // namespace
@@ -48,15 +46,15 @@ bool DescribingSink::Call(Slot slot, std::initializer_list<Arg> args) {
 }
 
 void DescribingSink::PutText(const Text& text, int32_t* at) {
-  const uintptr_t field = reinterpret_cast<uintptr_t>(text.field());
-  const uintptr_t start = reinterpret_cast<uintptr_t>(reply_);
-  const bool inReply = text.field() != nullptr && field >= start &&
-                       text.size() <= length_ && field - start <= length_ - text.size();
-  const JavaTextKind kind = inReply ? JavaTextKindOf(text.c_str(), text.size())
+  const size_t offset = text.offset();
+  const bool inReply = offset != Text::kNotInReply && text.size() <= length_ &&
+                       offset <= length_ - text.size();
+  const JavaTextKind kind = inReply ? text.ascii() ? JavaTextKind::kLatin1
+                                                   : JavaTextKindOfNonAscii(text.c_str(), text.size())
                             : text.size() == 0 ? JavaTextKind::kLatin1
                                                : JavaTextKind::kNative;
   if (kind != JavaTextKind::kNative) {
-    at[0] = inReply ? static_cast<int32_t>(field - start) : 0;
+    at[0] = inReply ? static_cast<int32_t>(offset) : 0;
     at[1] = static_cast<int32_t>(text.size()) | static_cast<int32_t>(kind) << kKindShift;
     return;
   }
@@ -75,22 +73,34 @@ void DescribingSink::EndList(int32_t k, int32_t urlLen) {
 }
 
 void DescribingSink::Flush() {
-  if (used_ == 0) return;
   if (!tooSmall_ && !out_.Write(flushed_, chunk_, used_)) tooSmall_ = true;
   flushed_ += used_;
   used_ = 0;
 }
 
 size_t DescribingSink::Finish(const MapOutcome& outcome, const TypeCheck& check) {
-  Flush();
-  WriteHeader(out_, outcome.kind, outcome.result, flushed_, tooSmall_ ? kTooSmall : 0, check,
-              listEndAt_, listEndUrlLen_);
-  return flushed_;
+  // A description that fits one chunk goes out in one write, its header
+  // first; a longer one has its header written over the room left for it.
+  const size_t end = flushed_ + used_;
+  if (flushed_ == 0) {
+    FillHeader(chunk_, outcome.kind, outcome.result, end, 0, check, listEndAt_, listEndUrlLen_);
+    if (out_.Write(0, chunk_, used_)) return end;
+    tooSmall_ = true;
+  } else {
+    Flush();
+  }
+  int32_t header[kFirstCall];
+  FillHeader(header, outcome.kind, outcome.result, end, tooSmall_ ? kTooSmall : 0, check,
+             listEndAt_, listEndUrlLen_);
+  out_.Write(0, header, kFirstCall);
+  return end;
 }
 
 void DescribeWithoutCalls(DescriptionOut& out, int32_t outcome, int32_t result, int32_t flags,
                           const TypeCheck& check) {
-  WriteHeader(out, outcome, result, kFirstCall, flags, check, 0, 0);
+  int32_t header[kFirstCall];
+  FillHeader(header, outcome, result, kFirstCall, flags, check, 0, 0);
+  out.Write(0, header, kFirstCall);
 }
 
 }  // namespace wyn

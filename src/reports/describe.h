@@ -72,10 +72,9 @@ class DescriptionOut {
 
 class DescribingSink final : public ReportSink {
  public:
-  // `reply` is the bytes the decoder reads: spans are offsets from it, and
-  // a text outside [reply, reply + length) is not a span.
-  DescribingSink(const uint8_t* reply, size_t length, DescriptionOut& out)
-      : reply_(reply), length_(length), out_(out) {}
+  // `length`: the reply's. A text is a span of the reply when it was read
+  // from a field of it that lies within those bytes.
+  DescribingSink(size_t length, DescriptionOut& out) : length_(length), out_(out) {}
 
   // The report object's interface has the methods: Java's compiler saw to it.
   bool Bind(const Method& /*header*/, const Method* /*entry*/) override { return true; }
@@ -110,12 +109,13 @@ class DescribingSink final : public ReportSink {
   void PutText(const Text& text, int32_t* at);
   void Flush();
 
-  const uint8_t* reply_;
   size_t length_;
   DescriptionOut& out_;
   int32_t chunk_[kChunk];
-  size_t used_ = 0;
-  size_t flushed_ = description::kFirstCall;  // where chunk_[0] goes
+  // The chunk begins with the room for the header until it is first
+  // written out.
+  size_t used_ = description::kFirstCall;
+  size_t flushed_ = 0;  // where chunk_[0] goes
   bool tooSmall_ = false;
   int32_t listEndAt_ = 0;
   int32_t listEndUrlLen_ = 0;

@@ -31,31 +31,6 @@ size_t ModifiedSequenceAt(const unsigned char* p, size_t left) {
   return 0;
 }
 
-// Whether bytes[0, length) is ASCII without a NUL, eight bytes at a time:
-// such a text is modified UTF-8 as it stands, and almost every reply text is.
-bool IsPlainAscii(const char* bytes, size_t length) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  // A byte from 0x80 up sets its high bit in `word`; a zero byte sets it in
-  // `word - kOnes`.
-  const auto plain = [&](size_t at) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    return ((word | (word - kOnes)) & kHighBits) == 0;
-  };
-  if (length >= 8) {
-    for (size_t i = 0; i + 8 < length; i += 8) {
-      if (!plain(i)) return false;
-    }
-    return plain(length - 8);  // the last eight bytes, overlapping or not
-  }
-  for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0 || c >= 0x80) return false;
-  }
-  return true;
-}
-
 // Length of the well-formed standard UTF-8 sequence at p (at most `left`
 // bytes), 0 if there is none.
 size_t StandardSequenceAt(const unsigned char* p, size_t left) {
@@ -158,6 +133,10 @@ bool IsStandardUtf8(const char* bytes, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   size_t i = 0;
   while (i < length) {
+    if (p[i] < 0x80) {  // the common case first
+      ++i;
+      continue;
+    }
     const size_t n = StandardSequenceAt(p + i, length - i);
     if (n == 0) return false;
     i += n;
@@ -165,8 +144,7 @@ bool IsStandardUtf8(const char* bytes, size_t length) {
   return true;
 }
 
-JavaTextKind JavaTextKindOf(const char* bytes, size_t length) {
-  if (IsPlainAscii(bytes, length)) return JavaTextKind::kLatin1;
+JavaTextKind JavaTextKindOfNonAscii(const char* bytes, size_t length) {
   if (IsStandardUtf8(bytes, length)) return JavaTextKind::kUtf8;
   // Valid modified UTF-8 that is not standard (a C0 80, a surrogate) goes
   // to NewStringUTF; anything else is converted, and may come out as its

@@ -10,8 +10,34 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace wyn {
+
+// Whether bytes[0, length) is ASCII without a NUL, eight bytes at a time:
+// such a text is modified UTF-8 as it stands, and almost every reply text is.
+inline bool IsPlainAscii(const char* bytes, size_t length) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  // A byte from 0x80 up sets its high bit in `word`; a zero byte sets it in
+  // `word - kOnes`.
+  const auto plain = [&](size_t at) {
+    uint64_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    return ((word | (word - kOnes)) & kHighBits) == 0;
+  };
+  if (length >= 8) {
+    for (size_t i = 0; i + 8 < length; i += 8) {
+      if (!plain(i)) return false;
+    }
+    return plain(length - 8);  // the last eight bytes, overlapping or not
+  }
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c == 0 || c >= 0x80) return false;
+  }
+  return true;
+}
 
 // Whether bytes[0, length) is valid modified UTF-8 that NewStringUTF may be
 // given as it stands. A NUL byte is not (a text ends at its NUL).
@@ -33,7 +59,10 @@ enum class JavaTextKind : int32_t {
   kUtf8 = 1,    // standard UTF-8, which Java's decoder reads as the rules above do
   kNative = 2,  // only the rules above read it so (modified UTF-8 only, or converted)
 };
-JavaTextKind JavaTextKindOf(const char* bytes, size_t length);
+JavaTextKind JavaTextKindOfNonAscii(const char* bytes, size_t length);
+inline JavaTextKind JavaTextKindOf(const char* bytes, size_t length) {
+  return IsPlainAscii(bytes, length) ? JavaTextKind::kLatin1 : JavaTextKindOfNonAscii(bytes, length);
+}
 
 }  // namespace wyn
 

@@ -16,6 +16,14 @@ inline int32_t LoadInt32LE(const uint8_t* p) {
   return out;
 }
 
+// The eight bytes at p as one little-endian word: the byte at p is its
+// lowest.
+inline uint64_t LoadUint64LE(const uint8_t* p) {
+  uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
 inline void StoreInt32LE(uint8_t* p, int32_t value) {
   uint32_t v;
   std::memcpy(&v, &value, sizeof v);
