@@ -83,7 +83,7 @@ final class NativeDecoder {
     private static final ThreadLocal<Object[]> DESCRIPTIONS = new ThreadLocal<Object[]>();
 
     static {
-        Wyn.loadLibrary();
+        System.loadLibrary("WYNjni");
     }
 
     private NativeDecoder() {}
