@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the library, the floor library, the Java classes and the core
+# Builds the library, the floor library, the Java benchmarks and the core
 # benchmark in build-bench/, then runs the benchmarks (the core, the JVM
 # harness, the method-ID cache across class-loader turns) and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
@@ -39,13 +39,9 @@ esac
 bash "$root/scripts/install_deps.sh"
 
 cmake -S "$root" --preset bench -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build_dir" --target WYNjni wynjni_jar wynfloor core_bench make_sample_replies -j2
-
-classes="$build_dir/bench-classes"
-rm -rf "$classes"
-mkdir -p "$classes"
+cmake --build "$build_dir" --target WYNjni wynfloor core_bench make_sample_replies java_bench -j2
 # Against the jar as shipped (Java 8 class files): the API's figures are a front end's.
-javac -nowarn -cp "$build_dir/wynjni.jar" -d "$classes" "$root"/bench/java/*.java
+class_path="$(cat "$build_dir/java/bench.classpath")"
 
 echo "== machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "== $(uname -srm), $(date -u '+%Y-%m-%d %H:%M UTC'), build $build_type"
@@ -75,7 +71,7 @@ if [ "$jvm" -eq 1 ]; then
   # and flags serve every variant.
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$build_dir/wynjni.jar:$classes" WynBench "$@"
+    -cp "$class_path" WynBench "$@"
 fi
 
 if [ "$redeploy" -eq 1 ]; then
@@ -83,5 +79,5 @@ if [ "$redeploy" -eq 1 ]; then
   echo "== JVM: the method-ID cache across class-loader turns"
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$build_dir/wynjni.jar:$classes" RedeployBench "${redeploy_args[@]}"
+    -cp "$class_path" RedeployBench "${redeploy_args[@]}"
 fi

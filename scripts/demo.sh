@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the library and wynjni.jar, compiles the demo against the jar, then
-# runs it: an embedded sample monitoring server on a loopback port, asked for
-# all 21 report types through the library's API.
+# Builds the library and wynjni.jar, and the demo against the jar, then runs
+# it: an embedded sample monitoring server on a loopback port, asked for all
+# 21 report types through the library's API.
 #
 #   scripts/demo.sh [--trace] [--html FILE] [--quiet]
 #   scripts/demo.sh --web [--port N]
@@ -39,30 +39,26 @@ fi
 bash "$root/scripts/install_deps.sh" "$([ "$web" -eq 1 ] && echo web || echo demo)"
 
 cmake -S "$root" --preset demo -B "$build" >/dev/null
-cmake --build "$build" --target WYNjni wynjni_jar -j2
+build="$(cd "$build" && pwd)"
 
 if [ "$web" -eq 1 ]; then
-  bash "$root/web/build.sh" "$build"
-  build="$(cd "$build" && pwd)"
+  cmake --build "$build" --target WYNjni java_web_war java_web_server -j2
   mkdir -p "$build/web-run"
   cd "$build/web-run"
-  # The container's class path holds Tomcat, wynjni.jar and the launcher; the WAR holds the
-  # web application only. The --add-opens flags are those of Tomcat's own scripts.
+  # The container's class path holds Tomcat, wynjni.jar, the launcher and the sample server;
+  # the WAR holds the web application only. The --add-opens flags are those of Tomcat's own
+  # scripts.
   exec java -Djava.library.path="$build" \
     --add-opens=java.base/java.lang=ALL-UNNAMED --add-opens=java.base/java.io=ALL-UNNAMED \
     --add-opens=java.base/java.util=ALL-UNNAMED --add-opens=java.base/java.util.concurrent=ALL-UNNAMED \
     --add-opens=java.rmi/sun.rmi.transport=ALL-UNNAMED \
-    -cp "/usr/share/java/tomcat10-embed-core.jar:$build/wynjni.jar:$build/web/server-classes" \
+    -cp "$(cat "$build/java/web_server.classpath")" \
     wyn.webserver.WebServer --war "$build/wyn-web.war" --port "$port"
 fi
 
 # The demo is a front end like any other: compiled against wynjni.jar, with the report
-# classes it shares with the web front end.
-classes="$build/demo-classes"
-rm -rf "$classes"
-mkdir -p "$classes"
-find "$root/java/wyn/demo" "$root/java/wyn/table" -name '*.java' > "$build/demo-sources.txt"
-javac -encoding UTF-8 -cp "$build/wynjni.jar" -d "$classes" @"$build/demo-sources.txt"
+# classes it shares with the web front end and the sample server it starts.
+cmake --build "$build" --target WYNjni java_demo -j2
 
 # A relative --html path means relative to where the script was started.
 args=()
@@ -82,5 +78,5 @@ done
 run="$build/demo-run"
 mkdir -p "$run"
 cd "$run"
-exec java -Djava.library.path="$build" -cp "$build/wynjni.jar:$classes" wyn.demo.Demo \
+exec java -Djava.library.path="$build" -cp "$(cat "$build/java/demo.classpath")" wyn.demo.Demo \
   ${args[@]+"${args[@]}"}

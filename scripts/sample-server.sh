@@ -5,21 +5,16 @@
 #   scripts/sample-server.sh [--port N] [--quiet]
 #
 # It listens on 127.0.0.1:N (default: a port the system picks), prints that
-# address, then one line per request it answers (not with --quiet). It needs
-# only a JDK: the server is plain Java and does not use the library.
-# Compiles into build-demo/sample-server-classes (WYN_DEMO_BUILD overrides
-# build-demo).
+# address, then one line per request it answers (not with --quiet). The
+# server is plain Java and does not use the library; it is built in
+# build-demo/java/sample_server (WYN_DEMO_BUILD overrides build-demo).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${WYN_DEMO_BUILD:-$root/build-demo}"
 
 bash "$root/scripts/install_deps.sh" demo
 
-classes="$build/sample-server-classes"
-rm -rf "$classes"
-mkdir -p "$classes"
-demo="$root/java/wyn/demo"
-javac -encoding UTF-8 -d "$classes" \
-  "$demo/SampleServer.java" "$demo/SampleMonitor.java" "$demo/Request.java" "$demo/Record.java"
+cmake -S "$root" --preset demo -B "$build" >/dev/null
+cmake --build "$build" --target java_sample_server -j2 >/dev/null
 
-exec java -cp "$classes" wyn.demo.SampleServer "$@"
+exec java -cp "$(cat "$build/java/sample_server.classpath")" wyn.sample.SampleServer "$@"

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test layer: unit tests (also under the
 # sanitizers, under valgrind and as a 32-bit build), the library in real
-# JVMs (JDK 17 and 25) with -Xcheck:jni, the fuzz targets, the Windows DLLs
-# (static checks, and the x86-64 one under Wine), the demo, the web front end
-# in Tomcat and the Debian package. Exits non-zero if any step fails.
+# JVMs (JDK 17 and 25) with -Xcheck:jni, the leak check, the fuzz targets,
+# the Windows DLLs (static checks, and the x86-64 one under Wine), the demo,
+# the web front end in Tomcat and the Debian package. Exits non-zero if any step fails.
 #
 # JDK 25 is used where it is installed (WYN_JDK25_HOME, default
 # /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
@@ -15,6 +15,7 @@ bash scripts/install_deps.sh || exit 1
 steps=(
   "unit tests|bash scripts/unit.sh"
   "JVM tests (JDK 17, and 25 where installed; -Xcheck:jni)|bash tests/jvm/run.sh"
+  "leak check: every report type decoded 100,000 times, resident memory flat|bash tests/leak/run.sh"
   "demo against the embedded server|bash tests/demo/run.sh"
   "web front end in Tomcat: pages, bad input, Chromium, load, 50 redeploys|bash tests/web/run.sh"
   "Debian package: build, install, load without flags, remove|bash tests/package/run.sh"

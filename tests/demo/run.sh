@@ -10,26 +10,27 @@
 # Environment:
 #   WYN_BUILD_DIR  build directory of the library (default: build-demo, the
 #                  one scripts/demo.sh uses); configured when new, and the
-#                  library is brought up to date in it either way
-#   JUNIT_JAR      JUnit console launcher (Debian package junit5)
+#                  library, the demo and its tests are brought up to date in
+#                  it either way
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-demo}"
-junit="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
+# A JNI checker's line, or any other warning, fails the demo.
+warnings="warning|$(wyn_jni_checker)"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" --preset demo -B "$build" >/dev/null
 fi
-cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
+cmake --build "$build" --target WYNjni java_demo java_demo_tests -j2 >/dev/null
 build="$(cd "$build" && pwd)"
-[ -f "$junit" ] || { echo "demo test: $junit missing; run scripts/install_deps.sh" >&2; exit 1; }
+# The demo as scripts/demo.sh runs it; the tests with JUnit and the test support besides.
+demo_cp="$(cat "$build/java/demo.classpath")"
+tests_cp="$(cat "$build/java/demo_tests.classpath")"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/classes" "$work/run"
-jar="$build/wynjni.jar"
-find "$root/java/wyn/demo" "$root/java/wyn/table" "$root/tests/demo" -name '*.java' > "$work/sources.txt"
-javac -encoding UTF-8 -cp "$junit:$jar" -d "$work/classes" @"$work/sources.txt"
+mkdir -p "$work/run"
 
 passed=0
 failed=0
@@ -47,8 +48,10 @@ check() {  # check NAME COMMAND...
 
 # The sample server alone.
 server_tests() {
-  timeout 120 java -jar "$junit" -cp "$work/classes:$jar" --select-class wyn.demo.SampleServerTest \
-    --disable-banner --details=summary > "$work/junit.txt" 2>&1 || { cat "$work/junit.txt"; return 1; }
+  timeout 120 java -cp "$tests_cp" org.junit.platform.console.ConsoleLauncher \
+    --select-package wyn.sample --fail-if-no-tests --disable-banner --details=summary \
+    > "$work/junit.txt" 2>&1 ||
+    { cat "$work/junit.txt"; return 1; }
 }
 check "sample server tests" server_tests
 
@@ -56,28 +59,24 @@ check "sample server tests" server_tests
 # request through the library until it is terminated. The test ends it;
 # timeout ends it in any case.
 sample_server_alone() {
-  local log="$work/server.txt" pid port="" i
-  WYN_DEMO_BUILD="$work/server-build" timeout 120 bash "$root/scripts/sample-server.sh" --port 0 \
+  local log="$work/server.txt" pid port
+  WYN_DEMO_BUILD="$build" timeout 120 bash "$root/scripts/sample-server.sh" --port 0 \
     > "$log" 2>&1 &
   pid=$!
-  for i in $(seq 1 600); do
-    port="$(sed -n 's/^Sample monitoring server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' "$log")"
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  port="$(wyn_wait_for_port "$log" 's/^Sample monitoring server listening on 127\.0\.0\.1:\([0-9]*\).*/\1/p' \
+    "$pid" 60)"
   if [ -z "$port" ]; then
     echo "  the server did not start:"; cat "$log"; kill "$pid" 2>/dev/null; wait "$pid"; return 1
   fi
   local ok=0
   timeout 60 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
-    -cp "$jar:$work/classes" wyn.demo.SampleServerClient "$port" > "$work/client.txt" 2>&1 || ok=1
+    -cp "$tests_cp" wyn.demo.SampleServerClient "$port" > "$work/client.txt" 2>&1 || ok=1
   kill -TERM "$pid" 2>/dev/null
   local status=0
   wait "$pid" || status=$?
   cat "$work/client.txt"
   [ "$ok" -eq 0 ] || { echo "  client failed"; cat "$log"; return 1; }
-  ! grep -qiE "warning|FATAL ERROR in native method" "$work/client.txt" || return 1
+  ! grep -qiE "$warnings" "$work/client.txt" || return 1
   # Terminated, not timed out (124), after answering the client's requests.
   [ "$status" -eq 143 ] || { echo "  server exit status $status"; cat "$log"; return 1; }
   grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" .* -> [0-9]* bytes$' "$log" &&
@@ -91,7 +90,7 @@ check "sample server alone (scripts/sample-server.sh)" sample_server_alone
 cd "$work/run"
 set +e
 timeout 180 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
-  -cp "$jar:$work/classes" wyn.demo.Demo --trace --quiet > "$work/out.txt" 2> "$work/err.txt"
+  -cp "$demo_cp" wyn.demo.Demo --trace --quiet > "$work/out.txt" 2> "$work/err.txt"
 status=$?
 set -e
 
@@ -99,7 +98,7 @@ demo_exit() {
   [ "$status" -eq 0 ] || { echo "  demo exit status $status"; cat "$work/out.txt" "$work/err.txt"; return 1; }
 }
 no_jni_warnings() {
-  ! grep -i -E "warning|FATAL ERROR in native method" "$work/out.txt" "$work/err.txt"
+  ! grep -i -E "$warnings" "$work/out.txt" "$work/err.txt"
 }
 every_type_as_expected() {
   grep -q "every result as expected" "$work/out.txt" || return 1

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds libWYNjni and wynjni.jar (with its sources and Javadoc jars),
-# compiles the JVM tests against the jar, and runs them in real JVMs under
+# Builds libWYNjni and wynjni.jar (with its sources and Javadoc jars), and
+# the JVM tests against the jar, and runs them in real JVMs under
 # -Xcheck:jni: once on the default JDK 17 and once on JDK 25 when it is
 # installed. The tests use the jar as a front end would, the API's from a
 # named package; some check the jar itself (wyn.jar, wyn.version and
@@ -17,49 +17,33 @@
 #   WYN_JDK17_HOME    the default JDK (default: the JDK of javac on PATH)
 #   WYN_JDK25_HOME    JDK 25 (default: /usr/lib/jvm/temurin-25-jdk-amd64)
 #   WYN_REQUIRE_JDK25 1: fail when JDK 25 is missing instead of skipping it
-#   JUNIT_JAR         JUnit console launcher (Debian package junit5)
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$ROOT/tests/lib.sh"
 DEFAULT_BUILD_DIR="$ROOT/build-jvm"
 BUILD_DIR="${WYN_BUILD_DIR:-$DEFAULT_BUILD_DIR}"
-JUNIT_JAR="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
-JDK25_HOME="${WYN_JDK25_HOME:-/usr/lib/jvm/temurin-25-jdk-amd64}"
-if [ -z "${WYN_JDK17_HOME:-}" ]; then
-  WYN_JDK17_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
-fi
-JDK17_HOME="$WYN_JDK17_HOME"
+JDK17_HOME="$(wyn_jdk17_home)"
+JDK25_HOME="$(wyn_jdk25_home)"
+# What the JNI checker prints.
+JNI_CHECKER="$(wyn_jni_checker)"
 
-# What the JNI checker prints (keep in step with TestChildJvm.JNI_CHECKER).
-JNI_CHECKER='WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity'
-JNI_CHECKER+='|JNI call made|Calling other JNI functions'
-
-[ -f "$JUNIT_JAR" ] || { echo "run.sh: $JUNIT_JAR not found (scripts/install_deps.sh installs junit5)" >&2; exit 2; }
-
-echo "=== Building libWYNjni in $BUILD_DIR"
+echo "=== Building libWYNjni, wynjni.jar and the tests in $BUILD_DIR"
 if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S "$ROOT" --preset jvm -B "$BUILD_DIR" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs reuse_on_close -j2
+cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs reuse_on_close wyn_fail_malloc \
+  java_jvm_tests -j2
 [ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"  # the tests run elsewhere
 JAR="$BUILD_DIR/wynjni.jar"
 [ -f "$JAR" ] || { echo "run.sh: $JAR was not built" >&2; exit 2; }
 VERSION="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")"
-
 # An allocator that refuses one size, preloaded into a child JVM (HeapJvmTest).
 FAIL_MALLOC="$BUILD_DIR/libwyn_fail_malloc.so"
-"${CXX:-c++}" -shared -fPIC -O2 -o "$FAIL_MALLOC" "$ROOT/tests/jvm/native/fail_malloc.cpp"
-
-echo "=== Compiling tests/jvm/ against wynjni.jar $VERSION"
-CLASSES="$BUILD_DIR/jvm-classes"
-rm -rf "$CLASSES"
-mkdir -p "$CLASSES"
-find "$ROOT/tests/jvm" -name '*.java' | sort > "$BUILD_DIR/jvm-sources.txt"
-"$JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -Xlint:-options -d "$CLASSES" \
-  -cp "$JUNIT_JAR:$JAR" @"$BUILD_DIR/jvm-sources.txt"
-# The expectations shared with the Windows test program, as resources data/*.
-cp -r "$ROOT/tests/data" "$CLASSES/data"
+# The tests against the jar, with JUnit and the test support (and tests/data in it).
+CLASSES="$BUILD_DIR/java/jvm_tests"
+CLASS_PATH="$(cat "$BUILD_DIR/java/jvm_tests.classpath")"
 
 declare -a SUMMARY=()
 FAILED=0
@@ -75,7 +59,7 @@ run_tests() {
   set +e
   (cd "$work" && "$home/bin/java" -Xcheck:jni --enable-native-access=ALL-UNNAMED \
       -Djava.library.path="$BUILD_DIR" -Dwyn.jar="$JAR" -Dwyn.version="$VERSION" \
-      -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$JUNIT_JAR:$JAR:$CLASSES" \
+      -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$CLASS_PATH" \
       org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
       --details=tree --details-theme=ascii --fail-if-no-tests --scan-class-path "$CLASSES") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}

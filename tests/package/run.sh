@@ -17,7 +17,9 @@ build="${WYN_BUILD_DIR:-$root/build-pkg}"
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" --preset package -B "$build" >/dev/null
 fi
+# The package's files, and the Java 8 program that uses them.
 cmake --build "$build" -j2 >/dev/null
+cmake --build "$build" --target java_package_test -j2 >/dev/null
 build="$(cd "$build" && pwd)"
 rm -f "$build"/wynjni_*.deb
 (cd "$build" && cpack -G DEB > "$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
@@ -78,15 +80,13 @@ check "package layout (dpkg-deb -c)" layout
 check "package fields (dpkg-deb -f)" fields
 check "$jni is on the JVM's default java.library.path" default_library_path
 
-mkdir -p "$work/classes"
-javac --release 8 -Xlint:-options -encoding UTF-8 -cp "$build/wynjni.jar" -d "$work/classes" \
-  "$root/tests/package/example/pkg/PackagedLibrary.java"
+classes="$build/java/package_test"
 
 # used_by_a_jvm JAR [JVM FLAGS...]
 used_by_a_jvm() {
   local jar="$1"
   shift
-  (cd "$work" && java "$@" -cp "$jar:$work/classes" example.pkg.PackagedLibrary) > "$work/jvm.txt" 2>&1 ||
+  (cd "$work" && java "$@" -cp "$jar:$classes" example.pkg.PackagedLibrary) > "$work/jvm.txt" 2>&1 ||
     { cat "$work/jvm.txt"; return 1; }
   cat "$work/jvm.txt"
   grep -qx "version: $version" "$work/jvm.txt" &&

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
@@ -72,14 +71,6 @@ std::string ByLocCall(const ByLoc& e) {
          N(e.goodSampleCt) + ")";
 }
 
-// The fields in the reply's order.
-std::string ByLocLine(int k, const ByLoc& e) {
-  return "Idx[" + N(k) + "] location[" + e.location + "] ispName[" + e.ispName +
-         "] minRespTime=" + N(e.minRespTime) + " maxRespTime=" + N(e.maxRespTime) +
-         " avgRespTime=" + N(e.avgRespTime) + " totSampleCt=" + N(e.totSampleCt) +
-         " goodSampleCt=" + N(e.goodSampleCt) + "\n";
-}
-
 TEST(ProcessAvailabilityByLocs, ReportTypes13And14DecodeAlike) {
   const ReplyBuilder reply = ByLocsReply(kByLocs);
   const std::vector<uint8_t>& bytes = reply.bytes();
@@ -100,103 +91,6 @@ TEST(ProcessAvailabilityByLocs, ReportTypes13And14DecodeAlike) {
   EXPECT_EQ(calls[0], calls[1]);
   EXPECT_EQ(lines[0], lines[1]);
 }
-
-// Report by URL (type 18).
-constexpr size_t kByUrlEntrySize = 288;
-
-struct ByUrl {
-  std::string url;
-  int32_t minRespTime, maxRespTime, avgRespTime, totSampleCt, goodSampleCt, pctAvalbl;
-};
-
-const std::vector<ByUrl> kByUrls = {
-    {Pad("http://one.example/", 260, 'u'), 10, 90, 40, 12, 11, 91},
-    {"http://two.example/", 310, 390, 340, 312, 311, 391},
-    {"http://three.example/?q", 410, 490, 440, 412, 411, 491},
-};
-
-ReplyBuilder ByUrlReply(const std::vector<ByUrl>& entries) {
-  ReplyBuilder reply(kFirstEntry + entries.size() * kByUrlEntrySize);
-  reply.Str(4, "BY_URL_REPORT__")
-      .Str(20, kUser)
-      .Fill(52, 256, kJunk)
-      .Int(308, static_cast<int32_t>(entries.size()))
-      .Int(312, 18)
-      .Fill(316, 8, kJunk)
-      .Str(324, kStart)
-      .Str(357, kEnd)
-      .Fill(390, 2, kJunk)
-      .Int(392, 604800)
-      .Fill(396, 4, kJunk);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    const size_t at = kFirstEntry + i * kByUrlEntrySize;
-    const ByUrl& e = entries[i];
-    reply.Str(at, e.url)
-        .Int(at + 260, e.minRespTime)
-        .Int(at + 264, e.maxRespTime)
-        .Int(at + 268, e.avgRespTime)
-        .Int(at + 272, e.totSampleCt)
-        .Int(at + 276, e.goodSampleCt)
-        .Int(at + 280, e.pctAvalbl)
-        .Fill(at + 284, 4, kJunk);
-  }
-  return reply;
-}
-
-// Average before minimum and maximum; the percentage before the counts.
-std::string ByUrlCall(const ByUrl& e) {
-  return "addByURLEntry(" + Q(e.url) + "," + N(e.avgRespTime) + "," + N(e.minRespTime) + "," +
-         N(e.maxRespTime) + "," + N(e.pctAvalbl) + "," + N(e.totSampleCt) + "," +
-         N(e.goodSampleCt) + ")";
-}
-
-// The fields in the reply's order.
-std::string ByUrlLine(int k, const ByUrl& e) {
-  return "Idx[" + N(k) + "] url[" + e.url + "] minRespTime=" + N(e.minRespTime) +
-         " maxRespTime=" + N(e.maxRespTime) + " avgRespTime=" + N(e.avgRespTime) +
-         " totSampleCt=" + N(e.totSampleCt) + " goodSampleCt=" + N(e.goodSampleCt) +
-         " pctAvalbl=" + N(e.pctAvalbl) + "\n";
-}
-
-const ListDecoder kListFrames[] = {
-    {"ProcessAvailabilityByLocs",
-     ProcessAvailabilityByLocs,
-     {"setData (Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;III)V",
-      "addUrlByLocationEntry (Ljava/lang/String;Ljava/lang/String;IIIII)V"},
-     "Idx[",
-     [](int32_t count, int entries) {
-       return ByLocsReply(First(kByLocs, entries)).Int(52, count);
-     },
-     [](int32_t) { return kByLocsHeader; },
-     Calls(kByLocs, ByLocCall),
-     [] { return ByLocsReply(First(kByLocs, 2)); },
-     "\nProcessAvailabilityByLocs Entry: buflen=1472\n"
-     "reportLen=1472 reportName<AVAIL_BY_LOCS_R> user<" + kUser +
-         "> reportEntryCt=2 ContinueIdx=13 reportAvgPctAvalbl=97 reportTimeStampStart<" +
-         kStart + "> reportTimeStampEnd<" + kEnd + "> reportInterval=86400 url<" + kUrl + ">\n" +
-         Lines(First(kByLocs, 2), ByLocLine) +
-         "\nProcessAvailabilityByLocs Exit: status=0\n"},
-    {"ProcessByURLData",
-     ProcessByURLData,
-     {"setData (Ljava/lang/String;Ljava/lang/String;II)V",
-      "addByURLEntry (Ljava/lang/String;IIIIII)V"},
-     "Idx[",
-     [](int32_t count, int entries) {
-       return ByUrlReply(First(kByUrls, entries)).Int(308, count);
-     },
-     [](int32_t) { return "setData(" + Q(kStart) + "," + Q(kEnd) + ",604800,18)"; },
-     Calls(kByUrls, ByUrlCall),
-     [] { return ByUrlReply(First(kByUrls, 2)); },
-     // Two blanks before reportTimeStampStart.
-     "\nProcessByURLData Entry: buflen=976\n"
-     "reportLen=976 reportName<BY_URL_REPORT__> user<" + kUser +
-         "> reportInterval=604800 reportEntryCt=2 ContinueIdx=18  reportTimeStampStart<" +
-         kStart + "> reportTimeStampEnd<" + kEnd + ">\n" +
-         Lines(First(kByUrls, 2), ByUrlLine) + "\nProcessByURLData Exit: status=0\n"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Aggregates, ListFrameTest, ::testing::ValuesIn(kListFrames),
-                         ListDecoderName);
 
 }  // namespace
 }  // namespace wyn::test

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "list_frame.h"
 #include "reports/decoder.h"
 #include "test_support.h"
 
@@ -48,44 +47,6 @@ ReplyBuilder UrlReply(int32_t count, int entries) {
   return b;
 }
 
-const ListDecoder kListings[] = {
-    {"ProcessLocationData",
-     ProcessLocationData,
-     {"setData (I)V", "addLocationsEntry (Ljava/lang/String;)V"},
-     "Idx[",
-     LocationReply,
-     [](int32_t) { return std::string("setData(3)"); },
-     {"addLocationsEntry(\"Frankfurt-2\")", "addLocationsEntry(\"Sao Paulo (BR)\")",
-      "addLocationsEntry(\"Osaka/east\")"},
-     [] { return LocationReply(2, 2); },
-     "\nProcessLocationData Entry: buflen=552\n"
-     "reportLen=552 reportName<LOCATION_LIST  > reportEntryCt=2 reportrc=3\n"
-     "Idx[1] location[Frankfurt-2] \n"
-     "Idx[2] location[Sao Paulo (BR)] \n"
-     "\nProcessLocationData Exit: status=0\n"},
-    {"ProcessLocationURLsData",
-     ProcessLocationURLsData,
-     {"setData (Ljava/lang/String;II)V",
-      "addGetallurlsEntry (Ljava/lang/String;Ljava/lang/String;II)V"},
-     "Idx[",
-     UrlReply,
-     [](int32_t) { return std::string("setData(\"jdoe@example.com\",3600,4)"); },
-     {"addGetallurlsEntry(\"http://a.example.com/\",\"home\",300,0)",
-      "addGetallurlsEntry(\"https://b.example.com/x?y=1\",\"\",600,5)",
-      "addGetallurlsEntry(\"http://c.example.org/login\",\"login page\",900,6)"},
-     [] { return UrlReply(2, 2); },
-     "\nProcessLocationURLsData Entry: buflen=668\n"
-     "reportLen=668 reportName<USER_URLS_REPRT> user<jdoe@example.com> reportEntryCt=2 "
-     "reportPeriodInterval=3600 reportrc=4\n"
-     "Idx[1] url[http://a.example.com/] alias[home] sampleInterval=300 rc=0\n"
-     "Idx[2] url[https://b.example.com/x?y=1] alias[] sampleInterval=600 rc=5\n"
-     "\nProcessLocationURLsData Exit: status=0\n"},
-};
-
-// A nonzero reportrc (3, 4) and nonzero entry rc values end nothing.
-INSTANTIATE_TEST_SUITE_P(Listings, ListFrameTest, ::testing::ValuesIn(kListings),
-                         ListDecoderName);
-
 // Texts that fill their fields end at the width: the bytes that follow (an
 // int32, or the entry's unread tail) never join them.
 TEST(Listings, TextWithoutNulIsTakenAtItsWidth) {
@@ -112,6 +73,17 @@ TEST(Listings, TextWithoutNulIsTakenAtItsWidth) {
     EXPECT_EQ(0, c.decode(c.reply.reply(), sink).result);
     EXPECT_EQ(c.want, sink.calls);
   }
+}
+
+// An empty alias is an empty string, and a nonzero entry rc ends nothing.
+TEST(Listings, EmptyAliasIsAnEmptyString) {
+  RecordingSink sink;
+  EXPECT_EQ(0, ProcessLocationURLsData(UrlReply(3, 3).reply(), sink).result);
+  const Strings want = {"setData(\"jdoe@example.com\",3600,4)",
+                        "addGetallurlsEntry(\"http://a.example.com/\",\"home\",300,0)",
+                        "addGetallurlsEntry(\"https://b.example.com/x?y=1\",\"\",600,5)",
+                        "addGetallurlsEntry(\"http://c.example.org/login\",\"login page\",900,6)"};
+  EXPECT_EQ(want, sink.calls);
 }
 
 }  // namespace

@@ -1,16 +1,135 @@
-// The list decoders' shared frame, over every list decoder (instantiated in
-// each decoder's test file).
-#include "list_frame.h"
+// The frame that every list decoder shares (layout check, header call, entry
+// loop, failing calls), tested once over all of them. The decoders, their
+// replies, calls and trace lines come from tests/data/layouts.txt, the layouts
+// the JVM tests and the Windows test program hold the library to as well.
+#include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
+
+#include "reports/decoder.h"
+#include "test_data.h"
+#include "test_support.h"
 
 namespace wyn::test {
 namespace {
 
 using Strings = std::vector<std::string>;
+
+const wyntest::Layouts& AllLayouts() {
+  static const wyntest::Layouts layouts = wyntest::ReadLayouts(WYN_TEST_DATA_DIR);
+  return layouts;
+}
+
+// The list decoders by the name their entry and exit lines give them.
+const std::map<std::string, Decoder>& ListDecoderFunctions() {
+  static const std::map<std::string, Decoder> decoders = {
+      {"ProcessPopPageData", ProcessPopPageData},
+      {"ProcessVideoData", ProcessVideoData},
+      {"ProcessReliabilityData", ProcessReliabilityData},
+      {"ProcessAvailabilityData", ProcessAvailabilityData},
+      {"ProcessResponseTimeData", ProcessResponseTimeData},
+      {"ProcessServiceabilityData", ProcessServiceabilityData},
+      {"ProcessLocationData", ProcessLocationData},
+      {"ProcessLocationURLsData", ProcessLocationURLsData},
+      {"ProcessAvailabilityAlerts", ProcessAvailabilityAlerts},
+      {"ProcessAvailabilityByLocs", ProcessAvailabilityByLocs},
+      {"ProcessSegmentByLocs", ProcessSegmentByLocs},
+      {"ProcessSegmentData", ProcessSegmentData},
+      {"ProcessByURLData", ProcessByURLData},
+      {"ProcessConsensusAlertData", ProcessConsensusAlertData},
+  };
+  return decoders;
+}
+
+Decoder DecoderNamed(const std::string& name) {
+  const auto found = ListDecoderFunctions().find(name);
+  return found == ListDecoderFunctions().end() ? nullptr : found->second;
+}
+
+// One list decoder as the frame tests see it: a layout of layouts.txt with
+// an entry list, under the first report type that it decodes.
+struct ListDecoder {
+  std::string name;  // the decoder's name in its entry and exit lines
+  int32_t type;
+  const wyntest::Layout* layout;
+  Decoder decode;  // null when no decoder has the layout's name
+  // The methods looked up, "name signature": the header's and the add-entry one.
+  Strings methods;
+  // How the trace line of an entry begins; empty for a decoder that writes
+  // no line per entry.
+  std::string entryLine;
+};
+
+void PrintTo(const ListDecoder& d, std::ostream* os) { *os << d.name; }
+
+std::string ListDecoderName(const ::testing::TestParamInfo<ListDecoder>& info) {
+  return info.param.name;
+}
+
+// Every layout with an entry list, or only those whose lists end at an entry
+// with a URL length below 10 (the page and stream reports).
+enum class Lists { kAll, kEndedByUrlLength };
+
+std::vector<ListDecoder> ListDecoders(Lists which) {
+  std::vector<ListDecoder> out;
+  std::map<std::string, bool> seen;
+  for (const auto& [type, l] : AllLayouts()) {
+    if (!l.HasEntries() || seen[l.decoder]) continue;
+    if (which == Lists::kEndedByUrlLength && l.urlLenAt < 0) continue;
+    seen[l.decoder] = true;
+    ListDecoder d{l.decoder, type, &l, DecoderNamed(l.decoder), {}, {}};
+    d.methods = {l.header + " " + wyntest::Signature(l.headerArgs),
+                 l.entry + " " + wyntest::Signature(l.entryArgs)};
+    if (!l.entryLines.empty()) {
+      const std::string& format = l.entryLines.front().format;
+      d.entryLine = format.substr(0, format.find('%'));
+    }
+    out.push_back(d);
+  }
+  return out;
+}
+
+// A reply whose header announces `count` entries and that holds the first
+// `entries` ones, every field a value of its own and junk where no field is.
+// Short texts, or texts that fill their fields (no NUL), so that a field read
+// too wide or at a shifted offset shows.
+wyntest::Sample Sample(const ListDecoder& d, int32_t count, int entries,
+                       wyntest::Texts texts = wyntest::Texts::kPlain) {
+  return wyntest::MakeSample(AllLayouts(), d.type, entries, count, texts, true);
+}
+
+const wyntest::Texts kTexts[] = {wyntest::Texts::kPlain, wyntest::Texts::kFullWidth};
+
+const char* TextsName(wyntest::Texts texts) {
+  return texts == wyntest::Texts::kPlain ? "short texts" : "texts filling their fields";
+}
+
+ReplyBuilder Builder(const wyntest::Bytes& bytes) {
+  ReplyBuilder b(bytes.size());
+  b.Str(0, std::string(bytes.begin(), bytes.end()));
+  return b;
+}
+
+ReplyBuilder Build(const ListDecoder& d, int32_t count, int entries) {
+  return Builder(Sample(d, count, entries).reply);
+}
+
+// The header call of such a reply.
+std::string Header(const ListDecoder& d, int32_t count) {
+  return Sample(d, count, count > 0 ? count : 0).calls.front();
+}
+
+// The trace text of a sample's decoding, from entry line to exit line.
+std::string Trace(const wyntest::Sample& s) {
+  std::string text;
+  for (const wyntest::Expect& e : s.decoderTrace) text += e.text;
+  return text;
+}
 
 // The page report's header carries the time of decoding.
 std::string WithoutTime(const std::string& call) {
@@ -29,36 +148,63 @@ Strings WithoutTime(Strings calls) {
 std::string MethodName(const std::string& method) { return method.substr(0, method.find(' ')); }
 
 std::string ExitLine(const ListDecoder& d, int status) {
-  return std::string(d.name) + " Exit: status=" + std::to_string(status);
+  return d.name + " Exit: status=" + std::to_string(status);
 }
 
 // Entry lines in a trace; a decoder without them must write none.
 int EntryLines(const ListDecoder& d, const Strings& lines) {
-  if (d.entryLine != nullptr) return CountPrefixed(lines, d.entryLine);
+  if (!d.entryLine.empty()) return CountPrefixed(lines, d.entryLine);
   return CountPrefixed(lines, "Idx[") + CountPrefixed(lines, "Page[");
+}
+
+class ListFrameTest : public ::testing::TestWithParam<ListDecoder> {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(nullptr, GetParam().decode) << "no decoder is named " << GetParam().name;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ListFrameTest, ::testing::ValuesIn(ListDecoders(Lists::kAll)),
+                         ListDecoderName);
+
+// Every list decoder has its layout, so that none escapes these tests.
+TEST(ListFrame, EveryListDecoderHasItsLayout) {
+  std::map<std::string, bool> tested;
+  for (const ListDecoder& d : ListDecoders(Lists::kAll)) tested[d.name] = true;
+  for (const auto& [name, decode] : ListDecoderFunctions()) {
+    EXPECT_TRUE(tested[name]) << name << " has no layout with entries in layouts.txt";
+  }
 }
 
 // The methods looked up, and every field of the header and of each entry in
 // the order the report object takes them.
 TEST_P(ListFrameTest, DeliversTheHeaderAndEveryEntryInTheObjectsOrder) {
   const ListDecoder& d = GetParam();
-  const ReplyBuilder b = d.build(3, 3);
-  RecordingSink sink;
-  const MapOutcome outcome = d.decode(b.reply(), sink);
-  EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
-  EXPECT_EQ(0, outcome.result);
-  EXPECT_EQ(d.methods, sink.bound);
-  EXPECT_EQ(Concat({d.header(3)}, d.entries), WithoutTime(sink.calls));
+  for (const wyntest::Texts texts : kTexts) {
+    SCOPED_TRACE(TextsName(texts));
+    const wyntest::Sample s = Sample(d, 3, 3, texts);
+    RecordingSink sink;
+    const MapOutcome outcome = d.decode(Builder(s.reply).reply(), sink);
+    EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
+    EXPECT_EQ(0, outcome.result);
+    EXPECT_EQ(d.methods, sink.bound);
+    EXPECT_EQ(s.calls, WithoutTime(sink.calls));
+  }
 }
 
-// The trace text as a whole, blanks and labels included.
+// The trace text as a whole, blanks and labels included (the page report's
+// formatter writes lines of its own for a URL that fills its field).
 TEST_P(ListFrameTest, WritesItsTraceLinesExactly) {
   const ListDecoder& d = GetParam();
-  const ReplyBuilder b = d.tracedReply();
-  RecordingSink sink;
-  TraceCapture capture;
-  EXPECT_EQ(0, d.decode(b.reply(), sink).result);
-  EXPECT_EQ(d.trace, capture.Text());
+  for (const wyntest::Texts texts : kTexts) {
+    SCOPED_TRACE(TextsName(texts));
+    const wyntest::Sample s = Sample(d, 3, 3, texts);
+    if (s.decoderTrace.empty()) continue;
+    RecordingSink sink;
+    TraceCapture capture;
+    EXPECT_EQ(0, d.decode(Builder(s.reply).reply(), sink).result);
+    EXPECT_EQ(Trace(s), capture.Text());
+  }
 }
 
 // Records, at each call, what the trace file holds, then marks the call's
@@ -81,7 +227,7 @@ class PeekingSink : public RecordingSink {
 // the report object's Java code may read it.
 TEST_P(ListFrameTest, EveryLineTracedBeforeACallIsInTheFileWhenItRuns) {
   const ListDecoder& d = GetParam();
-  const ReplyBuilder b = d.build(3, 3);
+  const ReplyBuilder b = Build(d, 3, 3);
   TraceCapture capture;
   PeekingSink sink(capture);
   EXPECT_EQ(0, d.decode(b.reply(), sink).result);
@@ -98,13 +244,13 @@ TEST_P(ListFrameTest, CountOfZeroOrBelowGivesTheHeaderCallAlone) {
   const ListDecoder& d = GetParam();
   for (int32_t count : {0, -1, INT_MIN}) {
     SCOPED_TRACE("reportEntryCt=" + std::to_string(count));
-    const ReplyBuilder b = d.build(count, 0);
+    const ReplyBuilder b = Build(d, count, 0);
     RecordingSink sink;
     TraceCapture capture;
     const MapOutcome outcome = d.decode(b.reply(), sink);
     EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
     EXPECT_EQ(0, outcome.result);
-    EXPECT_EQ(Strings{d.header(count)}, WithoutTime(sink.calls));
+    EXPECT_EQ(Strings{Header(d, count)}, WithoutTime(sink.calls));
     const Strings lines = capture.Lines();
     EXPECT_EQ(0, EntryLines(d, lines));
     ASSERT_FALSE(lines.empty());
@@ -116,8 +262,10 @@ TEST_P(ListFrameTest, CountOfZeroOrBelowGivesTheHeaderCallAlone) {
 // nothing is looked up or called, and the result is 1.
 TEST_P(ListFrameTest, ReplyShorterThanItsCountIsRefusedBeforeAnyCall) {
   const ListDecoder& d = GetParam();
-  const size_t firstEntry = d.build(0, 0).bytes().size();
-  const size_t entrySize = d.build(0, 1).bytes().size() - firstEntry;
+  const size_t firstEntry = static_cast<size_t>(d.layout->firstEntry);
+  const size_t entrySize = static_cast<size_t>(d.layout->entrySize);
+  ASSERT_EQ(firstEntry, Build(d, 0, 0).bytes().size());
+  ASSERT_EQ(firstEntry + entrySize, Build(d, 0, 1).bytes().size());
   struct Case {
     const char* what;
     int32_t count;
@@ -136,7 +284,7 @@ TEST_P(ListFrameTest, ReplyShorterThanItsCountIsRefusedBeforeAnyCall) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ReplyBuilder b = d.build(c.count, c.entriesHeld);
+    ReplyBuilder b = Build(d, c.count, c.entriesHeld);
     b.Resize(static_cast<size_t>(static_cast<long>(b.bytes().size()) + c.sizeDelta));
     RecordingSink sink;
     // Should the reply be taken after all, the header call ends the run at
@@ -165,7 +313,7 @@ TEST_P(ListFrameTest, FailingReportObjectStopsTheDecoderAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReplyBuilder b = d.build(3, 3);
+    const ReplyBuilder b = Build(d, 3, 3);
     RecordingSink sink;
     if (c.missingHeader) sink.missingMethod = MethodName(d.methods[0]);
     if (c.missingEntry) sink.missingMethod = MethodName(d.methods[1]);
@@ -176,7 +324,7 @@ TEST_P(ListFrameTest, FailingReportObjectStopsTheDecoderAtOnce) {
     EXPECT_EQ(1, outcome.result);
     EXPECT_EQ(c.wantCalls, sink.calls.size());
     const Strings lines = capture.Lines();
-    EXPECT_EQ(d.entryLine != nullptr ? c.wantEntryLines : 0, EntryLines(d, lines));
+    EXPECT_EQ(!d.entryLine.empty() ? c.wantEntryLines : 0, EntryLines(d, lines));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(ExitLine(d, 1), lines.back());
   }
@@ -185,7 +333,7 @@ TEST_P(ListFrameTest, FailingReportObjectStopsTheDecoderAtOnce) {
 // With tracing off nothing is written, and the calls are the same.
 TEST_P(ListFrameTest, CallbacksDoNotDependOnTracing) {
   const ListDecoder& d = GetParam();
-  const ReplyBuilder b = d.build(3, 3);
+  const ReplyBuilder b = Build(d, 3, 3);
   RecordingSink traced;
   EXPECT_EQ(0, d.decode(b.reply(), traced).result);
   ASSERT_EQ(4u, traced.calls.size());
@@ -199,8 +347,29 @@ TEST_P(ListFrameTest, CallbacksDoNotDependOnTracing) {
   EXPECT_EQ("", capture.Text());
 }
 
+// The page and stream decoders, whose lists end at an entry with a URL
+// length below 10: a reply of one entry per URL length.
+ReplyBuilder BuildWithUrlLengths(const ListDecoder& d, const std::vector<int32_t>& urlLens) {
+  const int n = static_cast<int>(urlLens.size());
+  ReplyBuilder b = Build(d, n, n);
+  for (size_t k = 0; k < urlLens.size(); ++k) {
+    b.Int(static_cast<size_t>(d.layout->firstEntry) + k * static_cast<size_t>(d.layout->entrySize) +
+              static_cast<size_t>(d.layout->urlLenAt),
+          urlLens[k]);
+  }
+  return b;
+}
+
+// The header call and the calls of entries 1 to n of such a reply.
+Strings CallsOfUrlList(const ListDecoder& d, int n) { return Sample(d, n, n).calls; }
+
+class UrlListEndTest : public ListFrameTest {};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, UrlListEndTest,
+                         ::testing::ValuesIn(ListDecoders(Lists::kEndedByUrlLength)), ListDecoderName);
+
 TEST_P(UrlListEndTest, ShortUrlLengthEndsTheList) {
-  const UrlListDecoder& d = GetParam();
+  const ListDecoder& d = GetParam();
   struct Case {
     size_t entries;
     int bad;  // 1-based
@@ -210,26 +379,25 @@ TEST_P(UrlListEndTest, ShortUrlLengthEndsTheList) {
     SCOPED_TRACE(std::to_string(c.bad) + " of " + std::to_string(c.entries));
     std::vector<int32_t> urlLens(c.entries, 20);
     urlLens[static_cast<size_t>(c.bad - 1)] = c.urlLen;
-    const ReplyBuilder b = d.build(urlLens);
+    const ReplyBuilder b = BuildWithUrlLengths(d, urlLens);
     RecordingSink sink;
     TraceCapture capture;
     const MapOutcome outcome = d.decode(b.reply(), sink);
     EXPECT_EQ(MapOutcome::kDecoded, outcome.kind);
     EXPECT_EQ(0, outcome.result);
-    Strings want = {d.header};
-    for (int k = 1; k < c.bad; ++k) want.push_back(d.entry(k));
-    EXPECT_EQ(want, WithoutTime(sink.calls));
+    const Strings all = CallsOfUrlList(d, static_cast<int>(c.entries));
+    EXPECT_EQ(Strings(all.begin(), all.begin() + c.bad), WithoutTime(sink.calls));
     // The error line tells where the list stopped; nothing of that entry
     // or a later one is written.
     const Strings lines = capture.Lines();
     ASSERT_GE(lines.size(), 4u);
-    if (d.entryLine == nullptr) {
+    if (d.entryLine.empty()) {
       EXPECT_EQ(4u, lines.size());
     }
     EXPECT_EQ("Error: bad URL idx<" + std::to_string(c.bad) + "> urlLen=" + std::to_string(c.urlLen),
               lines[lines.size() - 2]);
-    EXPECT_EQ(std::string(d.name) + " Exit: status=0", lines.back());
-    if (d.entryLine != nullptr) {
+    EXPECT_EQ(d.name + " Exit: status=0", lines.back());
+    if (!d.entryLine.empty()) {
       EXPECT_EQ(c.bad - 1, CountPrefixed(lines, d.entryLine));
     }
   }
@@ -237,7 +405,7 @@ TEST_P(UrlListEndTest, ShortUrlLengthEndsTheList) {
 
 // The URL length need not match the text.
 TEST_P(UrlListEndTest, UrlLengthTenIsTheShortestAccepted) {
-  const UrlListDecoder& d = GetParam();
+  const ListDecoder& d = GetParam();
   struct Case {
     int32_t urlLen;
     bool delivered;
@@ -245,13 +413,12 @@ TEST_P(UrlListEndTest, UrlLengthTenIsTheShortestAccepted) {
                {0, false}, {-1, false},       {INT32_MIN, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.urlLen);
-    const ReplyBuilder b = d.build({c.urlLen});
+    const ReplyBuilder b = BuildWithUrlLengths(d, {c.urlLen});
     RecordingSink sink;
     TraceCapture capture;
     EXPECT_EQ(0, d.decode(b.reply(), sink).result);
-    Strings want = {d.header};
-    if (c.delivered) want.push_back(d.entry(1));
-    EXPECT_EQ(want, WithoutTime(sink.calls));
+    const Strings all = CallsOfUrlList(d, 1);
+    EXPECT_EQ(Strings(all.begin(), all.begin() + (c.delivered ? 2 : 1)), WithoutTime(sink.calls));
     const std::string error = "Error: bad URL idx<1> urlLen=" + std::to_string(c.urlLen);
     EXPECT_EQ(c.delivered ? 0 : 1, CountPrefixed(capture.Lines(), error));
   }

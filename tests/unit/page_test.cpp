@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
@@ -174,50 +173,6 @@ TEST(ProcessPopPageData, UrlFillingItsFieldEndsThere) {
   EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(),
                                    "Page[1] len[260] url<" + url.substr(0, 256) + ">"));
 }
-
-const std::string kShortUrl = "http://www.example.com/index.html";
-
-// Every page with its display text.
-const ListDecoder kListFrame = {
-    "ProcessPopPageData",
-    ProcessPopPageData,
-    {"setMaxBuckets (Ljava/lang/String;IIII)V", "addPopPage (Ljava/lang/String;IIIIIII)V"},
-    "Page[",
-    [](int32_t count, int entries) { return PageReply(First(kPages, entries)).Int(20, count); },
-    [](int32_t) { return std::string("setMaxBuckets(\"<time>\",11,12,13,14)"); },
-    {AddPopPage(1, kLongDisplay), AddPopPage(2, "example.com/a"),
-     AddPopPage(3, "Short.example/x?q=1")},
-    [] { return PageReply({{kShortUrl, 33}}); },
-    // The formatter's lines after each page's own.
-    "\nProcessPopPageData Entry: buflen=412\n"
-    "reportLen=412 reportName<POP_PAGE_REPORT> reportEntryCt=1 pageBucket1Max=11 "
-    "pageBucket2Max=12 pageBucket3Max=13 pageBucket4Max=14 \n"
-    "Page[1] len[33] url<" + kShortUrl + std::string(256 - kShortUrl.size(), ' ') + ">\n"
-    "Use Count is 101 total response time is 102\n"
-    "Bucket1Ct is 103\n"
-    "Bucket2Ct is 104\n"
-    "Bucket3Ct is 105\n"
-    "Bucket4Ct is 106\n"
-    "Bucket5Ct is 107\n"
-    "max_url_len=256 max_rec_len=35 url_addon_bytes=36\n"
-    "\ninURL<" + kShortUrl + "> \noutURL<example.com/index.html>\n"
-    "\nProcessPopPageData Exit: status=0\n"};
-
-INSTANTIATE_TEST_SUITE_P(Page, ListFrameTest, ::testing::Values(kListFrame),
-                         ListDecoderName);
-
-const UrlListDecoder kUrlList = {
-    "ProcessPopPageData", ProcessPopPageData, "Page[",
-    [](const std::vector<int32_t>& urlLens) {
-      std::vector<PageEntry> entries;
-      for (int32_t urlLen : urlLens) entries.push_back({"www.example.com/page", urlLen});
-      return PageReply(entries);
-    },
-    "setMaxBuckets(\"<time>\",11,12,13,14)",
-    [](int k) { return AddPopPage(k, "example.com/page"); }};
-
-INSTANTIATE_TEST_SUITE_P(Page, UrlListEndTest, ::testing::Values(kUrlList),
-                         UrlListDecoderName);
 
 }  // namespace
 }  // namespace wyn::test

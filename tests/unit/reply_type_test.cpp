@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "layouts.h"
 #include "reports/reply_type.h"
+#include "test_data.h"
 #include "test_support.h"
 #include "wire/little_endian.h"
 
@@ -19,6 +19,11 @@ std::vector<uint8_t> Named(size_t size, const std::string& name) {
   ReplyBuilder b(size);
   b.Str(4, name);
   return b.bytes();
+}
+
+const wyntest::Layout& LayoutOf(int32_t type) {
+  static const wyntest::Layouts layouts = wyntest::ReadLayouts(WYN_TEST_DATA_DIR);
+  return layouts.at(type);
 }
 
 TypeCheck Check(const std::vector<uint8_t>& reply, int32_t type) {
@@ -88,10 +93,10 @@ TEST(ReplyType, RepliesNoDecoderSeesAreNotChecked) {
 // entries; the sizes are those of tests/data/layouts.txt.
 TEST(ReplyType, ALayoutWithoutANameHasTheLengthsOfItsRecords) {
   for (const int32_t type : {15, 16, 17, 20}) {
-    const Layout& l = LayoutOf(type);
+    const wyntest::Layout& l = LayoutOf(type);
     SCOPED_TRACE(l.decoder);
-    const int32_t first = static_cast<int32_t>(l.firstEntry);
-    const int32_t entry = static_cast<int32_t>(l.entrySize);
+    const int32_t first = l.firstEntry;
+    const int32_t entry = l.entrySize;
     std::vector<int32_t> fit = {first};
     std::vector<int32_t> refused = {first - 1, first + 1, 4, 28 + 1};
     if (l.HasEntries()) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "list_frame.h"
 #include "reports/decoder.h"
 #include "reports/intake.h"
 #include "test_support.h"
@@ -92,49 +91,6 @@ TEST(ProcessVideoData, ErrorLineOutlivesTracingOff) {
     EXPECT_EQ(want, capture.Lines());
   }
 }
-
-const std::vector<StreamEntry> kEntries = {
-    {"rtsp://media.example.com/live", "abc", 29},
-    {"mms://www.example.com/clip.wmv", "", 30},
-    {"rtsp://a.example.com/", "t", 21},
-};
-
-const ListDecoder kListFrame = {
-    "ProcessVideoData",
-    ProcessVideoData,
-    {"setData (Ljava/lang/String;Ljava/lang/String;IIIII)V",
-     "addVideoEntry (Ljava/lang/String;Ljava/lang/String;IIIIIIIIIIIII)V"},
-    nullptr,
-    [](int32_t count, int entries) {
-      return StreamReply(First(kEntries, entries)).Int(20, count);
-    },
-    [](int32_t) { return kSetData; },
-    {AddVideoEntry(1, kEntries[0].url, kEntries[0].tag),
-     AddVideoEntry(2, kEntries[1].url, kEntries[1].tag),
-     AddVideoEntry(3, kEntries[2].url, kEntries[2].tag)},
-    [] { return StreamReply({{"rtsp://example.com/s", "tg", 20}}); },
-    // Header and exit lines only: no line per accepted entry.
-    "\nProcessVideoData Entry: buflen=436\n"
-    "reportLen=436 reportName<VIDEO_REPORT   > reportEntryCt=1 reportEntryContinueIdx=77 "
-    "reportTimeStampStart<2024-02-29 00:00:00> reportTimeStampEnd<2024-03-01 00:00:00> "
-    "reportInterval=60 streamBucket1Max=1 streamBucket2Max=2 streamBucket3Max=3 "
-    "streamBucket4Max=4 \n"
-    "\nProcessVideoData Exit: status=0\n"};
-
-INSTANTIATE_TEST_SUITE_P(Stream, ListFrameTest, ::testing::Values(kListFrame),
-                         ListDecoderName);
-
-const UrlListDecoder kUrlList = {
-    "ProcessVideoData", ProcessVideoData, nullptr,
-    [](const std::vector<int32_t>& urlLens) {
-      std::vector<StreamEntry> entries;
-      for (int32_t urlLen : urlLens) entries.push_back({"rtsp://example.com/s", "tg", urlLen});
-      return StreamReply(entries);
-    },
-    kSetData, [](int k) { return AddVideoEntry(k, "rtsp://example.com/s", "tg"); }};
-
-INSTANTIATE_TEST_SUITE_P(Stream, UrlListEndTest, ::testing::Values(kUrlList),
-                         UrlListDecoderName);
 
 TEST(ProcessVideoData, IsTheDecoderOfReportTypeThree) {
   const ReplyBuilder reply = StreamReply({{"rtsp://a.example.com/", "t", 21}});

@@ -11,30 +11,20 @@
 #
 # Environment:
 #   WYN_BUILD_DIR  build directory (default: build-web, configured when new)
-#   JUNIT_JAR      JUnit console launcher (Debian package junit5)
 #
 # The browser test's screenshot is written to BUILD/web/screenshots/.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-web}"
-junit="${JUNIT_JAR:-/usr/share/java/junit-platform-console-standalone.jar}"
-tomcat=/usr/share/java/tomcat10-embed-core.jar
-[ -f "$junit" ] || { echo "web test: $junit missing; run scripts/install_deps.sh" >&2; exit 2; }
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" --preset web -B "$build" >/dev/null
 fi
-cmake --build "$build" --target WYNjni wynjni_jar -j2 >/dev/null
+cmake --build "$build" --target WYNjni java_web_war java_web_server java_web_tests -j2 >/dev/null
 build="$(cd "$build" && pwd)"
-bash "$root/web/build.sh" "$build"
-
 jar="$build/wynjni.jar"
-server="$build/web/server-classes"
-classes="$build/web/test-classes"
-rm -rf "$classes"
-mkdir -p "$classes"
-javac --release 17 -encoding UTF-8 -d "$classes" -cp "$junit:$tomcat:$jar:$server" \
-  $(find "$root/tests/web/src" -name '*.java' | sort)
+classes="$build/java/web_tests"
 
 # The working directory of the container, with the logs/ directory the trace file needs.
 work="$build/web/run"
@@ -49,14 +39,14 @@ status=0
 (cd "$work" && timeout 900 java -Xcheck:jni -XX:+DisplayVMOutputToStderr "${opens[@]}" \
     -Djava.library.path="$build" -Dwyn.war="$build/wyn-web.war" -Dwyn.jar="$jar" -Dwyn.work="$work" \
     -Dwyn.screenshots="$build/web/screenshots" \
-    -cp "$junit:$tomcat:$jar:$server:$classes" org.junit.platform.console.ConsoleLauncher \
+    -cp "$(cat "$build/java/web_tests.classpath")" org.junit.platform.console.ConsoleLauncher \
     --disable-banner --disable-ansi-colors --details=tree --details-theme=ascii --fail-if-no-tests \
     --config=junit.jupiter.testclass.order.default='org.junit.jupiter.api.ClassOrderer$OrderAnnotation' \
     --scan-class-path "$classes") > "$log" 2>&1 || status=$?
 cat "$log"
 failed=0
 [ "$status" -eq 0 ] || { echo "web test: JUnit exit status $status"; failed=1; }
-if grep -qE 'WARNING in native method|FATAL ERROR in native method' "$log"; then
+if grep -qiE "$(wyn_jni_checker)" "$log"; then
   echo "web test: JNI checker output above"
   failed=1
 fi
@@ -68,15 +58,10 @@ done
 # The demo command: it prints its address once the front end answers, serves a report, and
 # stops both servers on Ctrl-C.
 demo_web() {
-  local out="$build/web/demo.txt" pid port="" i
+  local out="$build/web/demo.txt" pid port
   WYN_DEMO_BUILD="$build" setsid timeout 300 bash "$root/scripts/demo.sh" --web --port 0 > "$out" 2>&1 &
   pid=$!
-  for i in $(seq 1 1200); do
-    port="$(sed -n 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$out" | head -n 1)"
-    [ -n "$port" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
+  port="$(wyn_wait_for_port "$out" 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$pid" 120)"
   if [ -z "$port" ]; then
     echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
   fi

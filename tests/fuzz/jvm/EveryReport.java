@@ -2,6 +2,8 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 
+import wyntest.TestReport;
+
 /**
  * A report object that offers the callbacks of every report type at once
  * (report types 4 and 7 share one setData signature), so that a reply can be

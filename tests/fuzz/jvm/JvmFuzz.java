@@ -23,6 +23,9 @@ import java.util.SplittableRandom;
 import java.util.TreeMap;
 import java.util.stream.Stream;
 
+import wyntest.TestLayouts;
+import wyntest.TestReport;
+
 /**
  * Fuzzes the three native methods through the JVM: mutated replies from the
  * checked-in corpus go to mapData with every report type, on a report object

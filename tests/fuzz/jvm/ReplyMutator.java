@@ -5,6 +5,8 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.SplittableRandom;
 
+import wyntest.TestLayouts;
+
 /**
  * Mutates replies where they matter: random bits and bytes, the length word
  * and the entry count of a layout (values that just fit, just do not, and

@@ -2,6 +2,9 @@ import java.nio.charset.StandardCharsets;
 import java.util.ArrayList;
 import java.util.List;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+
 /**
  * What mapData must make of a reply, from the documented intake rules and the
  * reply layouts of {@link TestLayouts} (which argument of which callback

@@ -1,5 +1,7 @@
 import java.nio.charset.StandardCharsets;
 
+import wyntest.TestReply;
+
 /**
  * The request record that buildWYNRequest must return, or null for a refusal,
  * from the documented request layouts: 32 bytes for types 1 to 3, 368 for

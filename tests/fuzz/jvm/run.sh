@@ -7,7 +7,7 @@
 #
 #   tests/fuzz/jvm/run.sh [seconds, default 60]
 #
-# Steps: build the sanitized library (build-fuzz-jvm/), compile the driver,
+# Steps: build the sanitized library and the driver (build-fuzz-jvm/),
 # show that a planted heap overflow, signed overflow and JNI misuse are each
 # caught by the checks below, replay tests/fuzz/corpus/jvm/ (every input that
 # once failed), then fuzz. The run fails on a finding of the driver, any
@@ -20,37 +20,23 @@
 #   WYN_JDK17_HOME      the JDK (default: the JDK of javac on PATH)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)"
+. "$root/tests/lib.sh"
 seconds="${1:-60}"
 seed="${WYN_FUZZ_SEED:-$(date +%s%N | cut -c1-15)}"
 build="$root/build-fuzz-jvm"
-here="$root/tests/fuzz/jvm"
 
-if [ -z "${WYN_JDK17_HOME:-}" ]; then
-  WYN_JDK17_HOME="$(dirname "$(dirname "$(readlink -f "$(command -v javac)")")")"
-fi
-java="$WYN_JDK17_HOME/bin/java"
+java="$(wyn_jdk17_home)/bin/java"
 
-echo "=== JVM fuzzing: building the sanitized library in $build"
+echo "=== JVM fuzzing: building the sanitized library and the driver in $build"
 cmake -S "$root" --preset fuzz-jvm -B "$build" >/dev/null
-cmake --build "$build" -j2 --target WYNjni >/dev/null
+cmake --build "$build" -j2 --target WYNjni WynFuzzCanary java_fuzz_jvm >/dev/null
 nm -D "$build/libWYNjni.so" | grep -q __asan_report_load \
   || { echo "run.sh: $build/libWYNjni.so is not built with AddressSanitizer" >&2; exit 2; }
 asan_runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
 [ -f "$asan_runtime" ] || { echo "run.sh: no ASan runtime at $asan_runtime (package libclang-rt-14-dev)" >&2; exit 2; }
-
-classes="$build/fuzz-classes"
-rm -rf "$classes"
-mkdir -p "$classes"
-# The reply layouts come from the JVM tests' model of them.
-"$WYN_JDK17_HOME/bin/javac" --release 17 -encoding UTF-8 -nowarn -d "$classes" \
-  "$root"/java/WYNservlet.java "$root"/java/WYNreport.java "$root"/java/WYNconnect.java \
-  "$root"/tests/jvm/src/{TestData,TestLayouts,TestReply,TestTrace,TestReport,TestReports,TestUrlBreaks}.java \
-  "$here"/*.java "$here"/canary/SanitizerCanary.java
-# The layouts' data files, read as resources data/*.
-cp -r "$root/tests/data" "$classes/data"
-clang++ -shared -fPIC -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all -shared-libasan \
-  -I"$WYN_JDK17_HOME/include" -I"$WYN_JDK17_HOME/include/linux" \
-  -o "$build/libWynFuzzCanary.so" "$here/canary/sanitizer_canary.cpp"
+# The driver against wynjni.jar, with the test support: the reply layouts
+# come from the JVM tests' model of them (tests/data/layouts.txt).
+class_path="$(cat "$build/java/fuzz_jvm.classpath")"
 
 # HotSpot takes SIGSEGV, SIGBUS, SIGFPE and SIGILL for its own use (implicit
 # null checks, safepoints, division): ASan must leave them to it. Leak
@@ -59,13 +45,12 @@ export ASAN_OPTIONS="handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill
 ASAN_OPTIONS+=":detect_leaks=0:detect_stack_use_after_return=1:strict_string_checks=1:exitcode=86"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jvm=(env LD_PRELOAD="$asan_runtime" "$java" -Xcheck:jni -Xmx512m -XX:-UsePerfData
-     -Djava.library.path="$build" -cp "$classes")
+     -Djava.library.path="$build" -cp "$class_path")
 
 # What makes a run fail besides its exit status: sanitizer reports, the JNI
-# checker's output (keep in step with tests/jvm/run.sh) and JVM crash reports.
+# checker's output and JVM crash reports.
 findings='ERROR: AddressSanitizer|runtime error:|SUMMARY: (Address|UndefinedBehavior)Sanitizer|==[0-9]+==ERROR'
-findings+='|WARNING in native method|FATAL ERROR in native method|JNI local refs|exceeds capacity'
-findings+='|JNI call made|Calling other JNI functions|A fatal error has been detected'
+findings+="|$(wyn_jni_checker)|A fatal error has been detected"
 
 # scan DIR: prints what the logs of the run in DIR show; false when clean.
 scan() {
@@ -125,7 +110,7 @@ if [ "$rc" -ne 0 ]; then
 fi
 if [ "$status" -ne 0 ]; then
   # The call in progress when a sanitizer stopped the JVM.
-  (cd "$work" && "$java" -cp "$classes" JvmFuzz --salvage "$build/jvm-fuzz-slot" "$build/jvm-findings") || true
+  (cd "$work" && "$java" -cp "$class_path" JvmFuzz --salvage "$build/jvm-fuzz-slot" "$build/jvm-findings") || true
   echo "=== JVM fuzzing: FAILED (seed $seed; inputs in $build/jvm-findings, logs in $work)"
   exit 1
 fi

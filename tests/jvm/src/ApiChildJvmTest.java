@@ -8,6 +8,8 @@ import java.util.List;
 
 import org.junit.jupiter.api.Test;
 
+import wyntest.TestChildJvm;
+
 /** The API's scenarios that need a JVM of their own (example.frontend.ApiScenarioMain). */
 class ApiChildJvmTest {
     /** With a trace file, the warning about a refused reply names it, and the file says why. */

@@ -29,6 +29,12 @@ import wyn.Wyn;
 import wyn.report.AvailabilityByLocationReport;
 import wyn.report.LocationListReport;
 
+import wyntest.TestData;
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /**
  * The packaged API's decode (one native call that describes the reply, the
  * calls made in Java) against mapData, the contract: the same result and the

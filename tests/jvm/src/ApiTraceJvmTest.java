@@ -12,6 +12,9 @@ import java.util.Map;
 
 import org.junit.jupiter.api.Test;
 
+import wyntest.TestChildJvm;
+import wyntest.TestTrace;
+
 /**
  * The packaged API's decode and the trace file, each scenario in a JVM of
  * its own (ApiTraceScenarioMain): with tracing off it writes the "Error: "

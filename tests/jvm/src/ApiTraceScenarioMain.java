@@ -7,6 +7,11 @@ import java.util.List;
 import wyn.Report;
 import wyn.Wyn;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /**
  * The packaged API and mapData on the same replies, in a JVM of its own
  * whose working directory holds logs/ (run by ApiTraceJvmTest): first every

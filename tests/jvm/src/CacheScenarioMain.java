@@ -10,6 +10,8 @@ import java.util.concurrent.atomic.AtomicLong;
 import java.util.concurrent.atomic.AtomicReference;
 import java.util.function.Supplier;
 
+import wyntest.TestLayouts;
+
 /**
  * Runs in a child JVM (MethodCacheJvmTest): the library's cache of the
  * report classes' method IDs while those classes come and go with their

@@ -12,6 +12,9 @@ import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import org.junit.jupiter.api.Test;
 
+import wyntest.TestChildJvm;
+import wyntest.TestTrace;
+
 /** Eight threads at once, tracing on: every result as expected, every trace line whole. */
 class ConcurrencyJvmTest {
     /** The location line of each thread's first request names the thread. */

@@ -3,6 +3,12 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+import wyntest.TestTrace;
+
 /**
  * The calls that each thread of the concurrency scenario makes, with their
  * results, their callbacks and their trace records. The child JVM runs the

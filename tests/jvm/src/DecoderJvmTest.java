@@ -24,6 +24,13 @@ import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 
+import wyntest.TestData;
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+import wyntest.TestUrlBreaks;
+
 /**
  * Replies decoded end to end into report objects that have exactly the
  * methods of their report type: whole call sequences, Java exceptions from

@@ -10,6 +10,9 @@ import java.nio.file.Path;
 import java.util.List;
 import org.junit.jupiter.api.Test;
 
+import wyntest.TestChildJvm;
+import wyntest.TestTrace;
+
 /**
  * The process exits while six threads are inside the library writing the
  * dumps of large replies (ExitUnderLoadMain), again and again, with the trace

@@ -1,5 +1,7 @@
 import java.util.concurrent.CountDownLatch;
 
+import wyntest.TestReply;
+
 /**
  * Six threads decode 8 MiB type 2 replies with tracing on (each reply is a
  * dump of half a million lines) while the main thread calls System.exit

@@ -8,6 +8,9 @@ import java.util.Map;
 import java.util.stream.Collectors;
 import org.junit.jupiter.api.Test;
 
+import wyntest.TestChildJvm;
+import wyntest.TestTrace;
+
 /**
  * When memory runs out: the Java heap while the library makes strings or a
  * callback runs, or the native memory for the copy of a large reply. Each in

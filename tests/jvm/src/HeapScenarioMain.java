@@ -1,6 +1,11 @@
 import java.util.Arrays;
 import java.util.List;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /**
  * Runs in a child JVM (HeapJvmTest), in a working directory with logs/ so
  * that the library's "Error: " lines say where each case failed.

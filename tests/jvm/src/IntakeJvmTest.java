@@ -12,6 +12,12 @@ import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.MethodSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
+import wyntest.TestData;
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /** Loading, the length word, and what mapData answers before any decoder runs. */
 class IntakeJvmTest {
 

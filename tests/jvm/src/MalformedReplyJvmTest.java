@@ -9,6 +9,10 @@ import org.junit.jupiter.api.DynamicContainer;
 import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.TestFactory;
 
+import wyntest.TestLayouts;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /**
  * Replies of every layout that do not hold what they announce. Nothing
  * outside the reply may be read: a reply that does not hold its header and

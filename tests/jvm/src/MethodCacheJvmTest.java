@@ -13,6 +13,11 @@ import java.util.function.UnaryOperator;
 import org.junit.jupiter.api.Test;
 import wyn.report.LocationListReport;
 
+import wyntest.TestChildJvm;
+import wyntest.TestLayouts;
+import wyntest.TestReport;
+import wyntest.TestReports;
+
 /** The cache of the report classes' method IDs: each class its own methods, classes that come and go. */
 class MethodCacheJvmTest {
     /** A report object, what it has received, and what it is to receive of a reply's calls. */

@@ -17,6 +17,9 @@ import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.CsvSource;
 import org.junit.jupiter.params.provider.ValueSource;
 
+import wyntest.TestData;
+import wyntest.TestReply;
+
 /** The request records that buildWYNRequest returns, byte for byte, and its refusals. */
 class RequestJvmTest {
     private static final String LOC = "Chicago";

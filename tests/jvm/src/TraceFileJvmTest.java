@@ -20,6 +20,11 @@ import org.junit.jupiter.api.DynamicTest;
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.api.TestFactory;
 
+import wyntest.TestChildJvm;
+import wyntest.TestLayouts;
+import wyntest.TestReport;
+import wyntest.TestTrace;
+
 /** The trace file, each scenario in a JVM and a working directory of its own. */
 class TraceFileJvmTest {
     private static final Path TRACE = Path.of("logs", "WYNjni.trc");

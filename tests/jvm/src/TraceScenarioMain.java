@@ -1,6 +1,12 @@
 import java.util.ArrayList;
 import java.util.List;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+import wyntest.TestReport;
+import wyntest.TestReports;
+import wyntest.TestTrace;
+
 /**
  * Runs one trace scenario in a JVM of its own (tracing, once on, stays on
  * for the process) and prints each call's result as "name=value", one per

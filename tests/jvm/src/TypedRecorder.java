@@ -6,6 +6,8 @@ import java.util.Collections;
 import java.util.List;
 
 import wyn.Report;
+import wyntest.TestReport;
+import wyntest.TestReports;
 
 /**
  * A report object of a report type's own interface (as Wyn.decode takes it)
@@ -13,29 +15,30 @@ import wyn.Report;
  * calls compare with mapData's and with the layouts' samples. It can be told
  * to throw from its n-th call.
  */
-final class TypedRecorder implements InvocationHandler {
+public final class TypedRecorder implements InvocationHandler {
     private final List<String> calls = Collections.synchronizedList(new ArrayList<>());
     private final int throwAt;
-    TestReport.CallbackFailure thrown;
+    /** What it threw, once it has. */
+    public TestReport.CallbackFailure thrown;
 
     private TypedRecorder(int throwAt) {
         this.throwAt = throwAt;
     }
 
     /** A recording report object of the type's interface, and its recorder. */
-    static <R> R of(Report<R> type, TypedRecorder[] recorder) {
+    public static <R> R of(Report<R> type, TypedRecorder[] recorder) {
         return of(type, recorder, 0);
     }
 
     /** The same, throwing from its {@code throwAt}-th call (0: never). */
-    static <R> R of(Report<R> type, TypedRecorder[] recorder, int throwAt) {
+    public static <R> R of(Report<R> type, TypedRecorder[] recorder, int throwAt) {
         recorder[0] = new TypedRecorder(throwAt);
         Object proxy = Proxy.newProxyInstance(TypedRecorder.class.getClassLoader(),
                 new Class<?>[] {type.reportInterface()}, recorder[0]);
         return type.reportInterface().cast(proxy);
     }
 
-    List<String> calls() {
+    public List<String> calls() {
         synchronized (calls) {
             return new ArrayList<>(calls);
         }

@@ -28,6 +28,7 @@ import wyn.ReplyLengthException;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.report.ReportType;
+import wyntest.TestReply;
 
 /**
  * The API as a front end in its own package uses it, against the real
@@ -194,10 +195,10 @@ class WynApiTest {
         "reply cut after 79 of 80 | 79  | reply cut short: the stream ended after 79 of the 80 bytes its length word announces",
     })
     void aStreamThatEndsEarlyIsAnEofException(String what, int available, String message) {
-        byte[] reply = new Replies(80).i32(40, 7).bytes();
+        byte[] reply = new TestReply(80).i32(40, 7).bytes();
         for (InputStream in : new InputStream[] {
-            new ByteArrayInputStream(Replies.cut(reply, available)),
-            trickling(Replies.cut(reply, available))}) {
+            new ByteArrayInputStream(Arrays.copyOf(reply, available)),
+            trickling(Arrays.copyOf(reply, available))}) {
             EOFException e = assertThrows(EOFException.class, () -> Wyn.readReply(in));
             assertEquals(message, e.getMessage());
         }
@@ -207,11 +208,11 @@ class WynApiTest {
     void repliesAreReadExactlyAndLeaveTheStreamAtTheNext() throws IOException {
         byte[] first = Replies.responseTime(3);
         byte[] status = Replies.status("URL_NOT_FOUND  ");
-        byte[] smallest = Replies.bytes(4, 0, 0, 0);
-        byte[] atMax = new Replies(2000).bytes();
+        byte[] smallest = TestReply.bytesOf(4, 0, 0, 0);
+        byte[] atMax = new TestReply(2000).bytes();
         for (InputStream in : new InputStream[] {
-            new ByteArrayInputStream(Replies.concat(first, status, smallest, atMax)),
-            trickling(Replies.concat(first, status, smallest, atMax))}) {
+            new ByteArrayInputStream(TestReply.concat(first, status, smallest, atMax)),
+            trickling(TestReply.concat(first, status, smallest, atMax))}) {
             assertArrayEquals(first, Wyn.readReply(in, 2000));
             assertArrayEquals(status, Wyn.readReply(in, 2000));
             assertArrayEquals(smallest, Wyn.readReply(in, 2000));
@@ -234,7 +235,7 @@ class WynApiTest {
     void aClaimedLengthCostsNoAllocationOfThatSize() {
         com.sun.management.ThreadMXBean threads =
                 (com.sun.management.ThreadMXBean) ManagementFactory.getThreadMXBean();
-        byte[] stream = Replies.concat(Replies.bytes(0xff, 0xff, 0xff, 0x7f), new byte[10]);
+        byte[] stream = TestReply.concat(TestReply.bytesOf(0xff, 0xff, 0xff, 0x7f), new byte[10]);
         long before = threads.getThreadAllocatedBytes(Thread.currentThread().getId());
         EOFException e = assertThrows(EOFException.class,
                 () -> Wyn.readReply(new ByteArrayInputStream(stream), Integer.MAX_VALUE));
@@ -336,11 +337,11 @@ class WynApiTest {
             case "rc 1": return Replies.urlManage("WYNH_REM_URLS  ", 1);
             case "rc 2": return Replies.urlManage("WYNH_REM_URLS  ", 2);
             case "rc 7": return Replies.urlManage("WYNH_ADD_URLS  ", 7);
-            case "rc 0 cut 63": return new Replies(63).text(4, "WYNH_REM_URLS  ").bytes();
+            case "rc 0 cut 63": return new TestReply(63).text(4, "WYNH_REM_URLS  ").bytes();
             case "count beyond": return Replies.responseTime(2, 3, "AV_RESPTIME_REP");
-            case "long word": return new Replies(1000).i32(0, 1001).text(4, "AV_RESPTIME_REP").bytes();
-            case "zero word": return new Replies(1000).i32(0, 0).bytes();
-            case "two bytes": return Replies.bytes(1, 2);
+            case "long word": return new TestReply(1000).i32(0, 1001).text(4, "AV_RESPTIME_REP").bytes();
+            case "zero word": return new TestReply(1000).i32(0, 0).bytes();
+            case "two bytes": return TestReply.bytesOf(1, 2);
             default: throw new IllegalArgumentException(what);
         }
     }
@@ -406,11 +407,11 @@ class WynApiTest {
 
     @Test
     void getBufLengthIsTheNativeMethods() {
-        assertEquals(28, Wyn.getBufLength(Replies.bytes(0x1c, 0, 0, 0)));
-        assertEquals(-1, Wyn.getBufLength(Replies.bytes(0xff, 0xff, 0xff, 0xff)));
-        assertEquals(-1, Wyn.getBufLength(Replies.bytes(0x1c, 0)));
+        assertEquals(28, Wyn.getBufLength(TestReply.bytesOf(0x1c, 0, 0, 0)));
+        assertEquals(-1, Wyn.getBufLength(TestReply.bytesOf(0xff, 0xff, 0xff, 0xff)));
+        assertEquals(-1, Wyn.getBufLength(TestReply.bytesOf(0x1c, 0)));
         assertEquals(-1, Wyn.getBufLength(null));
-        assertEquals(Integer.MIN_VALUE, Wyn.getBufLength(Replies.bytes(0, 0, 0, 0x80)));
+        assertEquals(Integer.MIN_VALUE, Wyn.getBufLength(TestReply.bytesOf(0, 0, 0, 0x80)));
     }
 
     @Test

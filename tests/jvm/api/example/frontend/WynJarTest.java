@@ -110,6 +110,24 @@ class WynJarTest {
         }
     }
 
+    /**
+     * The jar holds what ships and nothing else: the three classes of the
+     * unnamed package, the API (wyn) and the report interfaces (wyn.report),
+     * and its manifest and POM. No example or test class finds its way in.
+     */
+    @Test
+    void holdsOnlyTheShippedPackages() throws Exception {
+        try (JarFile jar = new JarFile(JAR.toFile())) {
+            List<String> foreign = jar.stream().map(JarEntry::getName)
+                    .filter(n -> !(n.startsWith("META-INF/") || n.equals("wyn/") || n.equals("wyn/report/")
+                            || n.matches("WYN[A-Za-z]*\\.class") || n.matches("wyn/[^/]+\\.class")
+                            || n.matches("wyn/report/[^/]+\\.class")))
+                    .collect(Collectors.toList());
+            assertEquals(new ArrayList<String>(), foreign);
+            assertTrue(classNames(jar).containsAll(Arrays.asList("WYNservlet", "WYNreport", "WYNconnect")));
+        }
+    }
+
     private static List<String> names(Executable e) {
         return Arrays.stream(e.getParameters()).map(Parameter::getName).collect(Collectors.toList());
     }

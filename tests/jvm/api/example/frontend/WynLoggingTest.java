@@ -24,6 +24,7 @@ import wyn.Report;
 import wyn.Wyn;
 import wyn.report.OverviewReport;
 import wyn.report.SegmentByLocationReport;
+import wyntest.TestReply;
 
 /**
  * The records the API writes to java.util.logging: what a caller cannot
@@ -191,15 +192,15 @@ class WynLoggingTest {
                 health.add(healthIndex);
             }
         };
-        byte[] reply = new Replies(80).text(4, "SOMETHING ELSE").i32(76, 97).bytes();
+        byte[] reply = new TestReply(80).text(4, "SOMETHING ELSE").i32(76, 97).bytes();
         assertEquals(MapResult.Status.DECODED, Wyn.decode(reply, Report.OVERVIEW, overview).status());
         assertEquals(Arrays.asList(97), health);
         assertEquals(Collections.emptyList(), capture.lines());
 
-        byte[] longer = new Replies(81).i32(76, 98).bytes();
+        byte[] longer = new TestReply(81).i32(76, 98).bytes();
         assertEquals(MapResult.Status.FAILED, Wyn.decode(longer, Report.OVERVIEW, overview).status());
         assertEquals(Arrays.asList(97), health);
-        byte[] segments = new Replies(396 + 528 + 100).i32(52, 1).bytes();
+        byte[] segments = new TestReply(396 + 528 + 100).i32(52, 1).bytes();
         assertEquals(MapResult.Status.FAILED, Wyn.decode(segments, Report.SEGMENTS_BY_LOCATION,
                 new SegmentByLocationReport() {
                     @Override

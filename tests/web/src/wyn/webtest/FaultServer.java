@@ -9,6 +9,9 @@ import java.net.Socket;
 import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 
+import wyntest.TestLayouts;
+import wyntest.TestReply;
+
 /**
  * A monitoring server that misbehaves on request: the request's user field
  * (or, for the 32-byte requests that carry none, the report type) says how.
@@ -69,7 +72,7 @@ final class FaultServer implements AutoCloseable {
             in.readFully(request, 4, length - 4);
             String user = length == 32 ? "" : text(request, length == 580 ? 28 : 20, 32);
             OutputStream out = socket.getOutputStream();
-            byte[] report = Replies.responseTime("Frankfurt, DE", "http://www.example.com/");
+            byte[] report = responseTime("Frankfurt, DE", "http://www.example.com/");
             switch (user) {
                 case CLOSE_BEFORE_REPLY:
                     return;
@@ -105,15 +108,15 @@ final class FaultServer implements AutoCloseable {
                     while (!closing && in.read() >= 0) { }
                     return;
                 case UNKNOWN_STATUS:
-                    out.write(Replies.status("NOT_A_STATUS   "));
+                    out.write(TestReply.status("NOT_A_STATUS   "));
                     break;
                 case SCRIPT_IN_TEXTS:
-                    out.write(Replies.responseTime("Frankfurt" + SCRIPT, "http://x/?q=" + SCRIPT));
+                    out.write(responseTime("Frankfurt" + SCRIPT, "http://x/?q=" + SCRIPT));
                     break;
                 default:
                     // Type 1 carries no user: a page report whose URL holds markup.
-                    out.write(length == 32 ? Replies.pageReport("http://www.example.com/very/long/path/"
-                            + SCRIPT + "/index.html?a=1&b=<b>bold</b>") : Replies.status("USER_NOT_FOUND "));
+                    out.write(length == 32 ? pageReport("http://www.example.com/very/long/path/"
+                            + SCRIPT + "/index.html?a=1&b=<b>bold</b>") : TestReply.status("USER_NOT_FOUND "));
             }
             out.flush();
             // Waits for the front end to close, so that what it reads is all there was.
@@ -121,6 +124,19 @@ final class FaultServer implements AutoCloseable {
         } catch (IOException e) {
             // the front end went away
         }
+    }
+
+    /** A page report (type 1) of one entry with this URL. */
+    private static byte[] pageReport(String url) {
+        return TestLayouts.reply(1, 1).name("POP_PAGE_REPORT").header(1, 100).header(2, 250).header(3, 500)
+                .header(4, 1000).entry(1, 0, url).entry(1, 1, 3).entry(1, 2, 300).entry(1, 3, 1).bytes();
+    }
+
+    /** A response-time report (type 6) of one entry with these texts. */
+    private static byte[] responseTime(String location, String url) {
+        return TestLayouts.reply(6, 1).name("AV_RESPTIME_REP").header(0, 300).header(2, url).header(3, location)
+                .header(4, "2024-05-01 00:00:00").header(5, "2024-05-02 00:00:00").entry(1, 0, "2024-05-01 00:00:00")
+                .entry(1, 1, 10).entry(1, 2, 30).entry(1, 3, 20).entry(1, 4, 12).entry(1, 5, 12).bytes();
     }
 
     private static byte[] withLength(byte[] reply, int length) {

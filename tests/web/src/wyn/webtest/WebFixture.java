@@ -18,7 +18,7 @@ import jakarta.servlet.http.HttpServletResponse;
 import org.apache.catalina.Context;
 import org.apache.catalina.startup.Tomcat;
 
-import wyn.demo.SampleServer;
+import wyn.sample.SampleServer;
 import wyn.webserver.WebServer;
 
 /**
