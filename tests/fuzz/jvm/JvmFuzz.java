@@ -97,6 +97,7 @@ public final class JvmFuzz {
     private long surrogateTexts;
     private long brokenDisplayTexts;
     private long largeReplies;
+    private long windowedReplies;
 
     private final List<ReplyMutator.Seed> pool = new ArrayList<>();
     private int corpusSeeds;
@@ -192,6 +193,8 @@ public final class JvmFuzz {
                 final ReplyMutator.Seed base = pool.get(plan.nextInt(pool.size()));
                 final byte[] reply = mutator.mutate(base, pool);
                 if (reply != null && reply.length > 4096) largeReplies++;
+                // What the API's decode reads a window at a time.
+                if (reply != null && reply.length > 16384) windowedReplies++;
                 final FuzzInput length = FuzzInput.getBufLength(reply);
                 calls.add(length);
                 check(length);
@@ -248,10 +251,10 @@ public final class JvmFuzz {
     private void summary(long start) {
         final double elapsed = (System.nanoTime() - start) / 1e9;
         out.printf(Locale.ROOT,
-                "seed %d: %d inputs (%d over 4 KiB), %d executions (mapData %d, Wyn.decode %d of which %d "
+                "seed %d: %d inputs (%d over 4 KiB, %d over 16 KiB), %d executions (mapData %d, Wyn.decode %d of which %d "
                         + "not of the type, buildWYNRequest %d of which %d refused, getBufLength %d) in %.1f s, "
                         + "%.0f executions/s; %d checks; pool %d%n",
-                seed, inputs, largeReplies, executions(), mapDataCalls, apiCalls, apiNotOfType, requestCalls,
+                seed, inputs, largeReplies, windowedReplies, executions(), mapDataCalls, apiCalls, apiNotOfType, requestCalls,
                 requestsRefused, lengthCalls, elapsed, executions() / Math.max(elapsed, 1e-9), checks, pool.size());
         out.printf(Locale.ROOT, "  texts compared %d: with NUL or non-ASCII characters %d, with surrogates %d, "
                 + "page display texts with breaks %d%n", texts, nonAsciiTexts, surrogateTexts, brokenDisplayTexts);
