@@ -17,10 +17,13 @@ inline int32_t LoadInt32LE(const uint8_t* p) {
 }
 
 // The eight bytes at p as one little-endian word: the byte at p is its
-// lowest.
+// lowest. One load where the host is little-endian.
 inline uint64_t LoadUint64LE(const uint8_t* p) {
-  uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
   return v;
 }
 
