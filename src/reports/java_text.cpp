@@ -72,6 +72,10 @@ bool ConvertsToLatin1(const char* bytes, size_t length) {
 
 }  // namespace
 
+// IsStandardUtf8 without its ASCII fast path: for a text known to hold a
+// byte above 0x7F.
+bool IsStandardUtf8Sequences(const char* bytes, size_t length);
+
 bool IsModifiedUtf8(const char* bytes, size_t length) {
   if (IsPlainAscii(bytes, length)) return true;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
@@ -129,7 +133,10 @@ size_t ConvertToUtf16(const char* bytes, size_t length, uint16_t* out) {
 }
 
 bool IsStandardUtf8(const char* bytes, size_t length) {
-  if (IsPlainAscii(bytes, length)) return true;
+  return IsPlainAscii(bytes, length) || IsStandardUtf8Sequences(bytes, length);
+}
+
+bool IsStandardUtf8Sequences(const char* bytes, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   size_t i = 0;
   while (i < length) {
@@ -145,7 +152,7 @@ bool IsStandardUtf8(const char* bytes, size_t length) {
 }
 
 JavaTextKind JavaTextKindOfNonAscii(const char* bytes, size_t length) {
-  if (IsStandardUtf8(bytes, length)) return JavaTextKind::kUtf8;
+  if (IsStandardUtf8Sequences(bytes, length)) return JavaTextKind::kUtf8;
   // Valid modified UTF-8 that is not standard (a C0 80, a surrogate) goes
   // to NewStringUTF; anything else is converted, and may come out as its
   // Latin-1 reading.

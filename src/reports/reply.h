@@ -24,9 +24,15 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii) {
   size_t n = 0;
   for (; n + 8 <= width; n += 8) {
     const uint64_t word = LoadUint64LE(field + n);
-    // A zero byte sets its high bit here (and only bytes after one may be
-    // set by mistake).
-    if (((word - kOnes) & ~word & kHighBits) != 0) break;
+    // A zero byte sets its high bit here, and only bytes after one may be
+    // set by mistake: the lowest bit set is the first zero byte's.
+    const uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+    if (zeros != 0) {
+      const unsigned before = static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
+      if (before > 0) seen |= word & (~uint64_t{0} >> (64 - 8 * before));
+      *ascii = (seen & kHighBits) == 0;
+      return n + before;
+    }
     seen |= word;
   }
   for (; n < width && field[n] != 0; ++n) seen |= field[n];
