@@ -22,7 +22,9 @@
 #include "reports/java_text.h"
 #include "request/request.h"
 #include "sample_replies.h"
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
+#include "trace/trace_lines.h"
 #include "wire/little_endian.h"
 
 namespace {
@@ -296,6 +298,26 @@ void BM_Writes64K(benchmark::State& state) {
   state.counters["trace_bytes"] = static_cast<double>(bytes);
 }
 
+// The detach while another thread is held inside its write (as a thread
+// that the scheduler keeps from running): the detach waits for it, up to its
+// deadline, then writes its line and goes on.
+void BM_DetachWithAWriterInside(benchmark::State& state) {
+  TracedFile file;
+  for (auto _ : state) {
+    state.PauseTiming();
+    wyn::TraceOpen(file.path().c_str());
+    const wyn::TraceFileHandle open = wyn::traceFile.load();
+    state.ResumeTiming();
+    {
+      const wyn::TraceWriterInside held;
+      wyn::TraceClose();  // leaves the file open for the writer
+    }
+    state.PauseTiming();
+    wyn::TraceFileClose(open);
+    state.ResumeTiming();
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_MapDataTraced<6>)
@@ -305,6 +327,8 @@ BENCHMARK(BM_MapDataTraced<2>)
 BENCHMARK(BM_Writes64K)->Name("its trace bytes in 64 KiB writes/type2 bytes")->Arg(1 << 20)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TraceLineOff)->Name("trace line, tracing off");
+BENCHMARK(BM_DetachWithAWriterInside)->Name("traced/detach with a writer inside its write")
+    ->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_PrintDumpOff)->Name("dump of 1 MiB, tracing off");
 BENCHMARK(BM_Memcpy<6>)->Name("memcpy/type6")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<NullSink, 6>)->Name("decode/type6")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);

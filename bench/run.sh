@@ -4,13 +4,23 @@
 # harness, the method-ID cache across class-loader turns) and prints their
 # tables. Timings are only worth reading on a quiet machine: the load
 # average is printed before and after.
-#   bench/run.sh [opts]               everything (about three minutes); opts go
+#   bench/run.sh [opts]               everything (about four minutes); opts go
 #                                     to the JVM harness, as below
 #   bench/run.sh --core-only [opts]   the C++ core benchmark only; opts go to it
 #   bench/run.sh --redeploy-only [opts]  the method-ID cache across class-loader
-#                                     turns only; opts go to RedeployBench:
+#                                     turns, then classes live at once; opts go
+#                                     to RedeployBench:
 #       --turns N (default 300)  --gc-every N (default 10)  --rounds N (default 31)
 #       --round-ms M (default 40)  --warmup-ms W (default 2000)  --cpu-time
+#       --live-only  --no-live
+#   bench/run.sh --cache-only [opts]  the method-ID cache only: RedeployBench as
+#                                     above, then its classes live at once again
+#                                     with a build of the library without the
+#                                     cache (build-bench/nocache); opts as above
+#   bench/run.sh --client-only [opts]  the client's cost over a bare exchange on
+#                                     loopback only; opts go to ClientBench:
+#       --rounds N (default 15)  --round-ms M (default 600)  --warmup-ms W (default
+#       3000)  --entries LIST (default 1,100)
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
@@ -28,18 +38,23 @@ build_type="${BUILD_TYPE:-Release}"
 core=1
 jvm=1
 redeploy=1
+nocache=0
+client=1
 core_args=()
 redeploy_args=()
+client_args=()
 case "${1:-}" in
-  --core-only) jvm=0; redeploy=0; shift; core_args=("$@"); set -- ;;
-  --jvm-only) core=0; redeploy=0; shift ;;
-  --redeploy-only) core=0; jvm=0; shift; redeploy_args=("$@"); set -- ;;
+  --core-only) jvm=0; redeploy=0; client=0; shift; core_args=("$@"); set -- ;;
+  --jvm-only) core=0; redeploy=0; client=0; shift ;;
+  --redeploy-only) core=0; jvm=0; client=0; shift; redeploy_args=("$@"); set -- ;;
+  --cache-only) core=0; jvm=0; nocache=1; client=0; shift; redeploy_args=("$@"); set -- ;;
+  --client-only) core=0; jvm=0; redeploy=0; shift; client_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
 
 cmake -S "$root" --preset bench -B "$build_dir" -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
-cmake --build "$build_dir" --target WYNjni wynfloor core_bench make_sample_replies java_bench -j2
+cmake --build "$build_dir" --target WYNjni WYNjni_nocache wynfloor core_bench make_sample_replies java_bench -j2
 # Against the jar as shipped (Java 8 class files): the API's figures are a front end's.
 class_path="$(cat "$build_dir/java/bench.classpath")"
 
@@ -57,7 +72,7 @@ fi
 
 # The replies the harnesses decode, with as many entries per list as their
 # shapes take.
-if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ]; then
+if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ]; then
   for entries in 1 3 10 100 10000; do
     "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
   done
@@ -80,4 +95,20 @@ if [ "$redeploy" -eq 1 ]; then
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
     -cp "$class_path" RedeployBench "${redeploy_args[@]}"
+fi
+
+if [ "$nocache" -eq 1 ]; then
+  echo
+  echo "== JVM: classes live at once, the library without its method-ID cache"
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir/nocache" -Dwyn.samples="$build_dir/samples" \
+    -cp "$class_path" RedeployBench "${redeploy_args[@]}" --live-only --label "no cache"
+fi
+
+if [ "$client" -eq 1 ]; then
+  echo
+  echo "== JVM: the client against a bare exchange, on loopback"
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$class_path" ClientBench "${client_args[@]}"
 fi

@@ -1,19 +1,20 @@
 # Every Java artifact of the project is built from here, each for one Java
 # release stated where it is defined:
 #   - the shipped jar, wynjni.jar (WYNservlet, WYNreport and WYNconnect, the
-#     wyn API and the wyn.report interfaces: everything under java/), for
-#     Java 8, with parameter names, its sources and Javadoc jars and a POM,
-#     all carrying the project's version and installed together under
-#     share/java (below);
+#     wyn API and client, the wyn.report interfaces and the wyn.result
+#     results: everything under java/), for Java 8, with parameter names, its
+#     sources and Javadoc jars and a POM, all carrying the project's version
+#     and installed together under share/java (below);
 #   - the examples: the sample monitoring server, the demo, the report-table
 #     classes and the web front end (cmake/java-examples.cmake);
 #   - the Java tests and benchmarks (cmake/java-tests.cmake).
 #
 # Built into the build directory: wynjni.jar (target wynjni_jar), and
 # wynjni-sources.jar and wynjni-javadoc.jar (target wynjni_docs). The Javadoc
-# run fails the build when a public method of wyn or wyn.report leaves an
-# argument undocumented. The other artifacts are class folders under
-# BUILD/java/, built only when asked for (target java_NAME; see wyn_add_java).
+# run fails the build when a public method of wyn, wyn.report or wyn.result
+# leaves an argument undocumented. The other artifacts are class folders
+# under BUILD/java/, built only when asked for (target java_NAME; see
+# wyn_add_java).
 find_package(Java 1.8 COMPONENTS Development QUIET)
 if(NOT WYN_LIBRARY OR NOT Java_JAVAC_EXECUTABLE OR NOT Java_JAR_EXECUTABLE OR CMAKE_CROSSCOMPILING)
   return()
@@ -195,10 +196,10 @@ set(wyn_doc_jars ${wyn_sources_jar})
 if(Java_JAVADOC_EXECUTABLE)
   set(wyn_apidocs ${wyn_stage}/apidocs)
   # The three classes of the unnamed package are documented as they are;
-  # the API and the report interfaces must name every argument.
+  # the API, the report interfaces and the results must name every argument.
   set(wyn_doclint)
   if(Java_VERSION VERSION_GREATER_EQUAL 9)
-    set(wyn_doclint -Xdoclint:all -Xdoclint/package:wyn,wyn.report -Werror)
+    set(wyn_doclint -Xdoclint:all -Xdoclint/package:wyn,wyn.report,wyn.result -Werror)
   endif()
   add_custom_command(OUTPUT ${wyn_javadoc_jar}
     COMMAND ${CMAKE_COMMAND} -E remove_directory ${wyn_apidocs}

@@ -3,7 +3,13 @@
  */
 public class WYNconnect {
     static {
-        System.loadLibrary("WYNjni");
+        // A host that cannot set java.library.path names the library's file instead.
+        String file = System.getProperty("wynjni.library.file");
+        if (file == null || file.isEmpty()) {
+            System.loadLibrary("WYNjni");
+        } else {
+            System.load(file);
+        }
     }
 
     /** The reply's length word (its first four bytes, little-endian), or -1. */

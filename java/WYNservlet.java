@@ -4,7 +4,13 @@
  */
 public class WYNservlet {
     static {
-        System.loadLibrary("WYNjni");
+        // A host that cannot set java.library.path names the library's file instead.
+        String file = System.getProperty("wynjni.library.file");
+        if (file == null || file.isEmpty()) {
+            System.loadLibrary("WYNjni");
+        } else {
+            System.load(file);
+        }
     }
 
     /**

@@ -21,6 +21,7 @@
 #include "reports/java_text.h"
 #include "reports/report_sink.h"
 #include "request/request.h"
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
 
 namespace {

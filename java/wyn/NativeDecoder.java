@@ -83,7 +83,13 @@ final class NativeDecoder {
     private static final ThreadLocal<Object[]> DESCRIPTIONS = new ThreadLocal<Object[]>();
 
     static {
-        System.loadLibrary("WYNjni");
+        // As the three native classes load it: by name, or the file named.
+        String file = System.getProperty(Wyn.LIBRARY_FILE_PROPERTY);
+        if (file == null || file.isEmpty()) {
+            System.loadLibrary("WYNjni");
+        } else {
+            System.load(file);
+        }
     }
 
     private NativeDecoder() {}

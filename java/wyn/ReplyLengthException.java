@@ -1,6 +1,6 @@
 package wyn;
 
-import java.io.IOException;
+import wyn.report.ReportType;
 
 /**
  * A reply's length word that no reply can have: below 4 (the word counts its
@@ -8,12 +8,12 @@ import java.io.IOException;
  * step with the server's replies, or the peer is not the monitoring server;
  * nothing more can be read from it. A servlet answers such a failure as a
  * bad gateway (HTTP 502) and closes the connection.
+ *
+ * <p>{@link #length()} is the length word as read.
  */
-public class ReplyLengthException extends IOException {
+public class ReplyLengthException extends RefusedReplyException {
     private static final long serialVersionUID = 1L;
 
-    /** The length word as read. */
-    private final int lengthWord;
     /** The most the caller accepted. */
     private final int maxLength;
 
@@ -25,9 +25,15 @@ public class ReplyLengthException extends IOException {
      * @param maxLength the most the caller accepted
      */
     public ReplyLengthException(String message, int lengthWord, int maxLength) {
-        super(message);
-        this.lengthWord = lengthWord;
+        super(message, null, lengthWord, message);
         this.maxLength = maxLength;
+    }
+
+    /** The same refusal, for a reply read for a report type. */
+    ReplyLengthException(ReportType reportType, ReplyLengthException e) {
+        super(about(reportType) + ": " + e.getMessage(), reportType, e.lengthWord(), e.reason());
+        this.maxLength = e.maxLength;
+        initCause(e);
     }
 
     /**
@@ -37,7 +43,7 @@ public class ReplyLengthException extends IOException {
      * @return the length word
      */
     public int lengthWord() {
-        return lengthWord;
+        return length();
     }
 
     /**

@@ -43,6 +43,19 @@ public final class Request {
         this.type = Objects.requireNonNull(type, "type");
     }
 
+    /** A builder of the same fields, which changes apart from this one. */
+    Request copy() {
+        Request r = new Request(type);
+        r.continueIdx = continueIdx;
+        r.scrollAmount = scrollAmount;
+        r.reportParam = reportParam;
+        r.location = location;
+        r.url = url;
+        r.user = user;
+        r.trace = trace;
+        return r;
+    }
+
     /**
      * The report type of the request.
      *

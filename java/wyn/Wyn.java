@@ -152,9 +152,12 @@ public final class Wyn {
      * first request. Calling it again does nothing.
      *
      * @throws UnsatisfiedLinkError when the library is not found on
-     *     {@code java.library.path} or cannot be loaded; once that has
-     *     happened, every later call throws {@code NoClassDefFoundError}
-     *     ("Could not initialize class WYNservlet") until the JVM restarts
+     *     {@code java.library.path} (or at the file that
+     *     {@value #LIBRARY_FILE_PROPERTY} names) or cannot be loaded; once
+     *     that has happened, every later call throws
+     *     {@code NoClassDefFoundError} ("Could not initialize class
+     *     WYNservlet") until the JVM restarts
+     * @see #isAvailable()
      */
     public static void loadLibrary() {
         for (String name : NATIVE_CLASSES) {
@@ -302,8 +305,9 @@ public final class Wyn {
      * {@code mapData} does, so that its trace lines stay between them.
      *
      * <p>A reply that cannot be of {@code type} is refused (the result is
-     * {@link MapResult.Status#FAILED}, no method is called, and a WARNING
-     * record says why): one that carries the report name of another type,
+     * {@link MapResult.Status#FAILED}, no method is called, and both
+     * {@link MapResult#notOfType()} and a WARNING record say why): one that
+     * carries the report name of another type,
      * and, for the types whose replies carry no name, one whose length no
      * reply of the type has (types 17 and 20: other than their record's 80
      * and 92 bytes; 15 and 16: other than their header's 396 and 908 bytes
@@ -362,9 +366,15 @@ public final class Wyn {
             if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type);
             final int code = calls.result();
             switch (calls.outcome()) {
-                case NativeDecoder.NOT_OF_TYPE:
-                    logNotOfType(reply, type, calls);
-                    return FAILED[type.number()];
+                case NativeDecoder.NOT_OF_TYPE: {
+                    final String why = notOfType(reply, calls);
+                    final Logger log = logger();
+                    if (log.isLoggable(Level.WARNING)) {
+                        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the library refused"
+                                + " a reply of " + Texts.int32At(reply, 0) + " bytes: " + why);
+                    }
+                    return new MapResult(type, MapResult.Status.FAILED, code, null, why);
+                }
                 case NativeDecoder.STATUS_REPLY:
                     return statusResult(reply, type, code);
                 case NativeDecoder.DECODED:
@@ -412,22 +422,16 @@ public final class Wyn {
     }
 
     /** Why a reply cannot be of the type it was to be decoded as. */
-    private static void logNotOfType(byte[] reply, ReportType type, NativeDecoder.Calls calls) {
-        final Logger log = logger();
-        if (!log.isLoggable(Level.WARNING)) return;
-        final String why;
+    private static String notOfType(byte[] reply, NativeDecoder.Calls calls) {
         if (calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME) {
-            why = "the reply (" + reply.length + " bytes) is named \""
+            return "it is named \""
                     + Texts.printable(Texts.field(reply, REPORT_NAME_AT, REPORT_NAME_WIDTH))
                     + "\", the name of " + about(ReportType.of(calls.typeDetail()));
-        } else {
-            final int size = calls.typeDetail();
-            final int entrySize = calls.typeEntrySize();
-            why = "a reply of " + Texts.int32At(reply, 0) + " bytes cannot be of this type, whose"
-                    + " replies are " + (entrySize == 0 ? size + " bytes"
-                            : size + " bytes and " + entrySize + " per entry");
         }
-        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": " + why + "; not decoded");
+        final int size = calls.typeDetail();
+        final int entrySize = calls.typeEntrySize();
+        return "no reply of this type is " + Texts.int32At(reply, 0) + " bytes long (its replies are "
+                + (entrySize == 0 ? size + " bytes)" : size + " bytes and " + entrySize + " per entry)");
     }
 
     private static void logRefused(byte[] reply, int length, ReportType type) {
@@ -552,5 +556,63 @@ public final class Wyn {
     @SuppressWarnings("unchecked")
     private static <T extends Throwable> T rethrow(Throwable t) throws T {
         throw (T) t;
+    }
+
+    // ------------------------------------------- whether the native library loads
+
+    /**
+     * The system property that names the native library's file, for a host
+     * where {@code java.library.path} cannot be set: an absolute path, for
+     * instance {@code -Dwynjni.library.file=/opt/wynjni/lib/libWYNjni.so}
+     * (on Windows, {@code C:\wyn\lib\WYNjni.dll}), which the library's
+     * classes load with {@code System.load}. A relative path fails to load
+     * ({@code UnsatisfiedLinkError: Expecting an absolute path of the
+     * library}). Without the property, or with it empty, the library is
+     * looked for by its name on {@code java.library.path}
+     * ({@code System.loadLibrary("WYNjni")}). It is read once, when the
+     * library is loaded: set it on the JVM's command line, or before the
+     * first call that needs the library.
+     */
+    public static final String LIBRARY_FILE_PROPERTY = "wynjni.library.file";
+
+    /**
+     * Whether the native library is loaded, or can be loaded now: for a front
+     * end that would rather show a page saying so than fail request by
+     * request. Loads the library if it is not loaded yet (so create the
+     * {@code logs} directory for a trace file first); the answer does not
+     * change afterwards, as a JVM does not load a library again once its
+     * classes have failed to.
+     *
+     * @return true when the library's native methods can be called
+     * @see #unavailabilityCause()
+     */
+    public static boolean isAvailable() {
+        return Availability.CAUSE == null;
+    }
+
+    /**
+     * Why the native library cannot be loaded, as {@link #isAvailable()}
+     * found it.
+     *
+     * @return the error, usually an {@link UnsatisfiedLinkError} that names
+     *     the path it was looked for on or the file that failed to load; null
+     *     when the library is available
+     */
+    public static Throwable unavailabilityCause() {
+        return Availability.CAUSE;
+    }
+
+    /** The outcome of loading the library once, kept: the JVM keeps it too. */
+    private static final class Availability {
+        static final Throwable CAUSE = probe();
+
+        private static Throwable probe() {
+            try {
+                loadLibrary();
+                return null;
+            } catch (LinkageError | SecurityException e) {
+                return e;
+            }
+        }
     }
 }

@@ -66,7 +66,8 @@ bool JniReportSink::Bind(const Method& header, const Method* entry) {
   }
   headerName_ = header.name;
   if (entry != nullptr) entryName_ = entry->name;
-  if (FindBound(env_, class_, header, entry, &header_, &entry_)) return true;
+  BoundSearch search;
+  if (FindBound(env_, class_, header, entry, &header_, &entry_, &search)) return true;
   header_ = env_->GetMethodID(class_, header.name, header.signature);
   if (header_ == nullptr) {
     // NoSuchMethodError stays pending and names the method for the caller.
@@ -80,7 +81,7 @@ bool JniReportSink::Bind(const Method& header, const Method* entry) {
       return false;
     }
   }
-  RememberBound(env_, class_, header, entry, header_, entry_);
+  RememberBound(env_, class_, header, entry, header_, entry_, search);
   return true;
 }
 

@@ -9,6 +9,9 @@ __attribute__((constructor)) void WynLibraryAttach() {
   wyn::TraceOpen(wyn::TraceFilePath());
 }
 
-__attribute__((destructor)) void WynLibraryDetach() { wyn::TraceClose(); }
+__attribute__((destructor)) void WynLibraryDetach() {
+  wyn::TraceClose();
+  wyn::TraceForgetThreads();
+}
 
 }  // namespace

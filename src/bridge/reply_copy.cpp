@@ -33,6 +33,11 @@ ReplyCopy::ReplyCopy(JNIEnv* env, jbyteArray reply, int32_t reportType) {
     data_ = kNoWord;
     return;
   }
+  if (length <= kSmallReply) {
+    env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small_));
+    data_ = small_;
+    return;
+  }
   uint8_t word[4];
   const jsize copied = BytesToRead(env, reply, length, kSmallReply, word);
   uint8_t* bytes = small_;
@@ -48,9 +53,9 @@ ReplyCopy::ReplyCopy(JNIEnv* env, jbyteArray reply, int32_t reportType) {
     }
     bytes = large_.get();
   }
-  env->GetByteArrayRegion(reply, 0, copied, reinterpret_cast<jbyte*>(bytes));
-  // Another thread may have changed the word since it was read.
-  if (length > kSmallReply) std::memcpy(bytes, word, sizeof word);
+  // The copy begins with the word that sized it; the rest is copied after it.
+  std::memcpy(bytes, word, sizeof word);
+  env->GetByteArrayRegion(reply, 4, copied - 4, reinterpret_cast<jbyte*>(bytes + 4));
   data_ = bytes;
 }
 
@@ -66,8 +71,13 @@ ReplyWindow::ReplyWindow(JNIEnv* env, jbyteArray reply)
   const jsize read = BytesToRead(env, reply, length, kWindow, word_);
   length_ = static_cast<size_t>(read);
   const jsize first = read < kWindow ? read : kWindow;
-  env->GetByteArrayRegion(reply, 0, first, reinterpret_cast<jbyte*>(window_));
-  if (length > kWindow) std::memcpy(window_, word_, sizeof word_);
+  if (length <= kWindow) {
+    env->GetByteArrayRegion(reply, 0, first, reinterpret_cast<jbyte*>(window_));
+  } else {
+    // As ReplyCopy: the word that sized the reply, then the bytes after it.
+    std::memcpy(window_, word_, sizeof word_);
+    env->GetByteArrayRegion(reply, 4, first - 4, reinterpret_cast<jbyte*>(window_ + 4));
+  }
   first_ = window_;
   if (read > kWindow) {
     static_assert(kWindow >= Reply::kMinWindow, "the window holds any header and any entry");

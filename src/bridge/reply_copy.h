@@ -1,7 +1,9 @@
 // The reply as an exported method reads it: copied by the call, never read
 // in the Java array itself, which another Java thread may change while the
-// call runs. The length word that sizes what is copied is the word the
-// intake then reads, so nothing past the copy is ever read.
+// call runs. Of an array that is not copied whole, the length word is read
+// once and the copy begins with it, the rest copied after it: the word that
+// sizes what is copied is the word the intake then reads, so nothing past
+// the copy is ever read.
 #ifndef WYNJNI_BRIDGE_REPLY_COPY_H_
 #define WYNJNI_BRIDGE_REPLY_COPY_H_
 

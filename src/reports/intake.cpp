@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
 
 namespace wyn {

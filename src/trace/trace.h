@@ -17,7 +17,6 @@
 #define WYNJNI_TRACE_TRACE_H_
 
 #include <atomic>
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -51,20 +50,24 @@ constexpr size_t kTraceLineSize = 1024;
 // URLs, twice in its last line.
 constexpr size_t kLongTraceLineSize = 4096;
 // What one thread's lines may gather before they are handed over: the most
-// that goes out in one write. A single text longer than this is cut.
+// that goes out in one write. A single text longer than this is cut. A
+// thread takes its buffer on its first line. Without one (no memory for it)
+// a line goes out as soon as it is made, a dump's rows a few kilobytes at a
+// time, and a text longer than kLongTraceLineSize is cut.
 constexpr size_t kTraceBufferSize = 65536;
 
 // Opens the trace file at `path` unless one is already open: created, or
-// emptied if it exists, for appending; never through a symbolic link at its
-// last component, and never inherited by programs the process starts. A
-// failed open leaves tracing without a file; nothing is reported.
+// emptied if it exists, for appending; only a regular file (never a FIFO or
+// a device, which could block the load or a write), never through a symbolic
+// link at its last component, and never inherited by programs the process
+// starts. A failed open leaves tracing without a file; nothing is reported.
 void TraceOpen(const char* path);
 // Withdraws the file from all writers, writes the detach line (once a
-// write of another thread that is under way has ended), and closes the file
-// unless another thread is still writing to it, as at a process's exit; then
-// the process's end closes it. Lines that the calling thread has gathered
-// are not written (TraceFlush first): a thread that detaches the library is
-// inside no call of it.
+// write of another thread that is under way has ended, waiting for it up to
+// 0.1 s), and closes the file unless another thread is still writing to it,
+// as at a process's exit; then the process's end closes it. Lines that the
+// calling thread has gathered are not written (TraceFlush first): a thread
+// that detaches the library is inside no call of it.
 void TraceClose();
 // Switches tracing on for the rest of the process.
 void TraceEnable();
@@ -108,30 +111,6 @@ class TraceHandOverOnReturn {
   TraceHandOverOnReturn& operator=(const TraceHandOverOnReturn&) = delete;
 };
 
-// The character that stands for `byte` in the character column of a dump.
-char PrintableChar(unsigned char byte);
-
-// Hex dump of ptr[start, end) in rows of 16 through TraceWrite.
-void PrintDump(const void* ptr, int32_t start, int32_t end);
-
-// Formats the stamp "[hh:mm:ss 0xtid] " (with "Error: " after it when
-// `error`) into out; returns the length written. Exposed for tests.
-int FormatTraceStamp(char* out, size_t size, int hour, int minute, int second,
-                     uint32_t threadId, bool error);
-
-// vsnprintf into out[size], made quickly for the conversions that trace
-// lines use (%d, %u, %s, %c, %%, with the '-' flag, a width, a precision for
-// %s and the z and ll sizes) and by vsnprintf itself for any other. Writes
-// at most size - 1 characters and a NUL; returns how many characters it
-// wrote. Exposed for tests.
-size_t FormatTraceText(char* out, size_t size, const char* format, va_list args);
-
-// Formats one dump row of `count` (1 to 16) bytes at row offset `offset`
-// into out (at least 256 bytes), with its line end and a NUL. Exposed for
-// tests and wyn-inspect.
-void FormatDumpRow(char* out, size_t size, uint32_t offset, const unsigned char* bytes,
-                   size_t count);
-
 // Platform parts, one source per platform.
 uint32_t TraceThreadId();
 // `when` as local wall-clock time of day, thread-safe. False when it cannot
@@ -148,8 +127,19 @@ TraceFileHandle TraceFileOpen(const char* path);
 // the file cannot grow.
 size_t TraceFileAppend(TraceFileHandle file, const char* bytes, size_t size);
 void TraceFileClose(TraceFileHandle file);
-// Waits about a tenth of a millisecond (at least) without spinning.
+// Waits a little (a tenth of a millisecond or more) without spinning.
 void TracePause();
+// This thread's trace buffer, or null before it has one.
+void* TraceThreadBuffer();
+// Keeps `buffer` as this thread's, to be released with ReleaseThreadTrace
+// when the thread ends. False when it cannot be kept.
+bool TraceKeepThreadBuffer(void* buffer);
+// At unload: no thread runs ReleaseThreadTrace after this.
+void TraceForgetThreads();
+
+// Hands over what a thread's buffer still holds and frees it; the platform
+// calls it as the thread ends.
+void ReleaseThreadTrace(void* buffer);
 
 }  // namespace wyn
 

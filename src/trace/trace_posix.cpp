@@ -1,8 +1,11 @@
 // Trace platform parts for Linux and other POSIX systems.
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 
@@ -29,16 +32,27 @@ bool TraceUtcTime(std::time_t when, std::tm* out) { return gmtime_r(&when, out) 
 const char* TraceFilePath() { return "logs/WYNjni.trc"; }
 
 TraceFileHandle TraceFileOpen(const char* path) {
-  // Created as fopen's "w+" creates (0666 less the umask) and emptied.
+  // Created as fopen's "w+" creates (0666 less the umask), then emptied.
   // O_APPEND: every write lands whole at the end, whichever thread makes
   // it. O_NOFOLLOW: a link planted at the file's name is not followed (and
   // what it names not emptied); there is then no trace file. O_CLOEXEC:
-  // programs the process starts do not inherit the file.
+  // programs the process starts do not inherit the file. O_NONBLOCK: a FIFO
+  // at the file's name must not hold up the load until a reader comes; only
+  // a regular file is kept, and only then emptied (O_TRUNC would empty
+  // whatever was opened) and made blocking again.
   int fd;
   do {
-    fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0666);
+    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? kNoTraceFile : static_cast<TraceFileHandle>(fd);
+  if (fd < 0) return kNoTraceFile;
+  struct stat st;
+  const int flags = fcntl(fd, F_GETFL);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+      fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0) {
+    close(fd);
+    return kNoTraceFile;
+  }
+  return static_cast<TraceFileHandle>(fd);
 }
 
 size_t TraceFileAppend(TraceFileHandle file, const char* bytes, size_t size) {
@@ -58,6 +72,44 @@ void TraceFileClose(TraceFileHandle file) { close(static_cast<int>(file)); }
 void TracePause() {
   const struct timespec pause = {0, 100 * 1000};
   nanosleep(&pause, nullptr);
+}
+
+namespace {
+
+// Only a pointer is thread-local: in a library loaded at run time the C
+// library allocates a thread's thread-local block on its first use and ends
+// the process when it cannot, and a pointer keeps that block tiny.
+thread_local void* threadBuffer = nullptr;
+
+// The key whose destructor releases a thread's buffer as the thread ends.
+pthread_once_t threadKeyOnce = PTHREAD_ONCE_INIT;
+pthread_key_t threadKey;
+std::atomic<bool> haveThreadKey{false};
+
+extern "C" void ReleaseAtThreadExit(void* buffer) {
+  threadBuffer = nullptr;
+  ReleaseThreadTrace(buffer);
+}
+
+void MakeThreadKey() {
+  if (pthread_key_create(&threadKey, ReleaseAtThreadExit) == 0) haveThreadKey.store(true);
+}
+
+}  // namespace
+
+void* TraceThreadBuffer() { return threadBuffer; }
+
+bool TraceKeepThreadBuffer(void* buffer) {
+  threadBuffer = buffer;
+  pthread_once(&threadKeyOnce, MakeThreadKey);
+  if (haveThreadKey.load()) pthread_setspecific(threadKey, buffer);
+  return true;
+}
+
+void TraceForgetThreads() {
+  // The library's code goes with an unload: no thread may run the key's
+  // destructor afterwards. The buffers of threads still alive stay theirs.
+  if (haveThreadKey.exchange(false)) pthread_key_delete(threadKey);
 }
 
 }  // namespace wyn

@@ -46,18 +46,20 @@ check() {  # check NAME COMMAND...
   fi
 }
 
-# The sample server alone.
+# The sample server's own tests, and the client against it through the library.
 server_tests() {
-  timeout 120 java -cp "$tests_cp" org.junit.platform.console.ConsoleLauncher \
+  timeout 120 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
+    -cp "$tests_cp" org.junit.platform.console.ConsoleLauncher \
     --select-package wyn.sample --fail-if-no-tests --disable-banner --details=summary \
-    > "$work/junit.txt" 2>&1 ||
+    > "$work/junit.txt" 2>&1 && ! grep -qE "$(wyn_jni_checker)" "$work/junit.txt" ||
     { cat "$work/junit.txt"; return 1; }
 }
 check "sample server tests" server_tests
 
-# The sample server alone, started by its script: it answers a front end's
-# request through the library until it is terminated. The test ends it;
-# timeout ends it in any case.
+# The sample server alone, started by its script, and the README's first
+# Java example, compiled as it stands, run against it: the example asks for
+# a report and its next page through the library until the test ends the
+# server; timeout ends it in any case.
 sample_server_alone() {
   local log="$work/server.txt" pid port
   WYN_DEMO_BUILD="$build" timeout 120 bash "$root/scripts/sample-server.sh" --port 0 \
@@ -69,8 +71,8 @@ sample_server_alone() {
     echo "  the server did not start:"; cat "$log"; kill "$pid" 2>/dev/null; wait "$pid"; return 1
   fi
   local ok=0
-  timeout 60 java -Xcheck:jni -XX:+DisplayVMOutputToStderr -Djava.library.path="$build" \
-    -cp "$tests_cp" wyn.demo.SampleServerClient "$port" > "$work/client.txt" 2>&1 || ok=1
+  timeout 120 java -cp "$tests_cp" wyn.demo.ReadmeExample "$root/README.md" "$build/wynjni.jar" "$build" \
+    "$port" > "$work/client.txt" 2>&1 || ok=1
   kill -TERM "$pid" 2>/dev/null
   local status=0
   wait "$pid" || status=$?
@@ -79,8 +81,8 @@ sample_server_alone() {
   ! grep -qiE "$warnings" "$work/client.txt" || return 1
   # Terminated, not timed out (124), after answering the client's requests.
   [ "$status" -eq 143 ] || { echo "  server exit status $status"; cat "$log"; return 1; }
-  grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" .* -> [0-9]* bytes$' "$log" &&
-    grep -q '^RELABL_REPORT .* -> status LOC_NOT_FOUND$' "$log" &&
+  grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" url="[^"]*" -> [0-9]* bytes$' "$log" &&
+    grep -q '^AV_RESPTIME_REP user="alice" location="Frankfurt, DE" url="[^"]*" continueIdx=11 -> [0-9]* bytes$' "$log" &&
     grep -q '^Sample monitoring server stopped after 2 requests$' "$log" ||
     { echo "  unexpected server output:"; cat "$log"; return 1; }
 }

@@ -145,6 +145,8 @@ TEST(MapData, BadArraysAreRefused) {
        "Error: mapData: reply array of 3 bytes holds no length word\n"},
       {"longer than the array", {100, 0, 0, 0, 1, 2, 3, 4}, false,
        "Error: mapData: reportLen=100 does not fit the reply array of 8 bytes\n"},
+      {"one more than the array", {9, 0, 0, 0, 1, 2, 3, 4}, false,
+       "Error: mapData: reportLen=9 does not fit the reply array of 8 bytes\n"},
       {"status length, short array", {28, 0, 0, 0, 'U', 'R', 'L'}, false,
        "Error: mapData: reportLen=28 does not fit the reply array of 7 bytes\n"},
       {"negative", {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, false,

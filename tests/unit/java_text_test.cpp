@@ -37,6 +37,17 @@ const Case kCases[] = {
     {"beyond U+10FFFF", "\xF4\x90\x80\x80", false, {0xF4, 0x90, 0x80, 0x80}},
     {"0xFF", "\xFF", false, {0xFF}},
     {"mixed valid and invalid", "\xC3\xA9\xE9\xC3\xA9", false, {0xE9, 0xE9, 0xE9}},
+    // Eight bytes and more are checked eight at a time, the last eight
+    // overlapping: an invalid byte only in the tail must still be seen.
+    {"eight ASCII bytes", "abcdefgh", true, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}},
+    {"invalid last byte of nine", "abcdefgh\xE9", false,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xE9}},
+    {"invalid byte 7 of a 15-byte tail", "abcdefghijklmn\xFF", false,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 0xFF}},
+    {"NUL in the tail", std::string("abcdefghij\0l", 12), false,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 0, 'l'}},
+    {"valid two-byte character ending sixteen", "abcdefghijklmn\xC3\xA9", true,
+     {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l', 'm', 'n', 0xE9}},
 };
 
 TEST(JavaText, ModifiedUtf8CheckAndConversion) {
@@ -89,6 +100,11 @@ TEST(JavaText, EachKindReadsAsTheNativeRulesMakeIt) {
       {"beyond U+10FFFF", JavaTextKind::kLatin1},
       {"0xFF", JavaTextKind::kLatin1},
       {"mixed valid and invalid", JavaTextKind::kNative},
+      {"eight ASCII bytes", JavaTextKind::kLatin1},
+      {"invalid last byte of nine", JavaTextKind::kLatin1},
+      {"invalid byte 7 of a 15-byte tail", JavaTextKind::kLatin1},
+      {"NUL in the tail", JavaTextKind::kUtf8},
+      {"valid two-byte character ending sixteen", JavaTextKind::kUtf8},
   };
   ASSERT_EQ(std::size(kCases), std::size(kKinds));
   for (size_t i = 0; i < std::size(kCases); ++i) {

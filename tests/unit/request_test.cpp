@@ -8,6 +8,7 @@
 #include "reports/reply.h"
 #include "request/request.h"
 #include "test_support.h"
+#include "trace/trace.h"
 
 namespace wyn::test {
 namespace {
@@ -369,6 +370,37 @@ TEST(BuildRequest, TextsAreObtainedInOrderUntilOneFails) {
                   "> url<@" + caller.Pointer(failAt > 1 ? 1 : -1) + "> user<@" +
                   caller.Pointer(-1) + ">",
               lines[1]);
+  }
+}
+
+// A request that asks for tracing switches it on for the rest of the
+// process whether it is then built or refused; one that does not ask leaves
+// it off.
+TEST(BuildRequest, TracingAskedForIsOnAfterARefusedRequestToo) {
+  struct Case {
+    const char* what;
+    int32_t type;
+    int nullText;  // -1: none
+    int failAt;    // -1: none
+  } cases[] = {
+      {"built", 4, -1, -1},
+      {"null url", 4, 1, -1},
+      {"null user", 4, 2, -1},
+      {"null location", 4, 0, -1},
+      {"text not had", 4, -1, 1},
+      {"invalid type", 22, -1, -1},
+  };
+  for (const Case& c : cases) {
+    for (bool trace : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (trace ? ", tracing asked for" : ""));
+      const TracingOff off;
+      FakeCaller caller;
+      if (c.nullText >= 0) caller.null[c.nullText] = true;
+      caller.failAt = c.failAt;
+      const int want = c.nullText < 0 && c.failAt < 0 && c.type == 4 ? 0 : 1;
+      EXPECT_EQ(want, Build(caller, c.type, trace));
+      EXPECT_EQ(trace ? 1 : 0, traceEnabled.load());
+    }
   }
 }
 

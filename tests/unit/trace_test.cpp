@@ -5,15 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cinttypes>
-#include <climits>
+#include <chrono>
 #include <csignal>
-#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <random>
+#include <cstring>
+#include <new>
 #include <regex>
 #include <string>
 #include <thread>
@@ -21,114 +19,29 @@
 
 #include "reports/intake.h"
 #include "test_support.h"
+#include "trace/hex_dump.h"
 #include "trace/trace.h"
+#include "trace/trace_lines.h"
+
+// The tests' allocator: it refuses a trace buffer to a thread that asks it
+// to, as when memory has run out.
+namespace wyn::test {
+namespace {
+extern thread_local bool refuseTraceBuffers;
+}  // namespace
+}  // namespace wyn::test
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) return nullptr;
+  try {
+    return ::operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 namespace wyn::test {
 namespace {
-
-TEST(TraceStamp, PadsTimeAndThreadId) {
-  struct Case {
-    int h, m, s;
-    uint32_t tid;
-    bool error;
-    const char* want;
-  } cases[] = {
-      {0, 0, 0, 0, false, "[00:00:00 0x000] "},
-      {9, 5, 7, 0xa, false, "[09:05:07 0x00a] "},
-      {23, 59, 59, 0x1f3e, false, "[23:59:59 0x1f3e] "},
-      {12, 0, 1, 0xabc, true, "[12:00:01 0xabc] Error: "},
-  };
-  for (const Case& c : cases) {
-    char out[64];
-    FormatTraceStamp(out, sizeof out, c.h, c.m, c.s, c.tid, c.error);
-    EXPECT_STREQ(c.want, out);
-  }
-}
-
-TEST(PrintableChar, OnlyVisibleAsciiStandsForItself) {
-  for (int b = 0; b < 256; ++b) {
-    const char want = (b >= 0x21 && b <= 0x7E) ? static_cast<char>(b) : '.';
-    EXPECT_EQ(want, PrintableChar(static_cast<unsigned char>(b))) << "byte " << b;
-  }
-}
-
-std::vector<std::string> DumpLines(const std::vector<unsigned char>& bytes) {
-  TraceCapture capture;
-  PrintDump(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
-  std::vector<std::string> lines = capture.Lines();
-  if (!lines.empty()) lines.erase(lines.begin());  // the entry line holds a pointer
-  return lines;
-}
-
-TEST(PrintDump, SeventeenBytesMakeAFullRowAndAOneByteRow) {
-  std::vector<unsigned char> bytes;
-  for (int i = 0; i < 17; ++i) bytes.push_back(static_cast<unsigned char>(0x41 + i));
-  const std::vector<std::string> lines = DumpLines(bytes);
-  ASSERT_EQ(2u, lines.size());
-  EXPECT_EQ("   0 |41 42 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50 | |ABCDEFGHIJKLMNOP|",
-            lines[0]);
-  EXPECT_EQ("  10 |51" + std::string(46, ' ') + "| |Q" + std::string(15, ' ') + "|", lines[1]);
-  EXPECT_EQ(74u, lines[1].size());
-}
-
-TEST(PrintDump, ThirtyTwoBytesMakeExactlyTwoRows) {
-  const std::vector<std::string> lines = DumpLines(std::vector<unsigned char>(32, 0x20));
-  ASSERT_EQ(2u, lines.size());
-  std::string hex;
-  for (int i = 0; i < 16; ++i) hex += "20 ";
-  EXPECT_EQ("   0 |" + hex + "| |................|", lines[0]);
-  EXPECT_EQ("  10 |" + hex + "| |................|", lines[1]);
-}
-
-TEST(PrintDump, UnprintableBytesShowAsDots) {
-  const std::vector<std::string> lines = DumpLines({0x00, 0x20, 0x7F, 0x80, 0xFF, 0x21, 0x7E});
-  ASSERT_EQ(1u, lines.size());
-  EXPECT_EQ("   0 |00 20 7f 80 ff 21 7e" + std::string(48 - 20, ' ') + "| |.....!~         |",
-            lines[0]);
-}
-
-// Every byte value once, in whole rows and in a row cut short, against the
-// rows made with the formatted print of the format.
-TEST(PrintDump, EveryByteValueInWholeAndShortRows) {
-  std::vector<unsigned char> bytes;
-  for (int b = 0; b < 256; ++b) bytes.push_back(static_cast<unsigned char>(b));
-  for (int b = 255; b >= 0; b -= 7) bytes.push_back(static_cast<unsigned char>(b));
-  const std::vector<std::string> lines = DumpLines(bytes);
-  ASSERT_EQ((bytes.size() + 15) / 16, lines.size());
-  for (size_t row = 0; row < lines.size(); ++row) {
-    std::string hex;
-    std::string chars;
-    for (size_t i = row * 16; i < bytes.size() && i < row * 16 + 16; ++i) {
-      char pair[4];
-      std::snprintf(pair, sizeof pair, "%02x ", bytes[i]);
-      hex += pair;
-      chars += PrintableChar(bytes[i]);
-    }
-    char want[128];
-    std::snprintf(want, sizeof want, "%4x |%-48.48s| |%-16.16s|", static_cast<unsigned>(row * 16),
-                  hex.c_str(), chars.c_str());
-    EXPECT_EQ(want, lines[row]);
-  }
-}
-
-TEST(PrintDump, EmptyOrReversedRangeWritesOnlyTheEntryLine) {
-  const unsigned char bytes[4] = {1, 2, 3, 4};
-  for (int32_t end : {0, -5}) {
-    TraceCapture capture;
-    PrintDump(bytes, 0, end);
-    const std::vector<std::string> lines = capture.Lines();
-    ASSERT_EQ(1u, lines.size());
-    EXPECT_EQ(0u, lines[0].find("PrintDump Entry: ptr<@"));
-    EXPECT_NE(std::string::npos, lines[0].find("> start<0> end<" + std::to_string(end) + ">"));
-  }
-}
-
-TEST(PrintDump, RowOffsetsGrowPastFourDigits) {
-  const std::vector<std::string> lines = DumpLines(std::vector<unsigned char>(0x10010, 'x'));
-  ASSERT_EQ(0x1001u, lines.size());
-  EXPECT_EQ(0u, lines[0xfff].find("fff0 |"));
-  EXPECT_EQ(0u, lines[0x1000].find("10000 |"));
-}
 
 TEST(TraceWriteF, CutsOverlongTextsAtTheBuffer) {
   struct Case {
@@ -160,112 +73,6 @@ TEST(TraceWriteF, WritesNothingWhileTracingIsOff) {
     TraceErrorLongF("%s\n", "long error");
   }
   EXPECT_EQ("Error: error\nError: long error\n", capture.Text());
-}
-
-// The trace's own formatting against the C library's, for one format and
-// its arguments at a buffer size.
-std::string Fast(size_t size, const char* format, ...) {
-  std::string out(size + 8, '#');
-  va_list args;
-  va_start(args, format);
-  const size_t n = FormatTraceText(&out[0], size, format, args);
-  va_end(args);
-  if (size > 0) {
-    EXPECT_EQ('\0', out[n]) << format;
-  }
-  return out.substr(0, size > 0 ? n : 0) + "|" + out.substr(size);
-}
-
-std::string Libc(size_t size, const char* format, ...) {
-  std::string out(size + 8, '#');
-  va_list args;
-  va_start(args, format);
-  const int n = std::vsnprintf(&out[0], size, format, args);
-  va_end(args);
-  const size_t written = n < 0 || size == 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
-  return out.substr(0, written) + "|" + out.substr(size);
-}
-
-#define EXPECT_FORMATS_AS_LIBC(format, ...)                                       \
-  for (size_t size : {1024, 40, 9, 1, 0}) {                                     \
-    SCOPED_TRACE(std::string(format) + " in " + std::to_string(size) + " bytes"); \
-    EXPECT_EQ(Libc(size, format, __VA_ARGS__), Fast(size, format, __VA_ARGS__));  \
-  }
-
-TEST(FormatTraceText, MatchesTheCLibrary) {
-  const char* const nothing = nullptr;
-  EXPECT_FORMATS_AS_LIBC("Idx[%d] a=%d b=%d\n", 1, INT_MIN, INT_MAX);
-  EXPECT_FORMATS_AS_LIBC("%d %d %d", 0, -1, -2147483647);
-  EXPECT_FORMATS_AS_LIBC("<%s> <%s>", "", "text");
-  for (const char* text : {"", "short", "exactly thirty-two characters!!!",
-                           "longer than thirty-two characters, cut"}) {
-    EXPECT_FORMATS_AS_LIBC("[%-32.32s] [%32.32s] [%.5s] [%10s]", text, text, text, text);
-  }
-  for (int width : {-300, -20, -1, 0, 3, 300}) {
-    for (int precision : {-5, -1, 0, 2, 256}) {
-      EXPECT_FORMATS_AS_LIBC("url<%-*.*s> <%.*s> <%*s>", width, precision, "http://x/", precision,
-                             "abcdef", width, "ab");
-    }
-  }
-  EXPECT_FORMATS_AS_LIBC("<%s> <%.3s> <%.6s> <%10s> <%-8s>", nothing, nothing, nothing, nothing,
-                         nothing);
-  EXPECT_FORMATS_AS_LIBC("for %c, <%5c> <%-3c>", 'x', '/', 'q');
-  EXPECT_FORMATS_AS_LIBC("%zu of %zu bytes, %llu, %u, %5zu|%-7u|", size_t{0}, SIZE_MAX, ULLONG_MAX,
-                         4000000000u, size_t{42}, 7u);
-  EXPECT_FORMATS_AS_LIBC("100%% %s%%", "done");
-  EXPECT_FORMATS_AS_LIBC("%5d|%-5d|%12d", -42, 42, INT_MIN);
-  // What it leaves to the C library, each after and before conversions of
-  // its own: the result is the C library's.
-  EXPECT_FORMATS_AS_LIBC("%d ptr<@%p> %d", 1, static_cast<const void*>("x"), 5);
-  EXPECT_FORMATS_AS_LIBC("%d %02d %s", 1, 7, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %x %s", 1, 255u, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %+d %s", 1, 3, "a");
-  EXPECT_FORMATS_AS_LIBC("%d % d %s", 1, 4, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %5.3d %s", 1, 5, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %ld %s", 1, 6L, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %i %s", 1, 7, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %#x %s", 1, 8u, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %lld %s", 1, -9LL, "a");
-  EXPECT_FORMATS_AS_LIBC("%d %zd %s", 1, static_cast<ssize_t>(-10), "a");
-  EXPECT_FORMATS_AS_LIBC("%d %.3f %s", 1, 2.5, "a");
-}
-
-// One conversion at a time, with random flags, widths, values and buffer
-// sizes.
-TEST(FormatTraceText, MatchesTheCLibraryOnRandomConversions) {
-  std::mt19937 random(20240501);
-  const std::string text = "0123456789abcdefghijklmnopqrstuvwxyz";
-  for (int i = 0; i < 20000; ++i) {
-    std::string conversion = "<%";
-    if (random() % 2 == 0) conversion += "-";
-    if (random() % 2 == 0) conversion += std::to_string(random() % 40);
-    const int kind = static_cast<int>(random() % 5);
-    if (kind == 0 && random() % 2 == 0) conversion += "." + std::to_string(random() % 40);
-    conversion += kind == 0 ? "s" : kind == 1 ? "d" : kind == 2 ? "c" : kind == 3 ? "zu" : "llu";
-    conversion += ">";
-    const size_t size = random() % 3 == 0 ? random() % 50 : 100;
-    const std::string value = text.substr(0, random() % text.size());
-    const int number = static_cast<int>(random());
-    SCOPED_TRACE(conversion);
-    const char* format = conversion.c_str();
-    const size_t unsignedSize = static_cast<size_t>(number);
-    const unsigned long long unsignedLong = 0ull - static_cast<unsigned>(number);
-    switch (kind) {
-      case 0:
-        EXPECT_EQ(Libc(size, format, value.c_str()), Fast(size, format, value.c_str()));
-        break;
-      case 1:
-      case 2:
-        EXPECT_EQ(Libc(size, format, number), Fast(size, format, number));
-        break;
-      case 3:
-        EXPECT_EQ(Libc(size, format, unsignedSize), Fast(size, format, unsignedSize));
-        break;
-      default:
-        EXPECT_EQ(Libc(size, format, unsignedLong), Fast(size, format, unsignedLong));
-        break;
-    }
-  }
 }
 
 TEST(TraceWrite, TextStartingWithNewlineLeavesTheStampAlone) {
@@ -327,6 +134,33 @@ std::vector<std::string> SplitLines(const std::string& text) {
   }
   return lines;
 }
+
+// A limit on the size of the files the process writes, as a full disk or
+// `ulimit -f` sets one, for the object's lifetime. The JVM ignores the
+// SIGXFSZ that a write past it raises; so does the test while it lasts.
+class FileSizeLimit {
+ public:
+  FileSizeLimit() : handler_(std::signal(SIGXFSZ, SIG_IGN)) {
+    EXPECT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_));
+  }
+  ~FileSizeLimit() {
+    Lift();
+    std::signal(SIGXFSZ, handler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  void Set(long bytes) {
+    struct rlimit limit = old_;
+    limit.rlim_cur = static_cast<rlim_t>(bytes);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+  }
+  void Lift() { ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old_)); }
+
+ private:
+  void (*handler_)(int);
+  struct rlimit old_;
+};
 
 // The file as the load hook opens it: emptied, appended to, not inherited
 // by programs the process starts, created as fopen's "w+" creates a file.
@@ -396,18 +230,13 @@ TEST(TraceFile, ALinkAtItsNameMeansNoTraceFile) {
 TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
   ScratchDir dir;
   const std::string path = dir / "WYNjni.trc";
-  // The JVM ignores SIGXFSZ; so does this test while it runs.
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit old;
-  ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
   {
+    FileSizeLimit limit;
     OtherTraceFile trace(path);
     TraceWrite("whole line 1\n");
     TraceFlush();
     const long whole = FileSize(path);
-    struct rlimit limit = old;
-    limit.rlim_cur = static_cast<rlim_t>(whole + 30);
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    limit.Set(whole + 30);
     TraceWrite("cut line 2, longer than what fits\n");
     TraceWrite("lost line 3\n");
     TraceFlush();  // written in part, up to the limit
@@ -415,11 +244,10 @@ TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
     TraceWrite("lost line 4\n");
     TraceFlush();  // not written at all
     EXPECT_EQ(whole + 30, FileSize(path));
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &old));
+    limit.Lift();
     TraceWrite("whole line 5\n");
     TraceFlush();
   }
-  std::signal(SIGXFSZ, oldHandler);
   const std::vector<std::string> lines = SplitLines(ReadFile(path));
   ASSERT_EQ(4u, lines.size());
   static const std::regex kStamp(R"(\[\d\d:\d\d:\d\d 0x[0-9a-f]{3,}\] .*)");
@@ -432,20 +260,192 @@ TEST(TraceFile, ThatCannotGrowLosesLinesButKeepsItsShape) {
   EXPECT_EQ("DLL_PROCESS_DETACH: closing trace file.", StripStamps(lines[3]));
 }
 
-// A full disk: every write fails, and decoding goes on as ever.
+// A full disk: every write fails (a file size limit of 0 here), and
+// decoding goes on as ever.
 TEST(TraceFile, OnAFullDiskDecodingGoesOnUnaffected) {
   ReplyBuilder b(80);
   b.Int(52, 1).Int(56, 2).Int(60, 3).Int(64, 4).Int(68, 5).Int(72, 6).Int(76, 7);
   RecordingSink expected;
   const MapOutcome want = MapData(b.bytes().data(), b.bytes().size(), 17, expected);
-  OtherTraceFile trace("/dev/full");
-  if (!TraceErrorOn()) GTEST_SKIP() << "no /dev/full here";
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  FileSizeLimit limit;
+  OtherTraceFile trace(path);
+  ASSERT_TRUE(TraceErrorOn());
+  limit.Set(0);
   RecordingSink sink;
   const MapOutcome got = MapData(b.bytes().data(), b.bytes().size(), 17, sink);
   TraceFlush();
+  EXPECT_EQ(0, FileSize(path));
   EXPECT_EQ(want.kind, got.kind);
   EXPECT_EQ(want.result, got.result);
   EXPECT_EQ(expected.calls, sink.calls);
+}
+
+// How many write system calls the process has made, or -1 where they
+// cannot be told from others: where the system does not count them, or
+// under valgrind, whose scheduler writes to a pipe of its own.
+long WriteCalls() {
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload != nullptr && std::strstr(preload, "vgpreload") != nullptr) return -1;
+  std::FILE* io = std::fopen("/proc/self/io", "r");
+  if (io == nullptr) return -1;
+  long calls = -1;
+  char line[128];
+  while (std::fgets(line, sizeof line, io) != nullptr) {
+    if (std::sscanf(line, "syscw: %ld", &calls) == 1) break;
+  }
+  std::fclose(io);
+  return calls;
+}
+
+// The line end that a cut line lacks goes out in the same write as the
+// lines after it: a write of its own could let another thread's lines in
+// between, onto the end of the cut line.
+TEST(TraceFile, TheCutLinesEndGoesOutWithTheNextLines) {
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  long writes = -1;
+  {
+    FileSizeLimit limit;
+    OtherTraceFile trace(path);
+    limit.Set(20);
+    TraceWrite("cut line, longer than what fits\n");
+    TraceFlush();
+    limit.Lift();
+    ASSERT_EQ(20, FileSize(path));
+    TraceWrite("next line\n");
+    const long before = WriteCalls();
+    TraceFlush();
+    if (before >= 0) writes = WriteCalls() - before;
+  }
+  const std::vector<std::string> lines = SplitLines(ReadFile(path));
+  ASSERT_EQ(3u, lines.size());
+  EXPECT_EQ(20u, lines[0].size());
+  EXPECT_EQ("next line", StripStamps(lines[1]));
+  if (writes < 0) GTEST_SKIP() << "no count of write calls in /proc/self/io";
+  EXPECT_EQ(1, writes);
+}
+
+// Only a regular file is a trace file. A FIFO at its name would hold up
+// the load until a reader comes (or every write once its pipe is full); it
+// and anything else that is not a regular file is left as it is, and the
+// library works on without a trace file.
+TEST(TraceFile, OnlyARegularFileIsATraceFile) {
+  enum Kind { kFifo, kFifoWithReader, kDirectory, kDevice };
+  for (Kind kind : {kFifo, kFifoWithReader, kDirectory, kDevice}) {
+    SCOPED_TRACE(kind);
+    ScratchDir dir;
+    std::string path = dir / "WYNjni.trc";
+    int reader = -1;
+    if (kind == kFifo || kind == kFifoWithReader) {
+      ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+      if (kind == kFifoWithReader) {
+        reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+      }
+    } else if (kind == kDirectory) {
+      ASSERT_EQ(0, mkdir(path.c_str(), 0700));
+    } else {
+      path = "/dev/null";
+    }
+    {
+      OtherTraceFile trace(path);
+      EXPECT_FALSE(TraceErrorOn());
+      RecordingSink sink;
+      EXPECT_EQ(1, MapData(nullptr, 0, 1, sink).result);  // works on, its error line nowhere
+    }
+    struct stat st;
+    ASSERT_EQ(0, lstat(path.c_str(), &st));
+    EXPECT_FALSE(S_ISREG(st.st_mode));
+    if (reader >= 0) {
+      char byte;
+      EXPECT_EQ(0, read(reader, &byte, 1)) << "something was written into the FIFO";
+      close(reader);
+    }
+  }
+}
+
+// A write of another thread under way when the library is detached: the
+// detach waits for it about a tenth of a second, no longer, and writes its
+// line; the file stays open for the writer.
+TEST(TraceFile, DetachWaitsForAWriteUnderWayAboutATenthOfASecond) {
+  ScratchDir dir;
+  const std::string path = dir / "WYNjni.trc";
+  {
+    OtherTraceFile trace(path);
+    TraceWrite("before\n");
+    TraceFlush();
+    const int fd = static_cast<int>(traceFile.load());
+    double waited = 0;
+    {
+      const TraceWriterInside stuck;  // as a thread held inside its write
+      const auto start = std::chrono::steady_clock::now();
+      TraceClose();
+      waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      EXPECT_NE(-1, fcntl(fd, F_GETFD)) << "closed under a writer";
+    }
+    EXPECT_GE(waited, 0.1);
+    EXPECT_LT(waited, 2.0);
+    close(fd);  // the writer's end: the process would close it
+  }
+  EXPECT_EQ("before\nDLL_PROCESS_DETACH: closing trace file.", StripStamps(ReadFile(path)));
+}
+
+// A thread whose trace buffer cannot be had (no memory for it): its lines
+// go out from the stack as they are made, and read as any thread's do.
+// Long texts are cut at the longest line's size.
+void TraceSomeLines() {
+  TraceWriteF("a line of %d\n", 1);
+  TraceErrorF("an error line of %s\n", "two");
+  TraceWrite("\nthree\n");
+  TraceWriteLongF("<%s>\n", std::string(5000, 'l').c_str());
+  TraceError((std::string(5000, 'e') + "\n").c_str());
+  std::vector<unsigned char> bytes(1000);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<unsigned char>(i * 7);
+  PrintDump(bytes.data(), 0, static_cast<int32_t>(bytes.size()));
+  TraceWriteF("%s\n", "last");
+}
+
+thread_local bool refuseTraceBuffers = false;
+
+TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
+  TraceCapture buffered;
+  std::thread([] {
+    TraceSomeLines();
+    TraceFlush();
+  }).join();
+  const std::string want = buffered.Text();
+
+  TraceCapture unbuffered;
+  std::string inFile;
+  bool refused = false;
+  std::thread([&] {
+    refuseTraceBuffers = true;
+    void* buffer = ::operator new(sizeof(char[kTraceBufferSize + 1]), std::nothrow);
+    refused = buffer == nullptr;
+    ::operator delete(buffer);
+    if (!refused) return;
+    TraceSomeLines();
+    inFile = unbuffered.TextInFile();  // nothing waits for a boundary
+  }).join();
+  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (valgrind's takes its place)";
+  EXPECT_EQ(unbuffered.Text(), inFile);
+  // The dump's entry line shows the bytes' address, which differs; the
+  // text of 5000 bytes is cut at the most that the stack holds.
+  static const std::regex kPointer("ptr<@[^>]*>");
+  std::string expected = std::regex_replace(want, kPointer, "ptr<@>");
+  expected.replace(expected.find("eee"), 5001, std::string(kLongTraceLineSize, 'e'));
+  EXPECT_EQ(expected, std::regex_replace(inFile, kPointer, "ptr<@>"));
+}
+
+// A thread's lines that wait in its buffer when it ends go out then, and
+// its buffer is freed (the sanitizer and valgrind builds see a leak
+// otherwise).
+TEST(TraceBuffer, AThreadsLastLinesGoOutWhenItEnds) {
+  TraceCapture capture;
+  std::thread([] { TraceWriteF("left in the buffer %d\n", 7); }).join();
+  EXPECT_EQ("left in the buffer 7\n", capture.TextInFile());
 }
 
 // Threads that write at once: every line whole, each thread's lines in the

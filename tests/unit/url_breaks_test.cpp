@@ -144,6 +144,12 @@ TEST(FormatURLBreaks, DisplayTexts) {
       {"a break character at a segment's start is no cut", slash41,
        Join({slash41.substr(0, 34), slash41.substr(34)})},
       {"cut on the end of the text", "a." + Letters(67), Join({"a", "." + Letters(67)})},
+      // 35 characters left after a cut are the last segment as they are,
+      // break characters and all.
+      {"35 left at a break", Letters(15) + "/" + Letters(20, 1) + "." + Letters(13, 2),
+       Join({Letters(15), "/" + Letters(20, 1) + "." + Letters(13, 2)})},
+      {"36 left at a break", Letters(14) + "/" + Letters(21, 1) + "." + Letters(13, 2),
+       Join({Letters(14), "/" + Letters(21, 1), "." + Letters(13, 2)})},
   };
   for (const Case& c : cases) {
     const Formatted f = Format(c.in);

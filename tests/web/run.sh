@@ -59,6 +59,8 @@ done
 # stops both servers on Ctrl-C.
 demo_web() {
   local out="$build/web/demo.txt" pid port
+  # Empty before the start: an address left from an earlier run must not be taken for this one's.
+  : > "$out"
   WYN_DEMO_BUILD="$build" setsid timeout 300 bash "$root/scripts/demo.sh" --web --port 0 > "$out" 2>&1 &
   pid=$!
   port="$(wyn_wait_for_port "$out" 's|.*http://127\.0\.0\.1:\([0-9]*\)/.*|\1|p' "$pid" 120)"

@@ -497,42 +497,50 @@ void ScenarioWithoutLogs(const std::string& work) {
 
 // --- Report classes that the VM unloads ---
 
-// One class more than the cache has probes for one report type: the cache
-// keeps eight, and the ninth looks its methods up at every reply until one
-// of the eight is unloaded; then it takes that slot, deleting the unloaded
-// class's weak reference.
+// More classes of one report type than the cache keeps (64 per type): each
+// is looked up on its first reply and kept while there is room; the class
+// after those takes the entry of one not used lately, whose weak reference is
+// deleted. A kept class whose thread finds it where it guessed is not looked
+// up again. When the classes are unloaded, new ones take their entries and
+// every weak reference to an unloaded class is deleted.
 void CheckSlotTakenAgain(Env& env, const Library& lib) {
+  constexpr int kKept = 64;
   const Sample s = MakeSample(layouts, 8, 2, 2, Texts::kPlain);
   const long weakBefore = LiveWeakRefs();
   // Classes live as long as the program, as the fake VM's objects do.
-  std::vector<const ClassDef*> locationClasses;
-  for (int i = 1; i <= 9; ++i) locationClasses.push_back(new ClassDef(ReportClass("Locations" + std::to_string(i), &layouts.at(8))));
-  auto decode = [&](int i, const std::string& what) {
-    const Mapped m = MapData(env, lib, what, &s.reply, locationClasses[i], 8);
+  auto newClasses = [&](const std::string& prefix, int n) {
+    std::vector<const ClassDef*> classes;
+    for (int i = 1; i <= n; ++i) classes.push_back(new ClassDef(ReportClass(prefix + std::to_string(i), &layouts.at(8))));
+    return classes;
+  };
+  auto decode = [&](const ClassDef* cls, const std::string& what) {
+    const Mapped m = MapData(env, lib, what, &s.reply, cls, 8);
     Check(m.result == s.result && m.calls == s.calls && m.thrown.className.empty(),
           what + ": " + std::to_string(m.result) + " " + Calls(m.calls));
-    return Lookups(locationClasses[i]);
+    return Lookups(cls);
   };
-  for (int i = 0; i < 8; ++i) {
-    const std::string name = locationClasses[i]->name;
-    Check(decode(i, name + ", first reply") == 2, name + ": not looked up on its first reply");
-    Check(decode(i, name + ", second reply") == 2, name + ": looked up again although kept");
+  const std::vector<const ClassDef*> first = newClasses("Locations", kKept + 1);
+  for (const ClassDef* cls : first) {
+    Check(decode(cls, cls->name + ", first reply") == 2, cls->name + ": not looked up on its first reply");
+    decode(cls, cls->name + ", second reply");
   }
-  Check(decode(8, "ninth class, first reply") == 2 && decode(8, "ninth class, second reply") == 4,
-        "the ninth class was kept although the eight slots hold loaded classes");
-  Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) + " weak references, expected 8");
-  UnloadClass(locationClasses[2]);
-  Check(decode(8, "ninth class after an unloading") == 6, "the ninth class was not looked up");
-  Check(decode(8, "ninth class, kept") == 6, "the ninth class did not take the unloaded class's slot");
-  for (int i = 0; i < 8; ++i) {
-    if (i == 2) continue;
-    Check(decode(i, locationClasses[i]->name + ", again") == 2, locationClasses[i]->name + " lost its slot");
+  Check(LiveWeakRefs() - weakBefore == kKept, std::to_string(LiveWeakRefs() - weakBefore) + " weak references, expected " +
+        std::to_string(kKept) + ": the class past the cache's room did not take an entry, or the reference it replaced was not deleted");
+  const ClassDef* last = first.back();
+  const int lookups = Lookups(last);
+  for (int i = 0; i < 3; ++i) decode(last, last->name + ", again");
+  Check(Lookups(last) == lookups, last->name + " looked up again although kept");
+  for (const ClassDef* cls : first) UnloadClass(cls);
+  const std::vector<const ClassDef*> fresh = newClasses("Redeployed", kKept);
+  for (const ClassDef* cls : fresh) {
+    decode(cls, cls->name + ", first reply");
+    decode(cls, cls->name + ", second reply");
   }
-  Check(LiveWeakRefs() - weakBefore == 8, std::to_string(LiveWeakRefs() - weakBefore) +
-        " weak references after the slot was taken again, expected 8: the unloaded class's was not deleted");
-  // Done with them: their slots are free for the next check.
-  for (int i = 0; i < 9; ++i) UnloadClass(locationClasses[i]);
-  Group("an unloaded class's slot taken by another class, its weak reference deleted");
+  Check(LiveWeakRefs() - weakBefore == kKept, std::to_string(LiveWeakRefs() - weakBefore) +
+        " weak references after the classes were unloaded and others took their entries, expected " + std::to_string(kKept));
+  // Done with them: their entries are free for the next check.
+  for (const ClassDef* cls : fresh) UnloadClass(cls);
+  Group("more classes of one type than the cache keeps; unloaded classes' entries taken again, their weak references deleted");
 }
 
 struct Reader {
@@ -561,10 +569,9 @@ DWORD WINAPI RunReader(LPVOID arg) {
 }
 
 // Readers decode without pause into classes that stay, while this thread
-// decodes into class after class and unloads each: the slots before the
-// readers' in probe order are emptied and taken again under them. The fake
-// VM fails any use of a deleted weak reference and any method ID of another
-// class.
+// decodes into class after class and unloads each: the entries of the
+// unloaded classes are taken again while the readers look. The fake VM fails
+// any use of a deleted weak reference and any method ID of another class.
 void CheckSlotsTakenUnderReaders(const Library& lib) {
   constexpr int kReaders = 4;
   constexpr int kTurns = 400;
@@ -578,7 +585,7 @@ void CheckSlotsTakenUnderReaders(const Library& lib) {
     Check(m.result == 0 && m.calls == s.calls, churn.back()->name + ": " + Calls(m.calls));
     if (unload) UnloadClass(churn.back());
   };
-  // The first churn classes take the first slots, the readers' the next.
+  // The first churn classes take entries before the readers' classes.
   for (int i = 0; i < 4; ++i) churnTurn(false);
   std::vector<const ClassDef*> readerClasses;
   for (int i = 0; i < kReaders; ++i) {
@@ -602,18 +609,21 @@ void CheckSlotsTakenUnderReaders(const Library& lib) {
     Fail("the readers did not finish in 300 s");
     return;
   }
+  // References replaced while the readers ran are deleted by the next call
+  // that finds no reader.
+  churnTurn(true);
   long replies = 0;
   for (int i = 0; i < kReaders; ++i) {
     CloseHandle(threads[i]);
     replies += readers[i].replies;
   }
   CloseHandle(start);
-  // Every class kept took an unloaded class's slot and deleted the weak
-  // reference it replaced: one is left per slot.
+  // Every class kept took an unloaded class's entry and deleted the weak
+  // reference it replaced: one is left per entry.
   Check(LiveWeakRefs() - weakBefore == 0, std::to_string(LiveWeakRefs() - weakBefore) +
         " more weak references than before, expected none");
   std::printf("  %d readers, %ld replies; %zu classes loaded and unloaded\n", kReaders, replies, churn.size());
-  Group("slots emptied and taken again while four threads decode");
+  Group("entries taken again while four threads decode");
 }
 
 void ScenarioClassUnloading(const std::string& work) {

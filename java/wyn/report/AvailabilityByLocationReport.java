@@ -8,14 +8,17 @@ public interface AvailabilityByLocationReport {
     /**
      * Called once, before any entry.
      *
-     * @param timeStampStart start of the reported span, as the server writes it
-     * @param timeStampEnd end of the reported span
+     * @param timeStampStart start of the reported span: a time stamp as the
+     *     server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param timeStampEnd end of the reported span: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      * @param url the monitored URL
-     * @param reportInterval the report's interval
-     * @param continueIdx the continuation index for the next page; 0 when
-     *     there is no further page
-     * @param avgPctAvailable average availability of the URL over the
-     *     report, in percent
+     * @param reportInterval the span the report sums up, in seconds (86400: one
+     *     day)
+     * @param continueIdx the continuation index for the next page; 0 when there
+     *     is no further page
+     * @param avgPctAvailable availability of the URL over the report, all
+     *     locations together, in percent (0 to 100)
      */
     void setData(String timeStampStart, String timeStampEnd, String url, int reportInterval,
             int continueIdx, int avgPctAvailable);
@@ -26,11 +29,11 @@ public interface AvailabilityByLocationReport {
      *
      * @param location the location
      * @param ispName the location's network provider
-     * @param avgRespTime average response time
-     * @param minRespTime shortest response time
-     * @param maxRespTime longest response time
-     * @param totalSampleCount samples taken
-     * @param goodSampleCount samples that found the URL available
+     * @param avgRespTime average response time, in milliseconds
+     * @param minRespTime shortest response time, in milliseconds
+     * @param maxRespTime longest response time, in milliseconds
+     * @param totalSampleCount samples taken: a count
+     * @param goodSampleCount samples that found the URL available: a count
      */
     void addUrlByLocationEntry(String location, String ispName, int avgRespTime, int minRespTime,
             int maxRespTime, int totalSampleCount, int goodSampleCount);

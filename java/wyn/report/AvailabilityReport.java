@@ -9,13 +9,15 @@ public interface AvailabilityReport {
     /**
      * Called once, before any entry.
      *
-     * @param sampleInterval the sampling interval
-     * @param continueIdx the continuation index for the next page; 0 when
-     *     there is no further page
+     * @param sampleInterval how often the URL is sampled, in seconds
+     * @param continueIdx the continuation index for the next page; 0 when there
+     *     is no further page
      * @param url the monitored URL
      * @param location the location the URL was sampled from
-     * @param timeStampStart start of the reported span, as the server writes it
-     * @param timeStampEnd end of the reported span
+     * @param timeStampStart start of the reported span: a time stamp as the
+     *     server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param timeStampEnd end of the reported span: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     void setData(int sampleInterval, int continueIdx, String url, String location,
             String timeStampStart, String timeStampEnd);
@@ -23,9 +25,10 @@ public interface AvailabilityReport {
     /**
      * Called once per interval.
      *
-     * @param intervalTimeStamp the interval's time stamp
-     * @param totalSampleCount samples taken in the interval
-     * @param goodSampleCount samples that found the URL available
+     * @param intervalTimeStamp the interval's start: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param totalSampleCount samples taken in the interval: a count
+     * @param goodSampleCount samples that found the URL available: a count
      */
     void addAvailabilityEntry(String intervalTimeStamp, int totalSampleCount, int goodSampleCount);
 }

@@ -8,15 +8,17 @@ public interface CollectorInfoReport {
     /**
      * Called once.
      *
-     * @param collectorId the collector's identifier
-     * @param collectorVersion the collector's version
-     * @param availabilityVersion the version of its availability component
-     * @param sampleInterval the sampling interval
-     * @param reportPeriodInterval the report period interval
-     * @param reportHistoryInterval how far back reports reach
-     * @param alertSympathyCount the alert sympathy count
-     * @param locationCount locations known to the collector
-     * @param urlCount URLs monitored
+     * @param collectorId the collector's identifier, at most 15 characters
+     * @param collectorVersion the collector's version, at most 15 characters
+     * @param availabilityVersion the version of its availability component, at
+     *     most 15 characters
+     * @param sampleInterval how often the collector samples a URL by default,
+     *     in seconds
+     * @param reportPeriodInterval the server's report period, in seconds
+     * @param reportHistoryInterval how far back reports reach, in seconds
+     * @param alertSympathyCount the server's alert sympathy count: a count
+     * @param locationCount locations known to the collector: a count
+     * @param urlCount URLs monitored: a count
      */
     void setData(String collectorId, String collectorVersion, String availabilityVersion,
             int sampleInterval, int reportPeriodInterval, int reportHistoryInterval,

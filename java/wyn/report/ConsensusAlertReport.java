@@ -9,12 +9,14 @@ public interface ConsensusAlertReport {
      * Called once, before any entry.
      *
      * @param user the user whose alerts are listed
-     * @param entryCount the number of alerts on this page
-     * @param continueIdx the continuation index for the next page; 0 when
-     *     there is no further page
-     * @param totalCount the total number of alerts, all pages
-     * @param reportTimeUTC the report's time, as the server's integer
-     * @param sympathyCount the server's sympathy count
+     * @param entryCount the number of alerts on this page, as the header counts
+     *     them
+     * @param continueIdx the continuation index for the next page; 0 when there
+     *     is no further page
+     * @param totalCount the number of alerts of all pages together
+     * @param reportTimeUTC the report's time, in seconds since 1970-01-01
+     *     00:00:00 UTC
+     * @param sympathyCount the server's alert sympathy count: a count
      */
     void setData(String user, int entryCount, int continueIdx, int totalCount, int reportTimeUTC,
             int sympathyCount);
@@ -26,11 +28,13 @@ public interface ConsensusAlertReport {
      * @param url the URL the alert is about
      * @param ispName the network provider of the location
      * @param location the location that raised the alert
-     * @param timeStampStart when the alert started
-     * @param sampleInterval the sampling interval
-     * @param latestStatusCode the latest status code seen
-     * @param downTime how long the URL has been down
-     * @param count the alert's count
+     * @param timeStampStart when the alert started: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param sampleInterval how often the URL is sampled, in seconds
+     * @param latestStatusCode the HTTP status code the latest sample got, as
+     *     the server sent it (0: no HTTP answer)
+     * @param downTime how long the URL has been down, in seconds
+     * @param count the failed samples since the alert started: a count
      * @param flag80 1 when flag bit 0x80 is set
      * @param flag40 1 when flag bit 0x40 is set
      * @param flag40And200 1 when flag bits 0x40 and 0x200 are both set

@@ -8,8 +8,8 @@ public interface LocationListReport {
      * Called once, before any entry. The number of locations is the number
      * of {@link #addLocationsEntry} calls that follow.
      *
-     * @param returnCode the listing's return code from the server, passed
-     *     on as it stands (the entries are delivered whatever it is)
+     * @param returnCode the listing's return code from the server, passed on as
+     *     it stands (the entries are delivered whatever it is)
      */
     void setData(int returnCode);
 

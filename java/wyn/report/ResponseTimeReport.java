@@ -9,13 +9,15 @@ public interface ResponseTimeReport {
     /**
      * Called once, before any entry.
      *
-     * @param sampleInterval the sampling interval
-     * @param continueIdx the continuation index for the next page; 0 when
-     *     there is no further page
+     * @param sampleInterval how often the URL is sampled, in seconds
+     * @param continueIdx the continuation index for the next page; 0 when there
+     *     is no further page
      * @param url the monitored URL
      * @param location the location the URL was sampled from
-     * @param timeStampStart start of the reported span, as the server writes it
-     * @param timeStampEnd end of the reported span
+     * @param timeStampStart start of the reported span: a time stamp as the
+     *     server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param timeStampEnd end of the reported span: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     void setData(int sampleInterval, int continueIdx, String url, String location,
             String timeStampStart, String timeStampEnd);
@@ -23,12 +25,13 @@ public interface ResponseTimeReport {
     /**
      * Called once per period.
      *
-     * @param periodTimeStampStart the period's start
-     * @param minRespTime shortest response time in the period
-     * @param maxRespTime longest response time
-     * @param avgRespTime average response time
-     * @param totalSampleCount samples taken in the period
-     * @param goodSampleCount samples that found the URL available
+     * @param periodTimeStampStart the period's start: a time stamp as the
+     *     server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param minRespTime shortest response time in the period, in milliseconds
+     * @param maxRespTime longest response time, in milliseconds
+     * @param avgRespTime average response time, in milliseconds
+     * @param totalSampleCount samples taken in the period: a count
+     * @param goodSampleCount samples that found the URL available: a count
      */
     void addRsptimeEntry(String periodTimeStampStart, int minRespTime, int maxRespTime,
             int avgRespTime, int totalSampleCount, int goodSampleCount);

@@ -8,13 +8,16 @@ public interface StreamReport {
     /**
      * Called once, before any entry.
      *
-     * @param timeStampStart start of the reported span, as the server writes it
-     * @param timeStampEnd end of the reported span
-     * @param reportInterval the report's interval
-     * @param bucket1Max upper limit of stream bucket 1
-     * @param bucket2Max upper limit of stream bucket 2
-     * @param bucket3Max upper limit of stream bucket 3
-     * @param bucket4Max upper limit of stream bucket 4
+     * @param timeStampStart start of the reported span: a time stamp as the
+     *     server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param timeStampEnd end of the reported span: a time stamp as the server
+     *     writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+     * @param reportInterval the report's interval, in seconds
+     * @param bucket1Max upper limit of stream bucket 1, in the unit of the
+     *     stream values (the layout does not name it)
+     * @param bucket2Max upper limit of stream bucket 2, in the same unit
+     * @param bucket3Max upper limit of stream bucket 3, in the same unit
+     * @param bucket4Max upper limit of stream bucket 4, in the same unit
      */
     void setData(String timeStampStart, String timeStampEnd, int reportInterval, int bucket1Max,
             int bucket2Max, int bucket3Max, int bucket4Max);
@@ -24,7 +27,8 @@ public interface StreamReport {
      * length the server gives as below 10 ends the list.
      *
      * @param url the stream's URL
-     * @param entryTag a short tag of at most three characters
+     * @param entryTag a short tag of at most three characters (the sample
+     *     server sends "HD", "SD" or "AUD")
      * @param value1 the first of the thirteen values, in the order the
      *     server sends them; their meaning is the server's
      * @param value2 second value

@@ -10,7 +10,7 @@ public interface UrlListReport {
      * {@link #addGetallurlsEntry} calls that follow.
      *
      * @param user the user whose URLs are listed
-     * @param reportPeriodInterval the server's report period interval
+     * @param reportPeriodInterval the server's report period, in seconds
      * @param returnCode the listing's return code, passed on as it stands
      */
     void setData(String user, int reportPeriodInterval, int returnCode);
@@ -20,7 +20,7 @@ public interface UrlListReport {
      *
      * @param url the URL
      * @param alias the user's short name for it; empty when there is none
-     * @param sampleInterval how often it is sampled
+     * @param sampleInterval how often it is sampled, in seconds
      * @param returnCode the entry's return code
      */
     void addGetallurlsEntry(String url, String alias, int sampleInterval, int returnCode);

@@ -17,6 +17,17 @@
  * the decoding: no further method is called, and the decoding call throws
  * that exception to its caller.
  *
+ * <p>Units: the library passes every number on as the server sent it and
+ * computes nothing from it. What each argument counts is in its
+ * description: response times (minimum, maximum, average, server and network
+ * time) in milliseconds; intervals, periods and down times in seconds;
+ * availabilities in percent (0 to 100); everything named a count is a
+ * number of samples, requests, alerts or the like. Time stamps are texts as
+ * the server writes them, never parsed by the library: the sample server
+ * writes {@code "yyyy-MM-dd HH:mm:ss"} in UTC ("2024-05-01 09:00:00"); the
+ * page report's {@code decodedAt} is the library's own, in the C library's
+ * asctime form.
+ *
  * <p>Report types 2, 10, 11 and 19 call no method, so they have no interface.
  * {@link wyn.report.ReportType} maps each report type to its interface.
  */

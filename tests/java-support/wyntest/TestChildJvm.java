@@ -90,6 +90,8 @@ public final class TestChildJvm {
         public final Map<String, String> environment = new LinkedHashMap<>();
         /** A limit on the size of any file the child writes ({@code ulimit -f}), in KiB; 0: none. */
         public long fileSizeLimitKiB;
+        /** How long the child may take before it is stopped and the test fails. */
+        public long timeoutSeconds = 300;
     }
 
     public static Result run(Path workDir, Launch launch, String mainClass, String... args)
@@ -117,9 +119,10 @@ public final class TestChildJvm {
             pb.environment().put("TZ", TZ);
             pb.environment().putAll(launch.environment);
             Process p = pb.start();
-            if (!p.waitFor(300, TimeUnit.SECONDS)) {
+            if (!p.waitFor(launch.timeoutSeconds, TimeUnit.SECONDS)) {
                 p.destroyForcibly();
-                throw new AssertionError("child JVM " + mainClass + " did not finish in 300 s");
+                p.waitFor();
+                throw new AssertionError("child JVM " + mainClass + " did not finish in " + launch.timeoutSeconds + " s");
             }
             Result r = new Result(p.exitValue(), Files.readString(out, StandardCharsets.ISO_8859_1),
                     Files.readString(err, StandardCharsets.ISO_8859_1));

@@ -1,6 +1,11 @@
-// Preloaded (LD_PRELOAD) into a child JVM by HeapJvmTest: malloc of exactly
-// WYN_FAIL_MALLOC_SIZE bytes fails, as when memory has run out; every other
-// request goes to the C library's own malloc, so free and realloc stay its.
+// Preloaded (LD_PRELOAD) into a child JVM by HeapJvmTest and TraceFileJvmTest:
+// malloc of WYN_FAIL_MALLOC_SIZE bytes ("N", or "N-M" for N to M) fails, as
+// when memory has run out, and the first refusal says so on standard error;
+// every other request goes to the C library's own malloc, so free and
+// realloc stay its.
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -9,17 +14,39 @@ extern "C" void* __libc_malloc(size_t size);
 
 namespace {
 
-size_t failSize = 0;
+size_t failFrom = 0;
+size_t failTo = 0;
+std::atomic<bool> told{false};
+
+// Writes "fail_malloc: refused N bytes" without allocating.
+void Tell(size_t size) {
+  char line[64] = "fail_malloc: refused ";
+  size_t n = sizeof "fail_malloc: refused " - 1;
+  char digits[24];
+  size_t d = 0;
+  do {
+    digits[d++] = static_cast<char>('0' + size % 10);
+    size /= 10;
+  } while (size != 0);
+  while (d > 0) line[n++] = digits[--d];
+  for (const char* p = " bytes\n"; *p != '\0'; ++p) line[n++] = *p;
+  ssize_t ignored = write(2, line, n);
+  (void)ignored;
+}
 
 __attribute__((constructor)) void ReadFailSize() {
   const char* size = std::getenv("WYN_FAIL_MALLOC_SIZE");
-  if (size != nullptr) failSize = std::strtoull(size, nullptr, 10);
+  if (size == nullptr) return;
+  char* end = nullptr;
+  failFrom = std::strtoull(size, &end, 10);
+  failTo = *end == '-' ? std::strtoull(end + 1, nullptr, 10) : failFrom;
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) {
-  if (failSize != 0 && size == failSize) {
+  if (failFrom != 0 && size >= failFrom && size <= failTo) {
+    if (!told.exchange(true)) Tell(size);
     errno = ENOMEM;
     return nullptr;
   }

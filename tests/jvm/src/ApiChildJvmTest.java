@@ -7,6 +7,10 @@ import java.nio.file.Path;
 import java.util.List;
 
 import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.CsvSource;
+
+import wyn.Wyn;
 
 import wyntest.TestChildJvm;
 
@@ -56,5 +60,53 @@ class ApiChildJvmTest {
         } finally {
             TestChildJvm.deleteTree(dir);
         }
+    }
+
+    private static TestChildJvm.Result availability(String name, String libraryPath, String libraryFile)
+            throws Exception {
+        Path dir = TestChildJvm.workDir(name, false);
+        try {
+            TestChildJvm.Launch launch = new TestChildJvm.Launch();
+            if (libraryPath != null) launch.libraryPath = libraryPath.isEmpty() ? dir.toString() : libraryPath;
+            if (libraryFile != null) launch.jvmOptions.add("-D" + Wyn.LIBRARY_FILE_PROPERTY + "=" + libraryFile);
+            return TestChildJvm.run(dir, launch, "example.frontend.ApiScenarioMain", "availability");
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    private static final List<String> WORKS = List.of(
+            "available true, cause null", "available true, cause null", "request: returned",
+            "AV_RESPTIME_REP (6): DECODED decode: returned", "8 length: returned");
+
+    /** On java.library.path, or at the file the property names where that path lacks it: every class loads it. */
+    @Test
+    void theLibraryIsAvailableOnItsPathOrAtTheFileThePropertyNames() throws Exception {
+        assertEquals(WORKS, availability("available", null, null).lines());
+        final String file = Path.of(System.getProperty("wyn.buildDir"), System.mapLibraryName("WYNjni"))
+                .toAbsolutePath().toString();
+        assertEquals(WORKS, availability("library-file", "", file).lines());
+        // An empty property means none: the library is looked for on java.library.path.
+        assertEquals(WORKS, availability("library-file-empty", null, "").lines());
+    }
+
+    /** Where it cannot be loaded, the first cause is kept and every call fails. */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource(delimiter = '|', value = {
+        "not on java.library.path |                           | no WYNjni in java.library.path",
+        "a relative file          | libWYNjni.so              | Expecting an absolute path of the library: libWYNjni.so",
+        "a file that is not there | /nonexistent/libWYNjni.so | Can't load library: /nonexistent/libWYNjni.so",
+    })
+    void whereTheLibraryCannotBeLoadedTheCauseSaysWhy(String what, String file, String cause) throws Exception {
+        List<String> lines = availability("unavailable", "", file).lines();
+        assertEquals(5, lines.size(), String.join("\n", lines));
+        for (int i = 0; i < 2; i++) {
+            assertTrue(lines.get(i).startsWith("available false, cause java.lang.UnsatisfiedLinkError: " + cause),
+                    lines.get(i));
+        }
+        assertTrue(lines.get(2).startsWith("request: java.lang.NoClassDefFoundError: Could not initialize class"
+                + " WYNservlet"), lines.get(2));
+        assertTrue(lines.get(3).contains("decode: java.lang."), lines.get(3));
+        assertTrue(lines.get(4).contains("length: java.lang."), lines.get(4));
     }
 }

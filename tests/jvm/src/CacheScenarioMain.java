@@ -22,8 +22,8 @@ import wyntest.TestLayouts;
  *  2. Reader threads decode without pause into classes that stay, while a
  *     churn thread loads the same class in loader after loader, decodes with
  *     it and drops it, and the collector unloads them. The churn's classes
- *     are first in the cache's probe order, so the readers pass their slots
- *     at every reply while they are emptied and taken again. Every reply
+ *     fill the cache's entries of both report types beside the readers' and
+ *     then take the entries of those unloaded while the readers decode. Every reply
  *     must reach its own object whole: a stale method ID would call another
  *     class's method (-Xcheck:jni stops the VM on that), a deleted class
  *     reference would crash it.

@@ -67,7 +67,7 @@ class MethodCacheJvmTest {
     }
 
     /**
-     * More classes than the cache has room for on one report type take turns:
+     * Many classes of one report type take turns, a subclass among them:
      * each reply reaches its own object, whether its IDs are kept or looked up.
      */
     @Test

@@ -1,9 +1,11 @@
 import static org.junit.jupiter.api.Assertions.assertEquals;
 import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.nio.file.Files;
+import java.nio.file.LinkOption;
 import java.nio.file.Path;
 import java.time.Duration;
 import java.time.Instant;
@@ -94,10 +96,35 @@ class TraceFileJvmTest {
 
     @Test
     void aTracingRequestSwitchesOnEveryLineUntilTheDetachLine() throws Exception {
-        Path dir = TestChildJvm.workDir("traced", true);
+        assertTracedScenario("traced", new TestChildJvm.Launch());
+    }
+
+    /**
+     * A thread whose trace buffer cannot be had (an allocator that refuses
+     * its size, as when memory has run out): the process lives on, and its
+     * lines reach the file as they are made, the same lines as ever.
+     */
+    @Test
+    void withoutMemoryForATraceBufferTheLinesGoOutAtOnce() throws Exception {
+        final String allocator = System.getProperty("wyn.failMalloc");
+        assertNotNull(allocator, "-Dwyn.failMalloc=LIBRARY is not set (tests/jvm/run.sh builds and sets it)");
+        TestChildJvm.Launch launch = new TestChildJvm.Launch();
+        launch.environment.put("LD_PRELOAD", allocator);
+        // A thread's trace buffer on x86-64: 64 KiB of lines and its header
+        // (65,608 bytes; 65,600 when the buffer itself was thread-local).
+        // Near sizes that the JVM asks for itself (65,560 for a compiler's
+        // arena) are left alone.
+        launch.environment.put("WYN_FAIL_MALLOC_SIZE", "65600-65608");
+        TestChildJvm.Result r = assertTracedScenario("traced-no-buffer", launch);
+        assertTrue(r.stderr.contains("fail_malloc: refused 656"), "the buffer was refused: " + r.stderr);
+    }
+
+    private static TestChildJvm.Result assertTracedScenario(String name, TestChildJvm.Launch launch)
+            throws Exception {
+        Path dir = TestChildJvm.workDir(name, true);
         try {
             final int before = childTime();
-            TestChildJvm.Result r = TestChildJvm.run(dir, "TraceScenarioMain", "traced");
+            TestChildJvm.Result r = TestChildJvm.run(dir, launch, "TraceScenarioMain", "traced");
             final int after = childTime();
             assertEquals(List.of("zeroBefore=1", "request1=32", "request8=368", "request22=null",
                     "requestNullUser=null", "getBufLength=28", "status99=4", "nearMiss=1", "zeroAfter=1", "type2=0",
@@ -131,9 +158,10 @@ class TraceFileJvmTest {
 
             String content = TestTrace.read(dir.resolve(TRACE));
             List<TestTrace.Record> records = TestTrace.parse(content);
-            TestTrace.assertRecords("traced scenario", expected, TestTrace.texts(records));
+            TestTrace.assertRecords(name, expected, TestTrace.texts(records));
             assertFalse(content.endsWith("\n"), "the detach line is last and unterminated");
             assertStampsOf(records.subList(0, records.size() - 1), before, after);
+            return r;
         } finally {
             TestChildJvm.deleteTree(dir);
         }
@@ -216,6 +244,27 @@ class TraceFileJvmTest {
             assertEquals(1024 * 1024, Files.size(dir.resolve(TRACE)), "the file fills up to the limit");
             List<TestTrace.Record> records = TestTrace.parse(TestTrace.read(dir.resolve(TRACE)));
             assertTrue(records.size() > 1000);
+        } finally {
+            TestChildJvm.deleteTree(dir);
+        }
+    }
+
+    /**
+     * A FIFO at logs/WYNjni.trc: the load does not wait for a reader, there
+     * is no trace file, and the library works on.
+     */
+    @Test
+    void aFifoAtTheTraceFilesNameMeansNoTraceFileAndNoWait() throws Exception {
+        Path dir = TestChildJvm.workDir("fifo", true);
+        try {
+            final Process mkfifo = new ProcessBuilder("mkfifo", dir.resolve(TRACE).toString()).start();
+            assertEquals(0, mkfifo.waitFor());
+            TestChildJvm.Launch launch = new TestChildJvm.Launch();
+            launch.timeoutSeconds = 60;  // a load held up by the FIFO would wait for ever
+            TestChildJvm.Result r = TestChildJvm.run(dir, launch, "TraceScenarioMain", "no-logs");
+            assertUntracedResults(r.lines());
+            assertTrue(Files.exists(dir.resolve(TRACE), LinkOption.NOFOLLOW_LINKS), "the FIFO is left");
+            assertFalse(Files.isRegularFile(dir.resolve(TRACE), LinkOption.NOFOLLOW_LINKS), "and not replaced");
         } finally {
             TestChildJvm.deleteTree(dir);
         }

@@ -7,6 +7,7 @@ import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
+import java.time.Duration;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.Function;
@@ -15,6 +16,8 @@ import wyn.MapResult;
 import wyn.Report;
 import wyn.Request;
 import wyn.Wyn;
+import wyn.WynClient;
+import wyn.WynStatusException;
 import wyn.report.ReportType;
 import wyn.sample.SampleServer;
 import wyn.table.HtmlText;
@@ -24,9 +27,10 @@ import wyn.table.TableReport;
 
 /**
  * The demo front end: starts the sample server, asks it for every report
- * type through the library's API (build the request, send it, read the
- * reply, decode it into a report object), prints each report as a table and
- * writes all of them to one HTML page.
+ * type through the library's client (a request built with named fields, one
+ * exchange under a deadline, the reply decoded into a report object; a
+ * refusal as a status exception), prints each report as a table and writes
+ * all of them to one HTML page.
  *
  * <pre>
  * java -Djava.library.path=DIR -cp wynjni.jar:CLASSES wyn.demo.Demo [--trace] [--html FILE] [--quiet]
@@ -48,6 +52,8 @@ public final class Demo {
     private static final long SERVER_IDLE_MILLIS = 30_000;
     /** Entries per page the front end asks for. */
     private static final int SCROLL_AMOUNT = 10;
+    /** How long one exchange with the sample server may take. */
+    private static final Duration DEADLINE = Duration.ofSeconds(10);
     /** A report that needs more pages than this is not followed further. */
     private static final int MAX_PAGES = 50;
 
@@ -102,8 +108,8 @@ public final class Demo {
         String describe() {
             if (failure != null) return failure;
             if (serverReturnCode) return "server return code " + result;
-            if (scenario.type == 19 && result == MapResult.FAILED) {
-                return "result 1: the library decodes no reply for this type";
+            if (scenario.type == 19 && result == MapResult.OK) {
+                return "done: the server did not refuse (the library reads nothing else from this reply)";
             }
             String text = "result " + result + " (" + MapResult.describe(result) + ")";
             if (report != null && result == MapResult.OK && !report.columns().isEmpty()) {
@@ -155,7 +161,7 @@ public final class Demo {
         s.add(new Scenario(17, "Overview for alice", "alice", "", "", 0, 0, Reports.Overview::new));
         s.add(new Scenario(18, "Statistics of alice's URLs", "alice", "", "", 0, 0,
                 Reports.ByUrl::new));
-        s.add(new Scenario(19, "Remove the user guest", "guest", "", "", 0, MapResult.FAILED, null));
+        s.add(new Scenario(19, "Remove the user guest", "guest", "", "", 0, MapResult.OK, null));
         s.add(new Scenario(9, "URLs of guest, who is gone now", "guest", "", "", 0,
                 MapResult.USER_NOT_FOUND, Reports.UrlList::new));
         s.add(new Scenario(20, "The collector", "", "", "", 0, 0, Reports.CollectorInfo::new));
@@ -229,7 +235,8 @@ public final class Demo {
         try {
             out.println("Sample server listening on " + server.address().getHostAddress() + ":"
                     + server.port());
-            try (ReportClient client = new ReportClient(server.address(), server.port())) {
+            try (WynClient client = WynClient.builder(server.address().getHostAddress(), server.port())
+                    .deadline(DEADLINE).build()) {
                 for (Scenario s : scenarios()) {
                     Outcome o = runScenario(client, s, trace);
                     outcomes.add(o);
@@ -237,9 +244,6 @@ public final class Demo {
                     if (o.failure != null && o.failure.startsWith("connection")) break;
                 }
             }
-        } catch (IOException e) {
-            System.err.println("WYNdemo: cannot connect to the sample server: " + e);
-            return 1;
         } finally {
             server.close();
         }
@@ -271,30 +275,32 @@ public final class Demo {
         return bad == 0 && outcomes.size() == scenarios().size() ? 0 : 1;
     }
 
-    static Outcome runScenario(ReportClient client, Scenario s, boolean trace) {
+    static Outcome runScenario(WynClient client, Scenario s, boolean trace) {
         Outcome o = new Outcome(s);
         o.report = s.report == null ? null : s.report.apply(Labels.SHORT);
         Report<?> kind = Report.of(s.type);
         Request request = Wyn.request(kind).user(s.user).location(s.location).url(s.url)
-                .scrollAmount(SCROLL_AMOUNT).trace(trace);
-        int continueIdx = s.continueIdx;
+                .scrollAmount(SCROLL_AMOUNT).continueIdx(s.continueIdx).trace(trace);
         try {
-            do {
-                byte[] message;
-                try {
-                    message = request.continueIdx(continueIdx).build();
-                } catch (IllegalArgumentException e) {
-                    o.failure = "the library refused the request";
-                    return o;
-                }
-                byte[] reply = client.exchange(message);
-                MapResult result = decode(reply, kind, o.report);
-                o.result = result.code();
-                o.serverReturnCode = result.isDecoded() && s.returnsServerCode();
+            if (o.report == null) {
+                client.perform(request);
                 o.pages++;
-                if (!result.isDecoded() || o.report == null) break;
-                continueIdx = o.report.continueIdx();
-            } while (continueIdx != 0 && o.pages < MAX_PAGES);
+            } else {
+                // The table's rows add up over the pages; its header is the last page's.
+                do {
+                    fetchInto(client, kind, request, o.report);
+                    o.pages++;
+                    request.continueIdx(o.report.continueIdx());
+                } while (o.report.continueIdx() != 0 && o.pages < MAX_PAGES);
+            }
+            o.result = MapResult.OK;
+            o.serverReturnCode = s.returnsServerCode();
+        } catch (WynStatusException e) {
+            // A status reply, or the server's own return code to adding or removing a URL.
+            o.result = e.result().code();
+            o.serverReturnCode = !e.isStatusReply();
+        } catch (IllegalArgumentException e) {
+            o.failure = "the library refused the request: " + e.getMessage();
         } catch (IOException e) {
             o.failure = "connection to the sample server failed: " + e.getMessage();
         } catch (RuntimeException | LinkageError e) {
@@ -304,9 +310,10 @@ public final class Demo {
         return o;
     }
 
-    /** Decodes into the scenario's report object, which implements the type's interface. */
-    private static <R> MapResult decode(byte[] reply, Report<R> kind, TableReport report) {
-        return Wyn.decode(reply, kind, kind.hasReportObject() ? kind.reportInterface().cast(report) : null);
+    /** Asks into the scenario's report object, which implements the type's interface. */
+    private static <R> void fetchInto(WynClient client, Report<R> kind, Request request, TableReport report)
+            throws IOException {
+        client.fetchInto(kind, request, kind.reportInterface().cast(report));
     }
 
     private static String heading(Scenario s) {

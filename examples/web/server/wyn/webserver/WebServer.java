@@ -66,7 +66,7 @@ public final class WebServer implements AutoCloseable {
             return this;
         }
 
-        /** A further context parameter, for instance wyn.monitor.readTimeoutMillis. */
+        /** A further context parameter, for instance wyn.monitor.deadlineMillis. */
         public App parameter(String name, String value) {
             parameters.put(name, value);
             return this;

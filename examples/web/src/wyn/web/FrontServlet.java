@@ -7,8 +7,8 @@ import jakarta.servlet.http.HttpServlet;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
-import wyn.MapResult;
-import wyn.Request;
+import wyn.WynStatusException;
+import wyn.report.ReportType;
 
 /**
  * What the front end's servlets share: the monitoring server, the request
@@ -23,13 +23,14 @@ abstract class FrontServlet extends HttpServlet {
     private transient Monitor monitor;
     private transient String configurationError;
 
+    /** The application's monitor, which {@link Startup} made; or why there is none. */
     @Override
     public void init() throws ServletException {
-        try {
-            monitor = Monitor.of(getServletContext());
-        } catch (IllegalStateException e) {
-            configurationError = e.getMessage();
-            log("not configured: " + configurationError);
+        Object m = getServletContext().getAttribute(Monitor.ATTRIBUTE);
+        if (m instanceof Monitor) {
+            monitor = (Monitor) m;
+        } else {
+            configurationError = String.valueOf(getServletContext().getAttribute(Startup.ERROR_ATTRIBUTE));
         }
     }
 
@@ -51,6 +52,7 @@ abstract class FrontServlet extends HttpServlet {
                 log(method + " " + request.getRequestURI() + ": " + p.getMessage()
                         + (p.getCause() != null ? " (" + p.getCause() + ")" : ""));
             }
+            if (p.retryAfterSeconds > 0) response.setHeader("Retry-After", Integer.toString(p.retryAfterSeconds));
             Html.message(request, response, p.status, p.title, p.getMessage(), "error");
         } catch (LinkageError e) {
             // UnsatisfiedLinkError or NoClassDefFoundError: the library or the jar is not where it
@@ -105,22 +107,18 @@ abstract class FrontServlet extends HttpServlet {
         }
     }
 
-    /** The request's bytes, or 400 naming the text that does not fit its field. */
-    static byte[] build(Request request) throws Problem {
-        try {
-            return request.build();
-        } catch (IllegalArgumentException e) {
-            throw Problem.badRequest(e.getMessage().replace("the library refused the request",
-                    "The request was refused") + ".");
-        }
+    /** The page for a request the library refused: 400, naming the text that does not fit its field. */
+    static Problem refusedRequest(IllegalArgumentException e) {
+        return Problem.badRequest(e.getMessage().replace("the library refused the request",
+                "The request was refused") + ".");
     }
 
     /**
      * The page for a status reply: the server's answer that it has no such
      * URL, location, user or page, as 404 with a readable message.
      */
-    static Problem statusReply(MapResult result) {
-        switch (result.status()) {
+    static Problem statusReply(WynStatusException e) {
+        switch (e.status()) {
             case URL_NOT_FOUND:
                 return new Problem(404, "URL not monitored",
                         "The monitoring server does not monitor this URL for this user (URL_NOT_FOUND).");
@@ -135,14 +133,15 @@ abstract class FrontServlet extends HttpServlet {
                         "The monitoring server did not issue this continuation index, or no longer knows it"
                                 + " (FAIL_BAD_CONTIX). Start again from the first page.");
             default:
-                return refused(result);
+                // a status code the library does not know
+                return refused(e.reportType());
         }
     }
 
     /** The page for a reply the library refused: 502, the server sent what it must not. */
-    static Problem refused(MapResult result) {
+    static Problem refused(ReportType type) {
         return new Problem(502, "Bad reply from the monitoring server",
-                "The monitoring server's reply to the " + result.reportType().reportName()
+                "The monitoring server's reply to the " + type.reportName()
                         + " request could not be read, so nothing of it is shown (refused by the library).");
     }
 }

@@ -6,7 +6,6 @@ import java.io.PrintWriter;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
-import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.table.HtmlText;
@@ -50,23 +49,18 @@ public final class ManageServlet extends FrontServlet {
         if (type != Report.REMOVE_USER && url.isEmpty()) {
             throw Problem.badRequest("Which URL? The form needs a URL.");
         }
-        byte[] message = build(Wyn.request(type).user(user).url(type == Report.REMOVE_USER ? "" : url));
-        byte[] reply = monitor().exchange(message);
-        MapResult result = Wyn.decode(reply, type);
-        if (result.isStatusReply()) throw statusReply(result);
+        // A status reply (no such user or URL) becomes its page; a return code is shown here.
+        int rc = monitor().perform(Wyn.request(type).user(user).url(type == Report.REMOVE_USER ? "" : url));
 
         String text;
         boolean done;
         if (type == Report.REMOVE_USER) {
             // The library reads no reply to a user removal: only a status reply says anything.
             done = true;
-            text = "The monitoring server answered the removal of user \"" + user + "\" ("
-                    + reply.length + " bytes). Its reply to a user removal is not decoded, so whether"
-                    + " the user is gone shows in the reports: a removed user is not found.";
-        } else if (!result.isDecoded()) {
-            throw refused(result);
+            text = "The monitoring server answered the removal of user \"" + user + "\" without"
+                    + " refusing it. Its reply to a user removal is not decoded, so whether the user is"
+                    + " gone shows in the reports: a removed user is not found.";
         } else {
-            int rc = result.serverReturnCode();
             done = rc == 0;
             String what = type == Report.ADD_URL ? "added to" : "removed from";
             text = done ? "\"" + url + "\" was " + what + " the URLs monitored for \"" + user + "\"."

@@ -2,58 +2,64 @@ package wyn.web;
 
 import java.io.EOFException;
 import java.io.IOException;
-import java.io.InputStream;
-import java.io.OutputStream;
 import java.net.ConnectException;
-import java.net.InetSocketAddress;
 import java.net.NoRouteToHostException;
-import java.net.Socket;
-import java.net.SocketTimeoutException;
 import java.net.UnknownHostException;
+import java.time.Duration;
 
 import jakarta.servlet.ServletContext;
 
+import wyn.RefusedReplyException;
 import wyn.ReplyLengthException;
-import wyn.Wyn;
+import wyn.Report;
+import wyn.Request;
+import wyn.WynBusyException;
+import wyn.WynClient;
+import wyn.WynDeadlineException;
+import wyn.WynStatusException;
 
 /**
- * The monitoring server as the front end reaches it: one connection per
- * request, with a connect and a read timeout, one request sent and one reply
- * read, framed by its length word.
+ * The monitoring server as the front end reaches it: one {@link WynClient}
+ * for the web application, whose failures become the pages the front end
+ * answers with.
  *
  * <p>Set by the web application's context parameters (in Tomcat, a
  * {@code <Parameter>} of the context's context.xml):
  * {@value #HOST_PARAMETER}, {@value #PORT_PARAMETER},
- * {@value #CONNECT_TIMEOUT_PARAMETER} and {@value #READ_TIMEOUT_PARAMETER}.
+ * {@value #CONNECT_TIMEOUT_PARAMETER}, {@value #DEADLINE_PARAMETER} and
+ * {@value #MAX_EXCHANGES_PARAMETER}. {@link Startup} makes it when the
+ * application starts and closes it when it stops.
  */
-final class Monitor {
+final class Monitor implements AutoCloseable {
     static final String HOST_PARAMETER = "wyn.monitor.host";
     static final String PORT_PARAMETER = "wyn.monitor.port";
     static final String CONNECT_TIMEOUT_PARAMETER = "wyn.monitor.connectTimeoutMillis";
-    static final String READ_TIMEOUT_PARAMETER = "wyn.monitor.readTimeoutMillis";
+    static final String DEADLINE_PARAMETER = "wyn.monitor.deadlineMillis";
+    static final String MAX_EXCHANGES_PARAMETER = "wyn.monitor.maxExchanges";
+    /** The context attribute under which {@link Startup} keeps the application's monitor. */
+    static final String ATTRIBUTE = Monitor.class.getName();
 
     /** No reply of the monitoring server comes near this; a larger length word is a broken stream. */
     static final int MAX_REPLY = 4 * 1024 * 1024;
+    /** How long a client that finds every exchange taken is asked to wait before it tries again. */
+    static final int RETRY_AFTER_SECONDS = 2;
 
-    private final String host;
-    private final int port;
-    private final int connectTimeoutMillis;
-    private final int readTimeoutMillis;
+    private final WynClient client;
 
-    private Monitor(String host, int port, int connectTimeoutMillis, int readTimeoutMillis) {
-        this.host = host;
-        this.port = port;
-        this.connectTimeoutMillis = connectTimeoutMillis;
-        this.readTimeoutMillis = readTimeoutMillis;
+    private Monitor(WynClient client) {
+        this.client = client;
     }
 
     /** The monitoring server the context's parameters name; refuses to start without one. */
     static Monitor of(ServletContext context) {
         String host = context.getInitParameter(HOST_PARAMETER);
         if (host == null || host.isEmpty()) host = "127.0.0.1";
-        return new Monitor(host, number(context, PORT_PARAMETER, -1, 1, 65535),
-                number(context, CONNECT_TIMEOUT_PARAMETER, 2000, 1, 600_000),
-                number(context, READ_TIMEOUT_PARAMETER, 10_000, 1, 600_000));
+        return new Monitor(WynClient.builder(host, number(context, PORT_PARAMETER, -1, 1, 65535))
+                .connectTimeout(Duration.ofMillis(number(context, CONNECT_TIMEOUT_PARAMETER, 2000, 1, 600_000)))
+                .deadline(Duration.ofMillis(number(context, DEADLINE_PARAMETER, 10_000, 1, 600_000)))
+                .maxConcurrentExchanges(number(context, MAX_EXCHANGES_PARAMETER, 16, 1, 10_000))
+                .maxReplyLength(MAX_REPLY)
+                .build());
     }
 
     private static int number(ServletContext context, String name, int otherwise, int min, int max) {
@@ -70,48 +76,86 @@ final class Monitor {
     }
 
     String address() {
-        return host + ":" + port;
+        return client.address();
     }
 
     /**
-     * Sends one request and returns the whole reply.
+     * Asks for one page of a report into the page's report object.
      *
-     * @throws Problem 503 when the server cannot be reached or closes the
-     *     connection before the reply is whole, 504 when it does not answer
-     *     in time, 502 when its length word is one no reply can have
+     * @throws Problem 404 for a status reply, 502 for a reply the library
+     *     refuses, 503 when the server cannot be reached, closes the
+     *     connection before the reply is whole or every exchange is taken,
+     *     504 when the exchange does not end within the deadline, 400 for a
+     *     text too long for its field
      */
-    byte[] exchange(byte[] request) throws Problem {
-        try (Socket socket = new Socket()) {
-            try {
-                socket.connect(new InetSocketAddress(host, port), connectTimeoutMillis);
-            } catch (ConnectException | NoRouteToHostException | UnknownHostException
-                    | SocketTimeoutException e) {
-                throw new Problem(503, "Monitoring server unavailable",
-                        "The monitoring server at " + address() + " cannot be reached. Try again later.", e);
-            }
-            socket.setSoTimeout(readTimeoutMillis);
-            socket.setTcpNoDelay(true);
-            OutputStream out = socket.getOutputStream();
-            InputStream in = socket.getInputStream();
-            out.write(request);
-            out.flush();
-            return Wyn.readReply(in, MAX_REPLY);
-        } catch (SocketTimeoutException e) {
-            throw new Problem(504, "Monitoring server too slow",
+    <R> void fetchInto(Report<R> type, Request request, R report) throws Problem {
+        try {
+            client.fetchInto(type, request, report);
+        } catch (IllegalArgumentException e) {
+            throw FrontServlet.refusedRequest(e);
+        } catch (WynStatusException e) {
+            throw FrontServlet.statusReply(e);
+        } catch (IOException e) {
+            throw problem(e);
+        }
+    }
+
+    /**
+     * Sends a request that has no report to show (types 2, 10, 11, 19).
+     *
+     * @return the server's return code: 0 when it did what was asked
+     * @throws Problem as {@link #fetchInto} does
+     */
+    int perform(Request request) throws Problem {
+        try {
+            client.perform(request);
+            return 0;
+        } catch (IllegalArgumentException e) {
+            throw FrontServlet.refusedRequest(e);
+        } catch (WynStatusException e) {
+            if (e.isStatusReply()) throw FrontServlet.statusReply(e);
+            return e.serverReturnCode();
+        } catch (IOException e) {
+            throw problem(e);
+        }
+    }
+
+    private Problem problem(IOException e) {
+        if (e instanceof WynDeadlineException) {
+            return new Problem(504, "Monitoring server too slow",
                     "The monitoring server at " + address() + " did not answer within "
-                            + readTimeoutMillis + " ms. Try again later.", e);
-        } catch (ReplyLengthException e) {
-            throw new Problem(502, "Bad reply from the monitoring server",
+                            + ((WynDeadlineException) e).deadlineMillis() + " ms. Try again later.", e);
+        }
+        if (e instanceof WynBusyException) {
+            return new Problem(503, "Monitoring server busy",
+                    "The front end is waiting for the monitoring server at " + address() + " on as many"
+                            + " requests as it sends at once. Try again in a moment.", e)
+                    .retryAfter(RETRY_AFTER_SECONDS);
+        }
+        if (e instanceof ReplyLengthException) {
+            return new Problem(502, "Bad reply from the monitoring server",
                     "The monitoring server at " + address() + " sent a reply whose length word ("
-                            + e.lengthWord() + ") no reply can have; the connection was closed.", e);
-        } catch (EOFException e) {
-            throw new Problem(503, "Monitoring server unavailable",
+                            + ((ReplyLengthException) e).lengthWord()
+                            + ") no reply can have; the connection was closed.", e);
+        }
+        if (e instanceof RefusedReplyException) return FrontServlet.refused(((RefusedReplyException) e).reportType());
+        if (e instanceof EOFException) {
+            return new Problem(503, "Monitoring server unavailable",
                     "The monitoring server at " + address()
                             + " closed the connection before its reply was complete. Try again later.", e);
-        } catch (IOException e) {
-            throw new Problem(503, "Monitoring server unavailable",
-                    "The connection to the monitoring server at " + address()
-                            + " failed. Try again later.", e);
         }
+        if (e instanceof ConnectException || e instanceof NoRouteToHostException
+                || e instanceof UnknownHostException) {
+            return new Problem(503, "Monitoring server unavailable",
+                    "The monitoring server at " + address() + " cannot be reached. Try again later.", e);
+        }
+        return new Problem(503, "Monitoring server unavailable",
+                "The connection to the monitoring server at " + address() + " failed. Try again later.", e);
+    }
+
+    /** Ends the exchanges under way: the application is stopping. */
+    @Override
+    public void close() {
+        client.close();
     }
 }

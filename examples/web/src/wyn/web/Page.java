@@ -7,9 +7,8 @@ import java.util.Map;
 import java.util.Set;
 import java.util.function.Function;
 
-import wyn.MapResult;
 import wyn.Report;
-import wyn.Wyn;
+import wyn.Request;
 import wyn.table.Labels;
 import wyn.table.Reports;
 import wyn.table.TableReport;
@@ -136,25 +135,21 @@ final class Page<R> {
         return title + " (" + report.type().reportName() + ", type " + report.number() + ")";
     }
 
-    /** What a decoded reply came to: its result and, for the types that call methods, the table. */
-    static final class Decoded {
-        final MapResult result;
-        final TableReport table;
-
-        Decoded(MapResult result, TableReport table) {
-            this.result = result;
-            this.table = table;
-        }
-    }
-
-    @SuppressWarnings("unchecked")
-    Decoded decode(byte[] reply) {
+    /**
+     * Asks the monitoring server for the page's report.
+     *
+     * @return the table of the reply; null for the types whose replies call
+     *     no method (the audio report)
+     * @throws Problem for anything but a report
+     */
+    TableReport fetch(Monitor monitor, Request request) throws Problem {
         if (!report.hasReportObject()) {
-            return new Decoded(Wyn.decode(reply, (Report<Void>) report), null);
+            monitor.perform(request);
+            return null;
         }
         // The web pages' labels name their units.
         R target = reportObject.apply(Labels.DETAILED);
-        MapResult result = Wyn.decode(reply, report, target);
-        return new Decoded(result, (TableReport) target);
+        monitor.fetchInto(report, request, target);
+        return (TableReport) target;
     }
 }

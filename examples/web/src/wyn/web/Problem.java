@@ -10,6 +10,8 @@ final class Problem extends Exception {
 
     final int status;
     final String title;
+    /** Seconds for a Retry-After header; 0 for none. */
+    int retryAfterSeconds;
 
     Problem(int status, String title, String message) {
         super(message, null, false, false);
@@ -21,6 +23,12 @@ final class Problem extends Exception {
         super(message, cause, false, false);
         this.status = status;
         this.title = title;
+    }
+
+    /** The same problem, answered with a Retry-After header. */
+    Problem retryAfter(int seconds) {
+        retryAfterSeconds = seconds;
+        return this;
     }
 
     static Problem badRequest(String message) {

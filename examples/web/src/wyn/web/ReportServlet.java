@@ -10,7 +10,6 @@ import java.util.Map;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
-import wyn.MapResult;
 import wyn.Request;
 import wyn.Wyn;
 import wyn.table.HtmlText;
@@ -21,9 +20,9 @@ import wyn.table.TableReport.Cell;
  * One report: {@code GET /report?type=N} with the request fields of its type
  * as query parameters ({@code user}, {@code location}, {@code url},
  * {@code param}, {@code scroll}, {@code continue}); the fields a query
- * leaves out take the page's defaults. It builds the request with the
- * library, sends it, decodes the reply into the page's report class and
- * shows it as a table, with a form to change the fields and a "next page"
+ * leaves out take the page's defaults. It asks the monitoring server through
+ * the application's client, into the page's report class, and shows the
+ * report as a table, with a form to change the fields and a "next page"
  * link while the server has further pages.
  */
 public final class ReportServlet extends FrontServlet {
@@ -53,15 +52,10 @@ public final class ReportServlet extends FrontServlet {
         if (page.fields.contains(Page.Field.PARAM)) {
             wynRequest.reportParam(number(request, "param", Page.Field.PARAM.label, 0));
         }
-        byte[] reply = monitor().exchange(build(wynRequest));
-        Page.Decoded decoded = page.decode(reply);
-        MapResult result = decoded.result;
-        if (result.isStatusReply()) throw statusReply(result);
-        if (!result.isDecoded()) throw refused(result);
+        TableReport table = page.fetch(monitor(), wynRequest);
 
         PrintWriter out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number());
         form(out, request, page, values);
-        TableReport table = decoded.table;
         if (table == null) {
             out.print("<p class=\"message done\" id=\"result\">The monitoring server answered. The"
                     + " library reads nothing from a reply of this type, so there is nothing to show.</p>\n");

@@ -42,7 +42,7 @@ public final class TraceServlet extends FrontServlet {
     @Override
     void post(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
         // A request built with the trace switch on switches the library's tracing on; it need not be sent.
-        build(Wyn.request(ReportType.COLLECTOR_INFO).trace(true));
+        Wyn.request(ReportType.COLLECTOR_INFO).trace(true).build();
         PrintWriter out = Html.begin(request, response, 200, "Trace file", "trace-on");
         out.print("<p class=\"message done\" id=\"message\">Tracing is on. It stays on until the server"
                 + " process ends: the library cannot switch it off.</p>\n");

@@ -17,6 +17,8 @@ import wyn.Wyn;
  *     reply; prints the API's log record.
  * <li>{@code no-library}: with no library on java.library.path; prints what
  *     each call throws.
+ * <li>{@code availability}: prints whether the library is available and
+ *     why not, then what a call of each of the three native classes does.
  * </ul>
  */
 public final class ApiScenarioMain {
@@ -24,6 +26,7 @@ public final class ApiScenarioMain {
         switch (args[0]) {
             case "refused": refused(); break;
             case "no-library": noLibrary(); break;
+            case "availability": availability(); break;
             default: throw new IllegalArgumentException(args[0]);
         }
     }
@@ -57,6 +60,19 @@ public final class ApiScenarioMain {
         System.out.println("decode: " + outcome(() -> Wyn.decode(Replies.responseTime(1),
                 Report.RESPONSE_TIME, new Replies.ResponseTimes())));
         System.out.println("loadLibrary: " + outcome(Wyn::loadLibrary));
+    }
+
+    private static void availability() {
+        for (int i = 0; i < 2; i++) {
+            Throwable cause = Wyn.unavailabilityCause();
+            System.out.println("available " + Wyn.isAvailable() + ", cause "
+                    + (cause == null ? "null" : cause.getClass().getName() + ": " + cause.getMessage()));
+        }
+        System.out.println("request: " + outcome(() -> Wyn.request(Report.OVERVIEW).build()));
+        System.out.println("decode: " + outcome(() -> System.out.print(Wyn.decode(Replies.responseTime(1),
+                Report.RESPONSE_TIME, new Replies.ResponseTimes()) + " ")));
+        System.out.println("length: " + outcome(() -> System.out.print(Wyn.getBufLength(new byte[] {8, 0, 0, 0})
+                + " ")));
     }
 
     private static String outcome(Runnable call) {

@@ -112,19 +112,20 @@ class WynJarTest {
 
     /**
      * The jar holds what ships and nothing else: the three classes of the
-     * unnamed package, the API (wyn) and the report interfaces (wyn.report),
-     * and its manifest and POM. No example or test class finds its way in.
+     * unnamed package, the API and its client (wyn), the report interfaces
+     * (wyn.report) and the results (wyn.result), and its manifest and POM. No
+     * example or test class finds its way in.
      */
     @Test
     void holdsOnlyTheShippedPackages() throws Exception {
         try (JarFile jar = new JarFile(JAR.toFile())) {
             List<String> foreign = jar.stream().map(JarEntry::getName)
-                    .filter(n -> !(n.startsWith("META-INF/") || n.equals("wyn/") || n.equals("wyn/report/")
-                            || n.matches("WYN[A-Za-z]*\\.class") || n.matches("wyn/[^/]+\\.class")
-                            || n.matches("wyn/report/[^/]+\\.class")))
+                    .filter(n -> !(n.startsWith("META-INF/") || n.matches("wyn/((report|result)/)?")
+                            || n.matches("WYN[A-Za-z]*\\.class") || n.matches("wyn/((report|result)/)?[^/]+\\.class")))
                     .collect(Collectors.toList());
             assertEquals(new ArrayList<String>(), foreign);
-            assertTrue(classNames(jar).containsAll(Arrays.asList("WYNservlet", "WYNreport", "WYNconnect")));
+            assertTrue(classNames(jar).containsAll(Arrays.asList("WYNservlet", "WYNreport", "WYNconnect",
+                    "wyn.WynClient", "wyn.ResultType", "wyn.result.ResponseTimeResult")));
         }
     }
 

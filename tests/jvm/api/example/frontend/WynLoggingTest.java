@@ -149,13 +149,16 @@ class WynLoggingTest {
                 new Replies.ResponseTimes());
 
         assertEquals(Arrays.asList(
-                "WARNING report type 6 (AV_RESPTIME_REP): the reply (1092 bytes) is named"
-                        + " \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT); not decoded",
-                "WARNING report type 10 (WYNH_ADD_URLS): the reply (64 bytes) is named"
-                        + " \"WYNH_REM_URLS  \", the name of report type 11 (WYNH_REM_URLS); not decoded",
-                "WARNING report type 6 (AV_RESPTIME_REP): the reply (1000 bytes) is named"
-                        + " \"OVERVIEW_REPORT\", the name of report type 17 (OVERVIEW_REPORT); not decoded"),
+                "WARNING report type 6 (AV_RESPTIME_REP): the library refused a reply of 1092 bytes: it is named"
+                        + " \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT)",
+                "WARNING report type 10 (WYNH_ADD_URLS): the library refused a reply of 64 bytes: it is named"
+                        + " \"WYNH_REM_URLS  \", the name of report type 11 (WYNH_REM_URLS)",
+                "WARNING report type 6 (AV_RESPTIME_REP): the library refused a reply of 1000 bytes: it is named"
+                        + " \"OVERVIEW_REPORT\", the name of report type 17 (OVERVIEW_REPORT)"),
                 capture.lines());
+        assertEquals("it is named \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT)", r.notOfType());
+        assertEquals(null, Wyn.decode(Replies.responseTime(1), Report.RESPONSE_TIME,
+                new Replies.ResponseTimes()).notOfType());
     }
 
     /** A name that is no report type's says nothing of the type: a warning, and decoded. */
@@ -217,10 +220,10 @@ class WynLoggingTest {
                 }).status());
         assertEquals(Arrays.asList(97), health);
         assertEquals(Arrays.asList(
-                "WARNING report type 17 (OVERVIEW_REPORT): a reply of 81 bytes cannot be of this type,"
-                        + " whose replies are 80 bytes; not decoded",
-                "WARNING report type 15 (SEG_RT_LOC_REP): a reply of 1024 bytes cannot be of this type,"
-                        + " whose replies are 396 bytes and 528 per entry; not decoded"),
+                "WARNING report type 17 (OVERVIEW_REPORT): the library refused a reply of 81 bytes:"
+                        + " no reply of this type is 81 bytes long (its replies are 80 bytes)",
+                "WARNING report type 15 (SEG_RT_LOC_REP): the library refused a reply of 1024 bytes:"
+                        + " no reply of this type is 1024 bytes long (its replies are 396 bytes and 528 per entry)"),
                 capture.lines());
     }
 

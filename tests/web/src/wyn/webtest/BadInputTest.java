@@ -7,6 +7,10 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.Map;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.Executors;
+import java.util.concurrent.Future;
+import java.util.concurrent.TimeUnit;
 
 import org.junit.jupiter.api.Order;
 import org.junit.jupiter.api.Test;
@@ -55,6 +59,8 @@ class BadInputTest {
                         "did not answer within 1000 ms"),
                 Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SILENT, 504,
                         "did not answer within 1000 ms"),
+                Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.TRICKLE, 504,
+                        "did not answer within 1000 ms"),
                 Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_BELOW_LAYOUT, 502,
                         "could not be read"),
                 Arguments.of(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.LENGTH_NEGATIVE, 502,
@@ -77,6 +83,36 @@ class BadInputTest {
                 "message lacks \"" + message + "\": " + page);
         assertNoInternals(page);
         assertEquals(200, http.get("/report?type=8").status, "the front end stopped serving");
+    }
+
+    /**
+     * A front end that already waits on as many exchanges as it allows
+     * answers at once with 503 and Retry-After, and serves again once the
+     * exchange it waits on is over.
+     */
+    @Test
+    void beyondItsExchangesAtOnceTheFrontEndAnswers503WithRetryAfter() throws Exception {
+        Http http = WebFixture.get().http();
+        String quick = WebFixture.ONE_AT_A_TIME + "/report?type=8";  // the fault server: USER_NOT_FOUND at once
+        assertEquals(404, http.get(quick).status);
+        ExecutorService pool = Executors.newSingleThreadExecutor();
+        try {
+            Future<Http.Page> held = pool.submit(() -> http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user="
+                    + FaultServer.SILENT));
+            Http.Page busy = http.get(quick);
+            for (int i = 0; i < 100 && busy.status != 503; i++) {
+                Thread.sleep(20);
+                busy = http.get(quick);
+            }
+            assertEquals(503, busy.status, busy.toString());
+            assertEquals("2", busy.retryAfter);
+            assertTrue(busy.message().contains("as many requests as it sends at once"), busy.toString());
+            assertNoInternals(busy);
+            assertEquals(504, held.get(30, TimeUnit.SECONDS).status);
+            assertEquals(404, http.get(quick).status, "served again");
+        } finally {
+            pool.shutdownNow();
+        }
     }
 
     @Test

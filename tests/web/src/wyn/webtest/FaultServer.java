@@ -28,6 +28,7 @@ final class FaultServer implements AutoCloseable {
     static final String LENGTH_NEGATIVE = "length-negative";
     static final String LENGTH_HUGE = "length-huge";
     static final String SILENT = "silent";
+    static final String TRICKLE = "trickle";
     static final String UNKNOWN_STATUS = "unknown-status";
     static final String SCRIPT_IN_TEXTS = "script-in-texts";
 
@@ -107,6 +108,14 @@ final class FaultServer implements AutoCloseable {
                     // Reads the request and never answers: the front end's read timeout ends it.
                     while (!closing && in.read() >= 0) { }
                     return;
+                case TRICKLE:
+                    // A byte every 200 ms: each read gets something, the whole reply takes minutes.
+                    for (int i = 0; i < report.length && !closing; i++) {
+                        out.write(report[i]);
+                        out.flush();
+                        Thread.sleep(200);
+                    }
+                    return;
                 case UNKNOWN_STATUS:
                     out.write(TestReply.status("NOT_A_STATUS   "));
                     break;
@@ -121,7 +130,7 @@ final class FaultServer implements AutoCloseable {
             out.flush();
             // Waits for the front end to close, so that what it reads is all there was.
             while (in.read() >= 0) { }
-        } catch (IOException e) {
+        } catch (IOException | InterruptedException e) {
             // the front end went away
         }
     }

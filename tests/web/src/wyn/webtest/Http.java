@@ -18,11 +18,14 @@ final class Http {
         final int status;
         final String body;
         final String contentType;
+        /** The Retry-After header, or null. */
+        final String retryAfter;
 
-        Page(int status, String body, String contentType) {
+        Page(int status, String body, String contentType, String retryAfter) {
             this.status = status;
             this.body = body;
             this.contentType = contentType;
+            this.retryAfter = retryAfter;
         }
 
         /** The page kind the front end writes into the body element, or null for a page not of ours. */
@@ -73,7 +76,8 @@ final class Http {
     private Page send(HttpRequest.Builder request) throws IOException, InterruptedException {
         HttpResponse<String> r = client.send(request.timeout(Duration.ofSeconds(30)).build(),
                 HttpResponse.BodyHandlers.ofString(StandardCharsets.UTF_8));
-        return new Page(r.statusCode(), r.body(), r.headers().firstValue("Content-Type").orElse(""));
+        return new Page(r.statusCode(), r.body(), r.headers().firstValue("Content-Type").orElse(""),
+                r.headers().firstValue("Retry-After").orElse(null));
     }
 
     static String form(Map<String, String> fields) {

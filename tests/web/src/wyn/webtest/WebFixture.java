@@ -40,6 +40,8 @@ import wyn.webserver.WebServer;
 final class WebFixture {
     static final String FAULTY = "/faulty";
     static final String DOWN = "/down";
+    /** The fault server through a front end that runs one exchange at a time. */
+    static final String ONE_AT_A_TIME = "/one-at-a-time";
     static final String BUNDLED = "/bundled";
     static final String BOOM = "/boom";
 
@@ -66,7 +68,9 @@ final class WebFixture {
         web = WebServer.start(war, 0, work.resolve("tomcat"), Arrays.asList(
                 new WebServer.App("", "127.0.0.1", sample.port()),
                 new WebServer.App(FAULTY, "127.0.0.1", fault.port())
-                        .parameter("wyn.monitor.readTimeoutMillis", "1000"),
+                        .parameter("wyn.monitor.deadlineMillis", "1000"),
+                new WebServer.App(ONE_AT_A_TIME, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.deadlineMillis", "5000").parameter("wyn.monitor.maxExchanges", "1"),
                 new WebServer.App(DOWN, "127.0.0.1", nobody)
                         .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
                 new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled)));

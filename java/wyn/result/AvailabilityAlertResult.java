@@ -1,0 +1,201 @@
+package wyn.result;
+
+import wyn.report.AvailabilityAlertReport;
+
+/**
+ * A page of a user's availability alerts, report type 12 ("ALERT_REPORT").
+ */
+public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertResult.Entry> {
+    private final String user;
+    private final int sympathyCount;
+    private final int totalCount;
+
+    private AvailabilityAlertResult(Collector c) {
+        super(c.collected(), c.continueIdx);
+        user = c.user;
+        sympathyCount = c.sympathyCount;
+        totalCount = c.totalCount;
+    }
+
+    /**
+     * The user whose alerts these are.
+     *
+     * @return the user's name
+     */
+    public String user() {
+        return user;
+    }
+
+    /**
+     * The server's alert sympathy count.
+     *
+     * @return a count
+     */
+    public int sympathyCount() {
+        return sympathyCount;
+    }
+
+    /**
+     * The alerts of the whole report, all pages together.
+     *
+     * @return a count
+     */
+    public int totalCount() {
+        return totalCount;
+    }
+
+    /** For logs: the header's fields and every entry. */
+    @Override
+    public String toString() {
+        return new Show("AvailabilityAlertResult").add("user", user).add("continueIdx", continueIdx())
+                .add("sympathyCount", sympathyCount).add("totalCount", totalCount)
+                .add("entries", entries()).toString();
+    }
+
+    /** One alert. Immutable. */
+    public static final class Entry {
+        private final String location;
+        private final String url;
+        private final String timeStampStart;
+        private final String ispName;
+        private final int latestStatusCode;
+        private final int downTime;
+        private final int count;
+        private final int sampleInterval;
+
+        Entry(String location, String url, String timeStampStart, String ispName, int latestStatusCode,
+                int downTime, int count, int sampleInterval) {
+            this.location = location;
+            this.url = url;
+            this.timeStampStart = timeStampStart;
+            this.ispName = ispName;
+            this.latestStatusCode = latestStatusCode;
+            this.downTime = downTime;
+            this.count = count;
+            this.sampleInterval = sampleInterval;
+        }
+
+        /**
+         * The location that raised the alert.
+         *
+         * @return the location's name
+         */
+        public String location() {
+            return location;
+        }
+
+        /**
+         * The URL the alert is about.
+         *
+         * @return the URL as the server sent it
+         */
+        public String url() {
+            return url;
+        }
+
+        /**
+         * When the alert started.
+         *
+         * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
+         */
+        public String timeStampStart() {
+            return timeStampStart;
+        }
+
+        /**
+         * The location's network provider.
+         *
+         * @return the provider's name
+         */
+        public String ispName() {
+            return ispName;
+        }
+
+        /**
+         * What the latest sample got.
+         *
+         * @return the HTTP status code, as the server sent it (0: no HTTP answer)
+         */
+        public int latestStatusCode() {
+            return latestStatusCode;
+        }
+
+        /**
+         * How long the URL has been down.
+         *
+         * @return seconds
+         */
+        public int downTime() {
+            return downTime;
+        }
+
+        /**
+         * The failed samples since the alert started.
+         *
+         * @return a count
+         */
+        public int count() {
+            return count;
+        }
+
+        /**
+         * How often the URL is sampled.
+         *
+         * @return the sampling interval, in seconds
+         */
+        public int sampleInterval() {
+            return sampleInterval;
+        }
+
+        /** For logs: every field. */
+        @Override
+        public String toString() {
+            return new Show("Entry").add("location", location).add("url", url)
+                    .add("timeStampStart", timeStampStart).add("ispName", ispName)
+                    .add("latestStatusCode", latestStatusCode).add("downTime", downTime)
+                    .add("count", count).add("sampleInterval", sampleInterval).toString();
+        }
+    }
+
+    /**
+     * Collects one reply of type 12 into an {@link AvailabilityAlertResult}; see
+     * {@link ResultCollector}.
+     */
+    public static final class Collector extends Collecting<Entry>
+            implements AvailabilityAlertReport,
+                ResultCollector<AvailabilityAlertReport, AvailabilityAlertResult> {
+        private String user;
+        private int continueIdx;
+        private int sympathyCount;
+        private int totalCount;
+
+        /** A collector that has received nothing yet. */
+        public Collector() {}
+
+        @Override
+        public void setData(String user, int continueIdx, int sympathyCount, int totalCount) {
+            start();
+            this.user = user;
+            this.continueIdx = continueIdx;
+            this.sympathyCount = sympathyCount;
+            this.totalCount = totalCount;
+        }
+
+        @Override
+        public void addAlertEntry(String location, String url, String timeStampStart, String ispName,
+                int latestStatusCode, int downTime, int count, int sampleInterval) {
+            add(new Entry(location, url, timeStampStart, ispName, latestStatusCode, downTime, count,
+                    sampleInterval));
+        }
+
+        @Override
+        public AvailabilityAlertReport report() {
+            return this;
+        }
+
+        @Override
+        public AvailabilityAlertResult result() {
+            return new AvailabilityAlertResult(this);
+        }
+    }
+}

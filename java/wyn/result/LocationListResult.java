@@ -1,0 +1,62 @@
+package wyn.result;
+
+import wyn.report.LocationListReport;
+
+/**
+ * The monitoring locations, report type 8 ("WYNH_GETALLLOCS"): one entry per
+ * location, its name. It comes in one piece.
+ */
+public final class LocationListResult extends ListResult<String> {
+    private final int returnCode;
+
+    private LocationListResult(Collector c) {
+        super(c.collected(), 0);
+        returnCode = c.returnCode;
+    }
+
+    /**
+     * The listing's return code, passed on as the server sent it.
+     *
+     * @return the return code (the locations are delivered whatever it is)
+     */
+    public int returnCode() {
+        return returnCode;
+    }
+
+    /** For logs: the return code and every location. */
+    @Override
+    public String toString() {
+        return new Show("LocationListResult").add("returnCode", returnCode).add("entries", entries())
+                .toString();
+    }
+
+    /** Collects one reply of type 8 into a {@link LocationListResult}; see {@link ResultCollector}. */
+    public static final class Collector extends Collecting<String>
+            implements LocationListReport, ResultCollector<LocationListReport, LocationListResult> {
+        private int returnCode;
+
+        /** A collector that has received nothing yet. */
+        public Collector() {}
+
+        @Override
+        public void setData(int returnCode) {
+            start();
+            this.returnCode = returnCode;
+        }
+
+        @Override
+        public void addLocationsEntry(String location) {
+            add(location);
+        }
+
+        @Override
+        public LocationListReport report() {
+            return this;
+        }
+
+        @Override
+        public LocationListResult result() {
+            return new LocationListResult(this);
+        }
+    }
+}

@@ -1,0 +1,232 @@
+package wyn.result;
+
+import wyn.report.PopPageReport;
+
+/**
+ * The page performance report, report type 1 ("POP_PAGE_REPORT"): the site's
+ * pages with their use counts and a histogram of their response times in
+ * five buckets. It comes in one piece.
+ */
+public final class PopPageResult extends ListResult<PopPageResult.Entry> {
+    private final String decodedAt;
+    private final int bucket1Max;
+    private final int bucket2Max;
+    private final int bucket3Max;
+    private final int bucket4Max;
+
+    private PopPageResult(Collector c) {
+        super(c.collected(), 0);
+        decodedAt = c.decodedAt;
+        bucket1Max = c.bucket1Max;
+        bucket2Max = c.bucket2Max;
+        bucket3Max = c.bucket3Max;
+        bucket4Max = c.bucket4Max;
+    }
+
+    /**
+     * When the library decoded the reply: not a field of the reply.
+     *
+     * @return the time in UTC in the C library's asctime form,
+     *     "Wed Jun 30 21:49:08 1993\n" (25 characters, the newline included)
+     */
+    public String decodedAt() {
+        return decodedAt;
+    }
+
+    /**
+     * The upper limit of response-time bucket 1: a page view of at most this
+     * long falls into bucket 1.
+     *
+     * @return milliseconds
+     */
+    public int bucket1Max() {
+        return bucket1Max;
+    }
+
+    /**
+     * The upper limit of bucket 2 (above {@link #bucket1Max()}).
+     *
+     * @return milliseconds
+     */
+    public int bucket2Max() {
+        return bucket2Max;
+    }
+
+    /**
+     * The upper limit of bucket 3 (above {@link #bucket2Max()}).
+     *
+     * @return milliseconds
+     */
+    public int bucket3Max() {
+        return bucket3Max;
+    }
+
+    /**
+     * The upper limit of bucket 4 (above {@link #bucket3Max()}); bucket 5
+     * holds everything above it.
+     *
+     * @return milliseconds
+     */
+    public int bucket4Max() {
+        return bucket4Max;
+    }
+
+    /** For logs: the header's fields and every entry. */
+    @Override
+    public String toString() {
+        return new Show("PopPageResult").add("decodedAt", decodedAt).add("bucket1Max", bucket1Max)
+                .add("bucket2Max", bucket2Max).add("bucket3Max", bucket3Max).add("bucket4Max",
+                        bucket4Max)
+                .add("entries", entries()).toString();
+    }
+
+    /** One page of the site. Immutable. */
+    public static final class Entry {
+        private final String displayUrl;
+        private final int useCount;
+        private final int totalResponseTime;
+        private final int bucket1Count;
+        private final int bucket2Count;
+        private final int bucket3Count;
+        private final int bucket4Count;
+        private final int bucket5Count;
+
+        Entry(String displayUrl, int useCount, int totalResponseTime, int bucket1Count,
+                int bucket2Count, int bucket3Count, int bucket4Count, int bucket5Count) {
+            this.displayUrl = displayUrl;
+            this.useCount = useCount;
+            this.totalResponseTime = totalResponseTime;
+            this.bucket1Count = bucket1Count;
+            this.bucket2Count = bucket2Count;
+            this.bucket3Count = bucket3Count;
+            this.bucket4Count = bucket4Count;
+            this.bucket5Count = bucket5Count;
+        }
+
+        /**
+         * The page's URL, ready for an HTML table cell.
+         *
+         * @return the URL with a leading "http://www.", "http://" or "www."
+         *     removed, at most 256 characters kept, cut into lines of about 35
+         *     characters joined by {@code "<br>"}; the parts between the
+         *     {@code "<br>"} markers are the server's text, not HTML-escaped
+         */
+        public String displayUrl() {
+            return displayUrl;
+        }
+
+        /**
+         * How often the page was requested.
+         *
+         * @return a count
+         */
+        public int useCount() {
+            return useCount;
+        }
+
+        /**
+         * The sum of the page's response times.
+         *
+         * @return milliseconds
+         */
+        public int totalResponseTime() {
+            return totalResponseTime;
+        }
+
+        /**
+         * The requests whose response time fell into bucket 1.
+         *
+         * @return a count
+         */
+        public int bucket1Count() {
+            return bucket1Count;
+        }
+
+        /**
+         * The requests in bucket 2.
+         *
+         * @return a count
+         */
+        public int bucket2Count() {
+            return bucket2Count;
+        }
+
+        /**
+         * The requests in bucket 3.
+         *
+         * @return a count
+         */
+        public int bucket3Count() {
+            return bucket3Count;
+        }
+
+        /**
+         * The requests in bucket 4.
+         *
+         * @return a count
+         */
+        public int bucket4Count() {
+            return bucket4Count;
+        }
+
+        /**
+         * The requests above the limit of bucket 4.
+         *
+         * @return a count
+         */
+        public int bucket5Count() {
+            return bucket5Count;
+        }
+
+        /** For logs: every field. */
+        @Override
+        public String toString() {
+            return new Show("Entry").add("displayUrl", displayUrl).add("useCount", useCount)
+                    .add("totalResponseTime", totalResponseTime).add("bucket1Count", bucket1Count)
+                    .add("bucket2Count", bucket2Count).add("bucket3Count", bucket3Count)
+                    .add("bucket4Count", bucket4Count).add("bucket5Count", bucket5Count).toString();
+        }
+    }
+
+    /** Collects one reply of type 1 into a {@link PopPageResult}; see {@link ResultCollector}. */
+    public static final class Collector extends Collecting<Entry>
+            implements PopPageReport, ResultCollector<PopPageReport, PopPageResult> {
+        private String decodedAt;
+        private int bucket1Max;
+        private int bucket2Max;
+        private int bucket3Max;
+        private int bucket4Max;
+
+        /** A collector that has received nothing yet. */
+        public Collector() {}
+
+        @Override
+        public void setMaxBuckets(String decodedAt, int bucket1Max, int bucket2Max, int bucket3Max,
+                int bucket4Max) {
+            start();
+            this.decodedAt = decodedAt;
+            this.bucket1Max = bucket1Max;
+            this.bucket2Max = bucket2Max;
+            this.bucket3Max = bucket3Max;
+            this.bucket4Max = bucket4Max;
+        }
+
+        @Override
+        public void addPopPage(String displayUrl, int useCount, int totalResponseTime,
+                int bucket1Count, int bucket2Count, int bucket3Count, int bucket4Count,
+                int bucket5Count) {
+            add(new Entry(displayUrl, useCount, totalResponseTime, bucket1Count, bucket2Count,
+                    bucket3Count, bucket4Count, bucket5Count));
+        }
+
+        @Override
+        public PopPageReport report() {
+            return this;
+        }
+
+        @Override
+        public PopPageResult result() {
+            return new PopPageResult(this);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+package wyn.result;
+
+/** The text of a result for {@code toString}: {@code Name{field=value, text="..."}}. */
+final class Show {
+    private final StringBuilder s;
+    private boolean first = true;
+
+    Show(String name) {
+        s = new StringBuilder(name).append('{');
+    }
+
+    private StringBuilder next(String name) {
+        if (!first) s.append(", ");
+        first = false;
+        return s.append(name).append('=');
+    }
+
+    Show add(String name, int value) {
+        next(name).append(value);
+        return this;
+    }
+
+    Show add(String name, boolean value) {
+        next(name).append(value);
+        return this;
+    }
+
+    /** A text, quoted, with quotes, backslashes and control characters escaped. */
+    Show add(String name, String value) {
+        StringBuilder out = next(name).append('"');
+        for (int i = 0; i < value.length(); i++) {
+            char c = value.charAt(i);
+            if (c == '"' || c == '\\') {
+                out.append('\\').append(c);
+            } else if (c < 0x20 || c == 0x7F) {
+                out.append(String.format("\\x%02x", (int) c));
+            } else {
+                out.append(c);
+            }
+        }
+        out.append('"');
+        return this;
+    }
+
+    Show add(String name, Object value) {
+        next(name).append(value);
+        return this;
+    }
+
+    @Override
+    public String toString() {
+        return s.toString() + '}';
+    }
+}

@@ -1,0 +1,20 @@
+/**
+ * Immutable results of the reports, one class per report interface of
+ * {@link wyn.report}: the header's fields under their names, and an
+ * unmodifiable list of immutable entries. {@code wyn.WynClient} returns them;
+ * each class's {@code Collector} makes one from the calls of one reply, for a
+ * front end that decodes with {@code wyn.Wyn.decode} itself.
+ *
+ * <p>A report that lists entries comes in pages: {@link wyn.result.ListResult}
+ * has the page's entries and the continuation index of the next page. The
+ * reports of one record (types 17 and 20) have no entries.
+ *
+ * <p>Units are in each getter's description: response times in
+ * milliseconds, intervals, periods and down times in seconds,
+ * availabilities in percent. Time stamps are the server's texts as it wrote
+ * them (the sample server: {@code "yyyy-MM-dd HH:mm:ss"} in UTC).
+ *
+ * <p>Instances of the results and their entries may be shared between
+ * threads; a collector belongs to one thread.
+ */
+package wyn.result;

@@ -1,0 +1,384 @@
+// The exported methods as a VM calls them, through a JNI environment of the
+// test's own: a function table with only the calls the exports make, over
+// objects that the test controls. Its reply array can change between two
+// reads, as a Java thread writing into the array would change it.
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "reports/intake.h"
+#include "support/jni_signature.h"
+#include "test_support.h"
+
+extern "C" {
+jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject caller, jbyteArray reply);
+jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject caller, jbyteArray reply, jobject report,
+                                    jint reportType);
+}
+
+namespace wyn::test {
+namespace {
+
+// What a jobject of the fake VM points to.
+struct Object {
+  enum Kind { kArray, kClass, kReport, kString, kWeak } kind;
+  explicit Object(Kind k) : kind(k) {}
+};
+
+// A byte array whose length word reads as `words` says, one after the other
+// (the last one from then on), each time a read takes bytes 0 to 3: as if
+// another thread wrote them between the reads.
+struct Array : Object {
+  Array() : Object(kArray) {}
+  std::vector<uint8_t> bytes;
+  std::vector<int32_t> words;
+  size_t wordReads = 0;
+};
+
+struct Method {
+  std::string name;
+  std::string signature;
+};
+
+// Every report class offers whatever method is looked up.
+struct Class : Object {
+  Class() : Object(kClass) {}
+  std::map<std::pair<std::string, std::string>, std::unique_ptr<Method>> methods;
+};
+
+struct Report : Object {
+  explicit Report(Class* c) : Object(kReport), cls(c) {}
+  Class* cls;
+  std::vector<std::string> calls;  // as RecordingSink writes them
+};
+
+struct String : Object {
+  explicit String(std::string t) : Object(kString), text(std::move(t)) {}
+  std::string text;
+  bool deleted = false;
+};
+
+struct Weak : Object {
+  explicit Weak(Object* t) : Object(kWeak), target(t) {}
+  Object* target;
+  bool deleted = false;
+};
+
+// Classes and weak references outlive every test: the exports keep weak
+// references to report classes from one call to the next.
+Class* ReportClass() {
+  static Class* const kClass = new Class;
+  return kClass;
+}
+std::deque<Weak>& WeakReferences() {
+  static auto* const kWeak = new std::deque<Weak>;
+  return *kWeak;
+}
+
+// The objects of one test.
+struct Heap {
+  std::deque<String> strings;
+};
+Heap* heap = nullptr;
+
+template <typename T>
+T* As(jobject object, Object::Kind kind) {
+  Object* o = reinterpret_cast<Object*>(object);
+  if (o != nullptr && o->kind == Object::kWeak) {
+    Weak* weak = static_cast<Weak*>(o);
+    EXPECT_FALSE(weak->deleted) << "a deleted weak reference used";
+    o = weak->target;
+  }
+  EXPECT_TRUE(o != nullptr && o->kind == kind) << "an object of another kind";
+  return static_cast<T*>(o);
+}
+
+Object* Resolve(jobject object) {
+  Object* o = reinterpret_cast<Object*>(object);
+  if (o != nullptr && o->kind == Object::kWeak) {
+    EXPECT_FALSE(static_cast<Weak*>(o)->deleted) << "a deleted weak reference used";
+    o = static_cast<Weak*>(o)->target;
+  }
+  return o;
+}
+
+jsize JNICALL GetArrayLength(JNIEnv*, jarray array) {
+  return static_cast<jsize>(As<Array>(array, Object::kArray)->bytes.size());
+}
+
+void JNICALL GetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize len, jbyte* buf) {
+  Array* a = As<Array>(array, Object::kArray);
+  ASSERT_TRUE(start >= 0 && len >= 0 && static_cast<size_t>(start) + len <= a->bytes.size())
+      << "a region outside the array";
+  std::memcpy(buf, a->bytes.data() + start, static_cast<size_t>(len));
+  if (start == 0 && len >= 4 && !a->words.empty()) {
+    const size_t i = a->wordReads < a->words.size() ? a->wordReads : a->words.size() - 1;
+    StoreInt32LE(reinterpret_cast<uint8_t*>(buf), a->words[i]);
+    ++a->wordReads;
+  }
+}
+
+jclass JNICALL GetObjectClass(JNIEnv*, jobject object) {
+  return reinterpret_cast<jclass>(As<Report>(object, Object::kReport)->cls);
+}
+
+jmethodID JNICALL GetMethodID(JNIEnv*, jclass cls, const char* name, const char* signature) {
+  std::unique_ptr<Method>& m = As<Class>(cls, Object::kClass)->methods[{name, signature}];
+  if (m == nullptr) m.reset(new Method{name, signature});
+  return reinterpret_cast<jmethodID>(m.get());
+}
+
+jboolean JNICALL IsSameObject(JNIEnv*, jobject a, jobject b) {
+  return Resolve(a) == Resolve(b) ? JNI_TRUE : JNI_FALSE;
+}
+
+jweak JNICALL NewWeakGlobalRef(JNIEnv*, jobject object) {
+  WeakReferences().emplace_back(Resolve(object));
+  return reinterpret_cast<jweak>(&WeakReferences().back());
+}
+
+void JNICALL DeleteWeakGlobalRef(JNIEnv*, jweak weak) {
+  Weak* w = reinterpret_cast<Weak*>(weak);
+  ASSERT_EQ(Object::kWeak, w->kind);
+  EXPECT_FALSE(w->deleted) << "a weak reference deleted twice";
+  w->deleted = true;
+}
+
+jstring JNICALL NewStringUTF(JNIEnv*, const char* utf) {
+  heap->strings.emplace_back(utf);
+  return reinterpret_cast<jstring>(&heap->strings.back());
+}
+
+jstring JNICALL NewString(JNIEnv*, const jchar* units, jsize length) {
+  std::string text;
+  for (jsize i = 0; i < length; ++i) text += units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
+  heap->strings.emplace_back(text);
+  return reinterpret_cast<jstring>(&heap->strings.back());
+}
+
+void JNICALL DeleteLocalRef(JNIEnv*, jobject object) {
+  String* s = As<String>(object, Object::kString);
+  EXPECT_FALSE(s->deleted) << "a local reference deleted twice";
+  s->deleted = true;
+}
+
+void JNICALL CallVoidMethodA(JNIEnv*, jobject object, jmethodID id, const jvalue* args) {
+  Report* report = As<Report>(object, Object::kReport);
+  const Method* m = reinterpret_cast<const Method*>(id);
+  std::vector<bool> texts;
+  ASSERT_TRUE(ParseCallbackSignature(m->signature.c_str(), &texts)) << m->signature;
+  std::string line = m->name + "(";
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) line += ",";
+    if (texts[i]) {
+      const String* s = As<String>(args[i].l, Object::kString);
+      EXPECT_FALSE(s->deleted) << "a deleted string passed";
+      line += "\"" + s->text + "\"";
+    } else {
+      line += std::to_string(args[i].i);
+    }
+  }
+  report->calls.push_back(line + ")");
+}
+
+jboolean JNICALL ExceptionCheck(JNIEnv*) { return JNI_FALSE; }
+void JNICALL ExceptionClear(JNIEnv*) {}
+
+// Any other function of the table: the test stops and names its slot.
+template <size_t kSlot>
+[[noreturn]] void Unexpected() {
+  std::fprintf(stderr, "unexpected JNI function %zu\n", kSlot);
+  std::abort();
+}
+
+template <size_t... kSlots>
+void FillUnexpected(void** slots, std::index_sequence<kSlots...>) {
+  ((slots[kSlots] = reinterpret_cast<void*>(&Unexpected<kSlots>)), ...);
+}
+
+JNINativeInterface_ MakeTable() {
+  JNINativeInterface_ t;
+  constexpr size_t kSlots = sizeof t / sizeof(void*);
+  FillUnexpected(reinterpret_cast<void**>(&t), std::make_index_sequence<kSlots>());
+  t.GetArrayLength = GetArrayLength;
+  t.GetByteArrayRegion = GetByteArrayRegion;
+  t.GetObjectClass = GetObjectClass;
+  t.GetMethodID = GetMethodID;
+  t.IsSameObject = IsSameObject;
+  t.NewWeakGlobalRef = NewWeakGlobalRef;
+  t.DeleteWeakGlobalRef = DeleteWeakGlobalRef;
+  t.NewStringUTF = NewStringUTF;
+  t.NewString = NewString;
+  t.DeleteLocalRef = DeleteLocalRef;
+  t.CallVoidMethodA = CallVoidMethodA;
+  t.ExceptionCheck = ExceptionCheck;
+  t.ExceptionClear = ExceptionClear;
+  return t;
+}
+
+// One thread's environment and the objects of one test.
+class FakeVm {
+ public:
+  FakeVm() : table_(MakeTable()) {
+    env_.functions = &table_;
+    heap = &heap_;
+  }
+  ~FakeVm() { heap = nullptr; }
+  FakeVm(const FakeVm&) = delete;
+  FakeVm& operator=(const FakeVm&) = delete;
+
+  JNIEnv* env() { return &env_; }
+
+ private:
+  JNINativeInterface_ table_;
+  JNIEnv env_;
+  Heap heap_;
+};
+
+// What mapData made of a reply.
+struct Outcome {
+  int result;
+  std::vector<std::string> calls;
+};
+
+Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
+                 int reportType) {
+  FakeVm vm;
+  Array array;
+  array.bytes = bytes;
+  array.words = words;
+  Report report(ReportClass());
+  const jint result =
+      Java_WYNreport_mapData(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
+                             reinterpret_cast<jobject>(&report), reportType);
+  return {result, report.calls};
+}
+
+// A location list (type 8) of `entries` entries of 260 bytes after a
+// 32-byte header, each entry's text its own, in an array of `arraySize`
+// bytes (zero-filled past the reply).
+std::vector<uint8_t> Locations(int entries, size_t arraySize) {
+  ReplyBuilder b(32 + 260 * static_cast<size_t>(entries));
+  b.Str(4, "WYNH_GETALLLOCS").Int(20, entries).Int(24, 3);
+  for (int k = 1; k <= entries; ++k) {
+    b.Str(32 + 260 * static_cast<size_t>(k - 1), "loc" + std::to_string(k));
+  }
+  return b.Resize(arraySize).bytes();
+}
+
+// The calls the core makes of the reply as it stands.
+std::vector<std::string> CallsOf(const std::vector<uint8_t>& bytes, int reportType) {
+  RecordingSink sink;
+  MapData(bytes.data(), bytes.size(), reportType, sink);
+  return sink.calls;
+}
+
+// The reply decoded is the bytes copied, whatever another thread writes into
+// the length word between the export's reads: a call either delivers
+// exactly the reply's callbacks with 0, or refuses it whole with 1. Every
+// pair of words the two reads may see, with tracing on and off; the
+// sanitizer build stops on any read past the copy.
+TEST(MapDataExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
+  const int entries = 384;  // 99,872 bytes
+  const size_t arraySize = 100000;
+  const std::vector<uint8_t> bytes = Locations(entries, arraySize);
+  const int32_t whole = 32 + 260 * entries;
+  const std::vector<std::string> wholeCalls = CallsOf(bytes, 8);
+  ASSERT_EQ(static_cast<size_t>(entries) + 1, wholeCalls.size());
+  struct Word {
+    const char* what;
+    int32_t value;
+  } const words[] = {
+      {"the reply's", whole},
+      {"smaller, above the stack copy", 5000},
+      {"smaller, within the stack copy", 300},
+      {"negative", -1},
+      {"one more than the array", static_cast<int32_t>(arraySize) + 1},
+      {"the array's", static_cast<int32_t>(arraySize)},
+  };
+  for (bool traced : {true, false}) {
+    std::unique_ptr<TracingOff> off(traced ? nullptr : new TracingOff);
+    for (const Word& first : words) {
+      for (const Word& second : words) {
+        SCOPED_TRACE(std::string(traced ? "traced" : "untraced") + ", first read " + first.what +
+                     ", second " + second.what);
+        const Outcome got = MapReply(bytes, {first.value, second.value}, 8);
+        if (first.value == whole || first.value == static_cast<int32_t>(arraySize)) {
+          EXPECT_EQ(0, got.result);
+          EXPECT_EQ(wholeCalls, got.calls);
+        } else {
+          EXPECT_EQ(1, got.result);
+          EXPECT_TRUE(got.calls.empty());
+        }
+      }
+    }
+  }
+}
+
+// The lines of a refused reply name the word that sized the copy, in the
+// intake's and the decoder's own words.
+TEST(MapDataExport, ARefusedReplyIsNamedByItsFirstWord) {
+  const std::vector<uint8_t> bytes = Locations(384, 100000);
+  struct Case {
+    int32_t first;
+    std::string error;
+  } const cases[] = {
+      {100001, "Error: mapData: reportLen=100001 does not fit the reply array of 100000 bytes"},
+      {-1, "Error: mapData: reportLen=-1 does not fit the reply array of 100000 bytes"},
+      {5000,
+       "Error: ProcessLocationData: reply of reportLen=5000 cannot hold reportEntryCt=384 "
+       "entries of 260 bytes"},
+  };
+  for (const Case& c : cases) {
+    TraceCapture capture;
+    EXPECT_EQ(1, MapReply(bytes, {c.first, 99872}, 8).result);
+    const std::vector<std::string> lines = capture.Lines();
+    EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), c.error)) << capture.Text();
+  }
+}
+
+// An array up to the stack copy's size is read once, whole; the length
+// word is one more than the array or fits.
+TEST(MapDataExport, SmallArraysAreReadOnce) {
+  const std::vector<uint8_t> bytes = Locations(3, 812);
+  const std::vector<std::string> calls = CallsOf(bytes, 8);
+  ASSERT_EQ(4u, calls.size());
+  const Outcome read = MapReply(bytes, {812, 100000}, 8);
+  EXPECT_EQ(0, read.result);
+  EXPECT_EQ(calls, read.calls);
+  EXPECT_EQ(1, MapReply(bytes, {813, 812}, 8).result);
+  std::vector<uint8_t> status(28, 0);
+  StoreInt32LE(status.data(), 28);
+  std::memcpy(status.data() + 4, "LOC_NOT_FOUND  ", 15);
+  EXPECT_EQ(4, MapReply(status, {}, 99).result);
+}
+
+TEST(GetBufLengthExport, ReadsTheWordOnce) {
+  FakeVm vm;
+  Array array;
+  array.bytes = std::vector<uint8_t>(5000, 0);
+  array.words = {5000, 100000};
+  EXPECT_EQ(5000, Java_WYNconnect_getBufLength(vm.env(), nullptr,
+                                               reinterpret_cast<jbyteArray>(&array)));
+  EXPECT_EQ(1u, array.wordReads);
+  Array three;
+  three.bytes = {28, 0, 0};
+  EXPECT_EQ(-1, Java_WYNconnect_getBufLength(vm.env(), nullptr,
+                                             reinterpret_cast<jbyteArray>(&three)));
+  EXPECT_EQ(-1, Java_WYNconnect_getBufLength(vm.env(), nullptr, nullptr));
+}
+
+}  // namespace
+}  // namespace wyn::test
