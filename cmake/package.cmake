@@ -1,9 +1,17 @@
-# The Debian package, laid out as the platform's own JNI libraries are:
+# The Debian package, laid out as the platform's own JNI libraries and jars are:
 #
 #   /usr/lib/<multiarch>/jni/libWYNjni.so   where Debian's JDK looks without flags
 #                                           (its default java.library.path)
-#   /usr/share/java/wynjni.jar              with its sources and Javadoc jars and its POM
-#   /usr/bin/wyn-inspect, /usr/bin/make_sample_replies
+#   /usr/share/java/wynjni-<version>.jar    and the link wynjni.jar to it (Debian's
+#                                           Java policy: the versioned name is the file)
+#   /usr/share/maven-repo/<group>/wynjni/<version>/
+#                                           the POM, the sources and Javadoc jars and a
+#                                           link to the jar: a Maven repository on disk
+#   /usr/bin/wyn-inspect, /usr/bin/make_sample_replies, their manual pages
+#   /usr/share/doc/wynjni/copyright         (machine-readable), changelog.gz
+#
+# The package is native (its version has no Debian revision): its changelog,
+# cmake/deb/changelog, is the project's own, installed as changelog.gz.
 #
 # Built with: cmake --build BUILD && (cd BUILD && cpack -G DEB)
 #   -> BUILD/wynjni_<version>_<arch>.deb
@@ -26,16 +34,63 @@ install(TARGETS WYNjni
         LIBRARY DESTINATION ${WYN_DEB_JNI_DIR}
                 PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
         COMPONENT deb EXCLUDE_FROM_ALL)
+set(wyn_deb_stage ${CMAKE_BINARY_DIR}/deb)
+set(wyn_deb_jar wynjni-${PROJECT_VERSION}.jar)
 if(TARGET wynjni_jar)
-  install(FILES ${wyn_jar} ${wyn_stage}/wynjni.pom ${wyn_doc_jars}
+  string(REPLACE "." "/" wyn_maven_group_dir "${WYN_MAVEN_GROUP_ID}")
+  set(wyn_maven_repo_dir share/maven-repo/${wyn_maven_group_dir}/wynjni/${PROJECT_VERSION})
+  # From the version's folder in the Maven repository back to /usr/share.
+  string(REGEX REPLACE "[^/]+" ".." wyn_maven_up "${wyn_maven_group_dir}/wynjni/${PROJECT_VERSION}")
+  file(MAKE_DIRECTORY ${wyn_deb_stage}/java ${wyn_deb_stage}/maven)
+  file(CREATE_LINK ${wyn_deb_jar} ${wyn_deb_stage}/java/wynjni.jar SYMBOLIC)
+  file(CREATE_LINK ${wyn_maven_up}/../java/${wyn_deb_jar}
+       ${wyn_deb_stage}/maven/wynjni-${PROJECT_VERSION}.jar SYMBOLIC)
+  install(FILES ${wyn_jar} RENAME ${wyn_deb_jar}
           DESTINATION share/java COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${wyn_deb_stage}/java/wynjni.jar
+          DESTINATION share/java COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${wyn_stage}/wynjni.pom RENAME wynjni-${PROJECT_VERSION}.pom
+          DESTINATION ${wyn_maven_repo_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  install(FILES ${wyn_deb_stage}/maven/wynjni-${PROJECT_VERSION}.jar
+          DESTINATION ${wyn_maven_repo_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  foreach(doc_jar IN LISTS wyn_doc_jars)
+    get_filename_component(doc_name ${doc_jar} NAME)
+    string(REPLACE "wynjni-" "wynjni-${PROJECT_VERSION}-" doc_name ${doc_name})
+    install(FILES ${doc_jar} RENAME ${doc_name}
+            DESTINATION ${wyn_maven_repo_dir} COMPONENT deb EXCLUDE_FROM_ALL)
+  endforeach()
 endif()
+
+# Compressed as Debian wants them: gzip -9, without a name or time stamp.
+find_program(WYN_GZIP gzip)
+set(wyn_deb_gz)
+function(wyn_deb_gzip source output)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${WYN_GZIP} -9nc ${source} > ${output}
+    DEPENDS ${source}
+    VERBATIM)
+  set(wyn_deb_gz ${wyn_deb_gz} ${output} PARENT_SCOPE)
+endfunction()
+wyn_deb_gzip(${PROJECT_SOURCE_DIR}/cmake/deb/changelog ${wyn_deb_stage}/changelog.gz)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright ${wyn_deb_stage}/changelog.gz
+        DESTINATION share/doc/wynjni COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides RENAME wynjni
+        DESTINATION share/lintian/overrides COMPONENT deb EXCLUDE_FROM_ALL)
+
 if(TARGET wyn-inspect)
   install(TARGETS wyn-inspect make_sample_replies RUNTIME DESTINATION bin
           COMPONENT deb EXCLUDE_FROM_ALL)
+  foreach(page wyn-inspect make_sample_replies)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/man/${page}.1.in ${wyn_deb_stage}/man/${page}.1 @ONLY)
+    wyn_deb_gzip(${wyn_deb_stage}/man/${page}.1 ${wyn_deb_stage}/man/${page}.1.gz)
+    install(FILES ${wyn_deb_stage}/man/${page}.1.gz
+            DESTINATION share/man/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+  endforeach()
 endif()
+add_custom_target(wynjni_deb_files ALL DEPENDS ${wyn_deb_gz})
 
-set(WYN_DEB_MAINTAINER "WYNjni maintainers <wynjni@localhost>" CACHE STRING
+# Set it to the packager's own address; the default only keeps the field well formed.
+set(WYN_DEB_MAINTAINER "WYNjni developers <wynjni-developers@example.org>" CACHE STRING
     "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME wynjni)

@@ -3,7 +3,8 @@
 # sanitizers, under valgrind and as a 32-bit build), the library in real
 # JVMs (JDK 17 and 25) with -Xcheck:jni, the leak check, the fuzz targets,
 # the Windows DLLs (static checks, and the x86-64 one under Wine), the demo,
-# the web front end in Tomcat and the Debian package. Exits non-zero if any step fails.
+# the web front end in Tomcat, the Debian package, the deployment into
+# Debian's tomcat10 and the setup scripts. Exits non-zero if any step fails.
 #
 # JDK 25 is used where it is installed (WYN_JDK25_HOME, default
 # /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
@@ -18,7 +19,10 @@ steps=(
   "leak check: every report type decoded 100,000 times, resident memory flat|bash tests/leak/run.sh"
   "demo against the embedded server|bash tests/demo/run.sh"
   "web front end in Tomcat: pages, bad input, Chromium, load, 50 redeploys|bash tests/web/run.sh"
-  "Debian package: build, install, load without flags, remove|bash tests/package/run.sh"
+  "Debian package: build, lintian, install, load without flags, remove|bash tests/package/run.sh"
+  "Maven: the doc's install:install-file and its provided dependency in a WAR|bash tests/maven/run.sh"
+  "Debian's tomcat10: the doc's deploy script, pages, three redeploys, removal|bash tests/tomcat10/run.sh"
+  "install_deps.sh and demo.sh: a held package lock, no apt-get|bash tests/scripts/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"

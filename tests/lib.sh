@@ -7,6 +7,9 @@
 #   wyn_jni_checker           what the JNI checker prints, as one extended
 #                             regular expression (tests/data/jni-checker.txt,
 #                             which the Java tests' child JVMs read too)
+#   wyn_check NAME COMMAND... runs COMMAND, prints "ok    NAME" or
+#                             "FAIL  NAME", and counts it in wyn_passed or
+#                             wyn_failed
 #   wyn_wait_for_port LOG SCRIPT PID SECONDS
 #                             prints the port that the sed script SCRIPT finds
 #                             in LOG once it is there, or nothing when PID
@@ -31,6 +34,18 @@ wyn_jdk25_home() {
 
 wyn_jni_checker() {
   grep -v -e '^#' -e '^[[:space:]]*$' "$wyn_tests_dir/data/jni-checker.txt" | paste -s -d '|'
+}
+
+wyn_passed=0
+wyn_failed=0
+wyn_check() {
+  local name="$1"
+  shift
+  if "$@"; then
+    wyn_passed=$((wyn_passed + 1)); echo "ok    $name"
+  else
+    wyn_failed=$((wyn_failed + 1)); echo "FAIL  $name"
+  fi
 }
 
 wyn_wait_for_port() {

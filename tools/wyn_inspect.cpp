@@ -51,6 +51,66 @@ const char kUsage[] =
     "or composed; 1 refused, with the reason on standard error (a status reply\n"
     "counts as refused); 2 usage error or unreadable input.\n";
 
+// What --help adds to the usage: the report types, and where a reply to
+// inspect comes from.
+const char* const kTypeTopics[] = {
+    nullptr,
+    "page performance",
+    "audio (its reply is accepted and not read)",
+    "streams",
+    "reliability of a URL from a location",
+    "availability of a URL",
+    "response times of a URL",
+    "down periods of a URL",
+    "the monitoring locations",
+    "the URLs a user monitors",
+    "add a URL (result: the server's return code)",
+    "remove a URL (result: the server's return code)",
+    "availability alerts of a user",
+    "availability of a URL by location",
+    "the same request and reply as 13",
+    "network segments of a URL by location",
+    "network segments of a URL from a location",
+    "overview of a user's monitoring",
+    "statistics of each of a user's URLs",
+    "remove a user (a request only: no reply is decoded)",
+    "the collector's settings and counts",
+    "consensus alerts of a user",
+};
+constexpr int kLastType = 21;
+static_assert(sizeof kTypeTopics / sizeof kTypeTopics[0] == kLastType + 1, "one topic per type");
+
+const char kCapture[] =
+    "\n"
+    "Capturing a reply to inspect:\n"
+    "  From a monitoring server (or the sample one: scripts/sample-server.sh\n"
+    "  --port 4711), send it the request and keep what comes back, in bash:\n"
+    "    exec 3<>/dev/tcp/127.0.0.1/4711\n"
+    "    wyn-inspect --request 6 --user alice --location \"Frankfurt, DE\" \\\n"
+    "        --url http://www.example.com/ --json |\n"
+    "      sed -n 's/^  \"bytes\": \"\\(.*\\)\",$/\\1/p' | xxd -r -p >&3\n"
+    "    timeout 2 cat <&3 > reply.bin; exec 3>&-\n"
+    "    wyn-inspect --type 6 reply.bin\n"
+    "  From a trace file (logs/WYNjni.trc, tracing on): every reply is dumped\n"
+    "  after a \"PrintDump Entry:\" line, its bytes in hex between the first two\n"
+    "  '|' of each row. The first reply in the file:\n"
+    "    awk -F'|' '/PrintDump Entry/ {if (n++) exit; next}\n"
+    "               n && NF >= 5 && $3 == \" \" {printf \"%s\", $2}' logs/WYNjni.trc |\n"
+    "      xxd -r -p > reply.bin\n"
+    "  (with several threads tracing at once, keep the lines of one thread id).\n"
+    "  make_sample_replies DIR writes a valid reply of every type.\n";
+
+void PrintHelp() {
+  std::fputs(kUsage, stdout);
+  std::fputs("\nReport types (N):\n", stdout);
+  for (int type = 1; type <= kLastType; ++type) {
+    std::string name = wyn::ReportNameOf(type);
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    std::printf("  %2d  %-16s %s\n", type, name.c_str(), kTypeTopics[type]);
+  }
+  std::fputs(kCapture, stdout);
+}
+
 int UsageError(const char* what, const char* arg) {
   std::fprintf(stderr, "wyn-inspect: %s%s%s\n%s", what, arg ? " " : "", arg ? arg : "", kUsage);
   return kExitUsage;
@@ -550,7 +610,7 @@ int main(int argc, char** argv) {
     };
 
     if (arg == "-h" || arg == "--help") {
-      std::fputs(kUsage, stdout);
+      PrintHelp();
       return 0;
     } else if (arg == "--version") {
       std::printf("wyn-inspect %s\n", WYN_VERSION);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package: built with CPack, its layout and fields checked, then
-# installed into this machine with dpkg -i (as root, as CI runs), used by a
+# The Debian package: built with CPack, its layout, fields, documents
+# (manual pages, copyright, changelog) checked and lintian run on it (any
+# error fails, warnings are listed), then installed into this machine with dpkg -i (as root, as CI runs), used by a
 # JVM started without -Djava.library.path, removed, and checked to have left
 # nothing behind in the directories it used or in dpkg's records. Not as
 # root, the package is unpacked into a scratch root instead, and the JVM is
@@ -12,6 +13,7 @@
 #   WYN_BUILD_DIR  build directory (default: build-pkg, configured when new)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+. "$root/tests/lib.sh"
 build="${WYN_BUILD_DIR:-$root/build-pkg}"
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -29,17 +31,6 @@ multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-mu
 deb="$build/wynjni_${version}_${arch}.deb"
 jni="/usr/lib/$multiarch/jni"
 
-passed=0
-failed=0
-check() {  # check NAME COMMAND...
-  local name="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1)); echo "ok    $name"
-  else
-    failed=$((failed + 1)); echo "FAIL  $name"
-  fi
-}
 
 work="$(mktemp -d)"
 installed_here=0
@@ -51,17 +42,25 @@ cleanup() {
 }
 trap cleanup EXIT
 
+maven="./usr/share/maven-repo/wyn/wynjni/$version"
 layout() {
   [ -f "$deb" ] || { echo "  no $deb"; return 1; }
-  dpkg-deb -c "$deb" | awk '{print $1, $6}' | grep -v '^d' | sort > "$work/files.txt"
+  dpkg-deb -c "$deb" | awk '{print $1, $6, $7, $8}' | sed 's/ *$//' | grep -v '^d' | sort > "$work/files.txt"
   printf '%s\n' \
     "-rw-r--r-- .$jni/libWYNjni.so" \
-    "-rw-r--r-- ./usr/share/java/wynjni-javadoc.jar" \
-    "-rw-r--r-- ./usr/share/java/wynjni-sources.jar" \
-    "-rw-r--r-- ./usr/share/java/wynjni.jar" \
-    "-rw-r--r-- ./usr/share/java/wynjni.pom" \
+    "-rw-r--r-- ./usr/share/java/wynjni-$version.jar" \
+    "lrwxrwxrwx ./usr/share/java/wynjni.jar -> wynjni-$version.jar" \
+    "-rw-r--r-- $maven/wynjni-$version.pom" \
+    "lrwxrwxrwx $maven/wynjni-$version.jar -> ../../../../java/wynjni-$version.jar" \
+    "-rw-r--r-- $maven/wynjni-$version-sources.jar" \
+    "-rw-r--r-- $maven/wynjni-$version-javadoc.jar" \
     "-rwxr-xr-x ./usr/bin/wyn-inspect" \
-    "-rwxr-xr-x ./usr/bin/make_sample_replies" | sort > "$work/expected.txt"
+    "-rwxr-xr-x ./usr/bin/make_sample_replies" \
+    "-rw-r--r-- ./usr/share/man/man1/wyn-inspect.1.gz" \
+    "-rw-r--r-- ./usr/share/man/man1/make_sample_replies.1.gz" \
+    "-rw-r--r-- ./usr/share/doc/wynjni/copyright" \
+    "-rw-r--r-- ./usr/share/doc/wynjni/changelog.gz" \
+    "-rw-r--r-- ./usr/share/lintian/overrides/wynjni" | sort > "$work/expected.txt"
   diff "$work/expected.txt" "$work/files.txt"
 }
 fields() {
@@ -76,9 +75,52 @@ default_library_path() {
   java -XshowSettings:properties -version 2>&1 | sed -n '/java.library.path/,/java.runtime/p' |
     grep -qx "[[:space:]]*$jni" || { java -XshowSettings:properties -version 2>&1 | grep -A8 java.library.path; return 1; }
 }
-check "package layout (dpkg-deb -c)" layout
-check "package fields (dpkg-deb -f)" fields
-check "$jni is on the JVM's default java.library.path" default_library_path
+# The package's documents, read from the unpacked package.
+dpkg-deb -x "$deb" "$work/unpacked"
+doc="$work/unpacked/usr/share/doc/wynjni"
+man_pages() {
+  local page
+  for page in wyn-inspect make_sample_replies; do
+    local gz="$work/unpacked/usr/share/man/man1/$page.1.gz"
+    # gzip -9n: no name or time stamp, so the package builds the same each time.
+    [ "$(head -c 8 "$gz" | od -An -tx1 | tr -d ' \n')" = 1f8b080000000000 ] ||
+      { echo "  $page.1.gz carries a name or a time stamp"; return 1; }
+    zcat "$gz" | grep -q "^\.TH $(tr 'a-z-' 'A-Z-' <<< "$page") 1 \"\" \"WYNjni $version\"" ||
+      { echo "  $page.1: no .TH line for version $version"; zcat "$gz" | head -n 2; return 1; }
+    # Rendered without a warning from groff.
+    zcat "$gz" | LC_ALL=C.UTF-8 MANWIDTH=80 man -l --warnings -E UTF-8 - > "$work/$page.txt" 2> "$work/$page.err" &&
+      [ ! -s "$work/$page.err" ] && grep -q '^NAME' "$work/$page.txt" ||
+      { echo "  $page.1 does not render cleanly:"; cat "$work/$page.err"; return 1; }
+  done
+}
+# Machine-readable (DEP-5): a Format line, a Files paragraph with its holder and licence.
+copyright() {
+  local f="$doc/copyright"
+  head -n 1 "$f" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' &&
+    grep -qx 'Files: \*' "$f" && grep -q '^Copyright: [0-9]* WYNjni developers$' "$f" &&
+    grep -q '^License: ' "$f" || { cat "$f"; return 1; }
+}
+# The changelog's latest entry is this version.
+changelog() {
+  zcat "$doc/changelog.gz" | head -n 1 | grep -q "^wynjni ($version) " ||
+    { echo "  its latest entry:"; zcat "$doc/changelog.gz" | head -n 1; echo "  the package: $version"; return 1; }
+}
+lintian_clean() {
+  lintian --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1 || true
+  grep -v 'running with root privileges' "$work/lintian.txt" | sed 's/^/  /'
+  ! grep -q '^E: ' "$work/lintian.txt"
+}
+wyn_check "package layout (dpkg-deb -c)" layout
+wyn_check "package fields (dpkg-deb -f)" fields
+wyn_check "manual pages: gzip -9n, the version, rendered without warnings" man_pages
+wyn_check "/usr/share/doc/wynjni/copyright is machine-readable (DEP-5)" copyright
+wyn_check "/usr/share/doc/wynjni/changelog.gz: its latest entry is $version" changelog
+if command -v lintian >/dev/null; then
+  wyn_check "lintian: no error" lintian_clean
+else
+  echo "FAIL  lintian is not installed (scripts/install_deps.sh test)"; wyn_failed=$((wyn_failed + 1))
+fi
+wyn_check "$jni is on the JVM's default java.library.path" default_library_path
 
 classes="$build/java/package_test"
 
@@ -101,7 +143,8 @@ if [ "$(id -u)" -eq 0 ]; then
   fi
   # The directories the package puts files into (other packages' installs elsewhere in /usr,
   # on a shared machine, are none of this test's business).
-  places=("$jni" /usr/share/java /usr/bin /usr/share/doc /var/lib/dpkg/info)
+  places=("$jni" /usr/share/java /usr/share/maven-repo /usr/share/maven-repo/wyn /usr/bin /usr/share/doc
+          /usr/share/man/man1 /usr/share/lintian/overrides /var/lib/dpkg/info)
   snapshot() { local d; for d in "${places[@]}"; do [ -d "$d" ] && find "$d" -maxdepth 1; done | sort; }
   snapshot > "$work/usr-before.txt"
   # Of the package's own paths, those there before it (/usr/bin, /usr/share/java, ...).
@@ -109,25 +152,37 @@ if [ "$(id -u)" -eq 0 ]; then
   while read -r f; do [ -e "$f" ] && echo "$f"; done < "$work/paths.txt" > "$work/existed.txt" || true
   installed_here=1
   install_it() { dpkg -i "$deb" > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }; }
-  check "dpkg -i" install_it
+  wyn_check "dpkg -i" install_it
   loads_without_flags() {
     used_by_a_jvm /usr/share/java/wynjni.jar &&
       grep -qx "library: $jni/libWYNjni.so" "$work/jvm.txt" &&
-      grep -qx "jar: /usr/share/java/wynjni.jar" "$work/jvm.txt"
+      grep -qx "jar: /usr/share/java/wynjni-$version.jar" "$work/jvm.txt"
   }
-  check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
+  wyn_check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
   inspect_installed() {
     [ "$(/usr/bin/wyn-inspect --version)" = "wyn-inspect $version" ] &&
       /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt" &&
       /usr/bin/make_sample_replies "$work/samples/new" > /dev/null &&
       /usr/bin/wyn-inspect --type 6 "$work/samples/new/type06.bin" > "$work/inspect.txt"
   }
-  check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
+  wyn_check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
+  # The help's way to take a reply out of a trace file gives back its bytes.
+  help_recipe() {
+    /usr/bin/wyn-inspect --help > "$work/help.txt" &&
+      grep -q '^  21  BUS_ALERTS_REP ' "$work/help.txt" &&
+      /usr/bin/wyn-inspect --type 8 --trace "$work/samples/new/type08.bin" > "$work/trace.txt" &&
+      awk -F'|' '/PrintDump Entry/ {if (n++) exit; next}
+                 n && NF >= 5 && $3 == " " {printf "%s", $2}' "$work/trace.txt" | xxd -r -p > "$work/back.bin" &&
+      cmp "$work/back.bin" "$work/samples/new/type08.bin"
+  }
+  wyn_check "wyn-inspect --help: the report types, and its trace recipe recovers a reply" help_recipe
+  man_installed() { man -w wyn-inspect | grep -qx /usr/share/man/man1/wyn-inspect.1.gz; }
+  wyn_check "man -w wyn-inspect finds the installed page" man_installed
   remove_it() {
     dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
     ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"
   }
-  check "dpkg -P" remove_it
+  wyn_check "dpkg -P" remove_it
   nothing_left() {
     local left=0 f
     while read -r f; do
@@ -140,7 +195,7 @@ if [ "$(id -u)" -eq 0 ]; then
     fi
     [ "$left" -eq 0 ]
   }
-  check "removal leaves nothing behind" nothing_left
+  wyn_check "removal leaves nothing behind" nothing_left
   installed_here=0
 else
   echo "note: not root, so the package is unpacked into a scratch root instead of installed"
@@ -149,8 +204,8 @@ else
     used_by_a_jvm "$work/root/usr/share/java/wynjni.jar" -Djava.library.path="$work/root$jni" &&
       grep -qx "library: $work/root$jni/libWYNjni.so" "$work/jvm.txt"
   }
-  check "a JVM loads the library from the unpacked package" scratch
+  wyn_check "a JVM loads the library from the unpacked package" scratch
 fi
 
-echo "package: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+echo "package: $wyn_passed passed, $wyn_failed failed"
+[ "$wyn_failed" -eq 0 ]

@@ -5,6 +5,8 @@ import java.util.Arrays;
 import java.util.List;
 import java.util.concurrent.atomic.AtomicBoolean;
 import org.junit.jupiter.api.Test;
+import wyntest.TestLayouts;
+import wyntest.TestReport;
 
 /**
  * A reply is decoded from the copy the call made of it, and exactly from
