@@ -1,8 +1,8 @@
 // The core's own cost, without a JVM: reply intake and decoding into a sink
 // that does nothing, set beside a memcpy of the same reply, the packaged
-// API's description of a reply, and request composition. Tracing is off (no trace file is open) except in the "traced"
-// benchmarks, so the other figures include what the trace calls cost while
-// tracing is off.
+// API's description of a reply, and request composition. Tracing is off (no
+// trace file is open) except in the "traced" benchmarks, so the other
+// figures include what the trace calls cost while tracing is off.
 //
 //   build-bench/core_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>

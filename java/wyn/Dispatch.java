@@ -47,13 +47,14 @@ abstract class Dispatch<R> {
         }
     };
 
-    static final Dispatch<StreamReport> STREAM = new Dispatch<StreamReport>("setData", "addVideoEntry") {
+    static final Dispatch<StreamReport> STREAM =
+            new Dispatch<StreamReport>("setData", "addVideoEntry") {
         @Override void calls(NativeDecoder.Calls c, StreamReport r) {
             c.header(7);
             r.setData(c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i());
             while (c.entry(15)) {
-                r.addVideoEntry(c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(),
-                        c.i(), c.i(), c.i(), c.i(), c.i());
+                r.addVideoEntry(c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(),
+                        c.i(), c.i(), c.i(), c.i(), c.i(), c.i());
             }
         }
     };
@@ -117,7 +118,9 @@ abstract class Dispatch<R> {
         @Override void calls(NativeDecoder.Calls c, AvailabilityAlertReport r) {
             c.header(4);
             r.setData(c.s(), c.i(), c.i(), c.i());
-            while (c.entry(8)) r.addAlertEntry(c.s(), c.s(), c.s(), c.s(), c.i(), c.i(), c.i(), c.i());
+            while (c.entry(8)) {
+                r.addAlertEntry(c.s(), c.s(), c.s(), c.s(), c.i(), c.i(), c.i(), c.i());
+            }
         }
     };
 
@@ -126,7 +129,9 @@ abstract class Dispatch<R> {
         @Override void calls(NativeDecoder.Calls c, AvailabilityByLocationReport r) {
             c.header(6);
             r.setData(c.s(), c.s(), c.s(), c.i(), c.i(), c.i());
-            while (c.entry(7)) r.addUrlByLocationEntry(c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i());
+            while (c.entry(7)) {
+                r.addUrlByLocationEntry(c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i());
+            }
         }
     };
 
@@ -139,7 +144,8 @@ abstract class Dispatch<R> {
         }
     };
 
-    static final Dispatch<SegmentReport> SEGMENTS = new Dispatch<SegmentReport>("setData", "addSegmentEntry") {
+    static final Dispatch<SegmentReport> SEGMENTS =
+            new Dispatch<SegmentReport>("setData", "addSegmentEntry") {
         @Override void calls(NativeDecoder.Calls c, SegmentReport r) {
             c.header(7);
             r.setData(c.s(), c.s(), c.s(), c.s(), c.s(), c.i(), c.i());
@@ -154,7 +160,8 @@ abstract class Dispatch<R> {
         }
     };
 
-    static final Dispatch<ByUrlReport> BY_URL = new Dispatch<ByUrlReport>("setData", "addByURLEntry") {
+    static final Dispatch<ByUrlReport> BY_URL =
+            new Dispatch<ByUrlReport>("setData", "addByURLEntry") {
         @Override void calls(NativeDecoder.Calls c, ByUrlReport r) {
             c.header(4);
             r.setData(c.s(), c.s(), c.i(), c.i());
@@ -176,8 +183,8 @@ abstract class Dispatch<R> {
             c.header(6);
             r.setData(c.s(), c.i(), c.i(), c.i(), c.i(), c.i());
             while (c.entry(12)) {
-                r.addAlertEntry(c.s(), c.s(), c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i(), c.i(),
-                        c.i(), c.i());
+                r.addAlertEntry(c.s(), c.s(), c.s(), c.s(), c.i(), c.i(), c.i(), c.i(), c.i(),
+                        c.i(), c.i(), c.i());
             }
         }
     };

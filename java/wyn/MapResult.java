@@ -197,7 +197,8 @@ public final class MapResult {
         if (!(o instanceof MapResult)) return false;
         MapResult r = (MapResult) o;
         return reportType == r.reportType && status == r.status && code == r.code
-                && Objects.equals(statusCode, r.statusCode) && Objects.equals(notOfType, r.notOfType);
+                && Objects.equals(statusCode, r.statusCode)
+                && Objects.equals(notOfType, r.notOfType);
     }
 
     @Override

@@ -70,7 +70,6 @@ final class NativeDecoder {
     /** The size of a thread's first description: a reply of a few dozen entries. */
     private static final int FIRST_SIZE = 1024;
 
-    private static final Charset LATIN_1 = StandardCharsets.ISO_8859_1;
     private static final Charset UTF_8 = StandardCharsets.UTF_8;
 
     /**
@@ -220,7 +219,8 @@ final class NativeDecoder {
                 dispatch.calls(this, report);
             } catch (Throwable t) {
                 if ((d[FLAGS] & ERROR_LINES_ON) != 0) {
-                    traceError(REPORT_METHOD_THREW, inEntries ? dispatch.entry : dispatch.header, 0, 0);
+                    String method = inEntries ? dispatch.entry : dispatch.header;
+                    traceError(REPORT_METHOD_THREW, method, 0, 0);
                 }
                 throw t;
             }
@@ -235,7 +235,10 @@ final class NativeDecoder {
             expect(HEADER_CALL, args);
         }
 
-        /** Starts the next add-entry call, which takes {@code args} arguments; false after the last. */
+        /**
+         * Starts the next add-entry call, which takes {@code args}
+         * arguments; false after the last.
+         */
         boolean entry(int args) {
             if (at >= d[END]) return false;
             inEntries = true;
@@ -257,14 +260,20 @@ final class NativeDecoder {
             return d[at++];
         }
 
-        /** The next argument, a text. */
+        /**
+         * The next argument, a text. Latin-1 bytes become a string through
+         * the constructor that takes each byte as the character of its value
+         * (with a high byte of 0): it copies them as they are, where the
+         * constructor with a {@code Charset} takes a longer way.
+         */
+        @SuppressWarnings("deprecation")
         String s() {
             int where = d[at];
             int lengthAndKind = d[at + 1];
             at += 2;
             int length = lengthAndKind & LENGTH_MASK;
             switch (lengthAndKind >>> KIND_SHIFT) {
-                case LATIN1: return new String(reply, where, length, LATIN_1);
+                case LATIN1: return new String(reply, 0, where, length);
                 case UTF8: return new String(reply, where, length, UTF_8);
                 default: return (String) strings[where];
             }

@@ -43,7 +43,8 @@ public final class Report<R> {
     public static final Report<PopPageReport> POP_PAGE =
             new Report<>(ReportType.POP_PAGE, PopPageReport.class, Dispatch.POP_PAGE);
     /** Type 2, "POP_AUDIOREPORT": its reply is accepted and never read. */
-    public static final Report<Void> POP_AUDIO = new Report<>(ReportType.POP_AUDIO, Void.class, null);
+    public static final Report<Void> POP_AUDIO =
+            new Report<>(ReportType.POP_AUDIO, Void.class, null);
     /** Type 3, "POP_VIDEOREPORT". */
     public static final Report<StreamReport> POP_VIDEO =
             new Report<>(ReportType.POP_VIDEO, StreamReport.class, Dispatch.STREAM);
@@ -71,7 +72,8 @@ public final class Report<R> {
     /** Type 10, "WYNH_ADD_URLS": the result carries the server's return code. */
     public static final Report<Void> ADD_URL = new Report<>(ReportType.ADD_URL, Void.class, null);
     /** Type 11, "WYNH_REM_URLS": the result carries the server's return code. */
-    public static final Report<Void> REMOVE_URL = new Report<>(ReportType.REMOVE_URL, Void.class, null);
+    public static final Report<Void> REMOVE_URL =
+            new Report<>(ReportType.REMOVE_URL, Void.class, null);
     /** Type 12, "ALERT_REPORT". */
     public static final Report<AvailabilityAlertReport> AVAILABILITY_ALERTS =
             new Report<>(ReportType.AVAILABILITY_ALERTS, AvailabilityAlertReport.class,
@@ -98,7 +100,8 @@ public final class Report<R> {
     public static final Report<ByUrlReport> BY_URL =
             new Report<>(ReportType.BY_URL, ByUrlReport.class, Dispatch.BY_URL);
     /** Type 19, "WYNH_REM_USER": the request can be built; the library decodes no reply for it. */
-    public static final Report<Void> REMOVE_USER = new Report<>(ReportType.REMOVE_USER, Void.class, null);
+    public static final Report<Void> REMOVE_USER =
+            new Report<>(ReportType.REMOVE_USER, Void.class, null);
     /** Type 20, "COLLECTOR_INFO". */
     public static final Report<CollectorInfoReport> COLLECTOR_INFO =
             new Report<>(ReportType.COLLECTOR_INFO, CollectorInfoReport.class,

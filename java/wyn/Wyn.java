@@ -370,8 +370,9 @@ public final class Wyn {
                     final String why = notOfType(reply, calls);
                     final Logger log = logger();
                     if (log.isLoggable(Level.WARNING)) {
-                        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the library refused"
-                                + " a reply of " + Texts.int32At(reply, 0) + " bytes: " + why);
+                        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type)
+                                + ": the library refused a reply of " + Texts.int32At(reply, 0)
+                                + " bytes: " + why);
                     }
                     return new MapResult(type, MapResult.Status.FAILED, code, null, why);
                 }
@@ -386,7 +387,8 @@ public final class Wyn {
                     return code == MapResult.OK ? DECODED[type.number()]
                             : new MapResult(type, MapResult.Status.DECODED, code, null);
                 default:
-                    final int length = reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
+                    final int length =
+                            reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
                     logRefused(reply, length, type);
                     return code == MapResult.FAILED ? FAILED[type.number()]
                             : new MapResult(type, MapResult.Status.FAILED, code, null);
@@ -430,8 +432,10 @@ public final class Wyn {
         }
         final int size = calls.typeDetail();
         final int entrySize = calls.typeEntrySize();
-        return "no reply of this type is " + Texts.int32At(reply, 0) + " bytes long (its replies are "
-                + (entrySize == 0 ? size + " bytes)" : size + " bytes and " + entrySize + " per entry)");
+        final String lengths = entrySize == 0 ? size + " bytes"
+                : size + " bytes and " + entrySize + " per entry";
+        return "no reply of this type is " + Texts.int32At(reply, 0)
+                + " bytes long (its replies are " + lengths + ")";
     }
 
     private static void logRefused(byte[] reply, int length, ReportType type) {

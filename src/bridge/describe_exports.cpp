@@ -102,7 +102,8 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
     return nullptr;
   }
   wyn::ReplyWindow window(env, reply);
-  const wyn::TypeCheck check = wyn::CheckReplyType(window.first(), window.arrayLength(), reportType);
+  const wyn::TypeCheck check =
+      wyn::CheckReplyType(window.first(), window.arrayLength(), reportType);
   if (check.Refuses()) {
     wyn::DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
     return nullptr;

@@ -49,10 +49,11 @@ void DescribingSink::PutText(const Text& text, int32_t* at) {
   const size_t offset = text.offset();
   const bool inReply = offset != Text::kNotInReply && text.size() <= length_ &&
                        offset <= length_ - text.size();
-  const JavaTextKind kind = inReply ? text.ascii() ? JavaTextKind::kLatin1
-                                                   : JavaTextKindOfNonAscii(text.c_str(), text.size())
-                            : text.size() == 0 ? JavaTextKind::kLatin1
-                                               : JavaTextKind::kNative;
+  const JavaTextKind kind =
+      inReply
+          ? text.ascii() ? JavaTextKind::kLatin1 : JavaTextKindOfNonAscii(text.c_str(), text.size())
+      : text.size() == 0 ? JavaTextKind::kLatin1
+                         : JavaTextKind::kNative;
   if (kind != JavaTextKind::kNative) {
     at[0] = inReply ? static_cast<int32_t>(offset) : 0;
     at[1] = static_cast<int32_t>(text.size()) | static_cast<int32_t>(kind) << kKindShift;

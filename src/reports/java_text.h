@@ -61,7 +61,8 @@ enum class JavaTextKind : int32_t {
 };
 JavaTextKind JavaTextKindOfNonAscii(const char* bytes, size_t length);
 inline JavaTextKind JavaTextKindOf(const char* bytes, size_t length) {
-  return IsPlainAscii(bytes, length) ? JavaTextKind::kLatin1 : JavaTextKindOfNonAscii(bytes, length);
+  return IsPlainAscii(bytes, length) ? JavaTextKind::kLatin1
+                                     : JavaTextKindOfNonAscii(bytes, length);
 }
 
 }  // namespace wyn

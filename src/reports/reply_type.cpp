@@ -79,9 +79,9 @@ TypeCheck CheckName(const uint8_t* data, int32_t reportType) {
 
 TypeCheck CheckLength(int32_t reportLen, const Shape& shape) {
   TypeCheck check;
-  const bool fits = shape.entrySize == 0
-                        ? reportLen == shape.size
-                        : reportLen >= shape.size && (reportLen - shape.size) % shape.entrySize == 0;
+  const bool fits = shape.entrySize == 0 ? reportLen == shape.size
+                                         : reportLen >= shape.size &&
+                                               (reportLen - shape.size) % shape.entrySize == 0;
   if (!fits) {
     check.fit = TypeFit::kNotOfTypesLength;
     check.size = shape.size;

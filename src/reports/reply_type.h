@@ -26,7 +26,9 @@ struct TypeCheck {
   int32_t size = 0;
   int32_t entrySize = 0;
 
-  bool Refuses() const { return fit == TypeFit::kOtherTypesName || fit == TypeFit::kNotOfTypesLength; }
+  bool Refuses() const {
+    return fit == TypeFit::kOtherTypesName || fit == TypeFit::kNotOfTypesLength;
+  }
 };
 
 // Checks a reply that the intake would hand to the decoder of `reportType`:

@@ -196,7 +196,9 @@ class KindsSink final : public wyn::ReportSink {
     if (entry != nullptr) entryKinds = TextArgsOf(entry->signature);
     return inner_.Bind(header, entry);
   }
-  bool Call(wyn::Slot slot, std::initializer_list<wyn::Arg> args) override { return inner_.Call(slot, args); }
+  bool Call(wyn::Slot slot, std::initializer_list<wyn::Arg> args) override {
+    return inner_.Call(slot, args);
+  }
   void EndList(int32_t k, int32_t urlLen) override { inner_.EndList(k, urlLen); }
 
   std::vector<bool> headerKinds, entryKinds;
@@ -219,8 +221,9 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
   DescriptionVector out;
   Description d;
   const int32_t length = arrayLength >= 4 ? wyn::LoadInt32LE(bytes) : 0;
-  const size_t replyLength =
-      length > 0 && static_cast<uint64_t>(length) <= arrayLength ? static_cast<size_t>(length) : arrayLength;
+  const size_t replyLength = length > 0 && static_cast<uint64_t>(length) <= arrayLength
+                                 ? static_cast<size_t>(length)
+                                 : arrayLength;
   wyn::DescribingSink describing(replyLength, out);
   KindsSink sink(describing);
   if (windowed) {
@@ -262,7 +265,8 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
       } else {
         FUZZ_CHECK(kind == static_cast<int32_t>(wyn::JavaTextKind::kLatin1) ||
                    kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8));
-        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= replyLength && n <= replyLength - where);
+        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= replyLength &&
+                   n <= replyLength - where);
         FUZZ_CHECK(std::memchr(bytes + where, 0, n) == nullptr);
         if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8)) {
           FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(bytes + where), n));

@@ -293,16 +293,19 @@ void JNICALL SetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsiz
   if (len > 0) std::memcpy(a->bytes.data() + start, buf, static_cast<size_t>(len));
 }
 
-void JNICALL SetIntArrayRegion(JNIEnv* env, jintArray array, jsize start, jsize len, const jint* buf) {
+void JNICALL SetIntArrayRegion(JNIEnv* env, jintArray array, jsize start, jsize len,
+                               const jint* buf) {
   State* s = Check(env, "SetIntArrayRegion");
   if (s == nullptr || Pending(s, "SetIntArrayRegion")) return;
   Object* a = Resolve(s, array, "SetIntArrayRegion", Object::kIntArray);
   if (a == nullptr) return;
-  if (start < 0 || len < 0 || static_cast<size_t>(start) + static_cast<size_t>(len) > a->ints.size()) {
+  if (start < 0 || len < 0 ||
+      static_cast<size_t>(start) + static_cast<size_t>(len) > a->ints.size()) {
     Throw(s, "java/lang/ArrayIndexOutOfBoundsException", "SetIntArrayRegion");
     return;
   }
-  for (jsize i = 0; i < len; ++i) a->ints[static_cast<size_t>(start + i)] = static_cast<int32_t>(buf[i]);
+  for (jsize i = 0; i < len; ++i)
+    a->ints[static_cast<size_t>(start + i)] = static_cast<int32_t>(buf[i]);
 }
 
 jclass JNICALL FindClass(JNIEnv* env, const char* name) {
@@ -326,8 +329,9 @@ jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass cls, jobject 
   }
   Object* a = new Object(Object::kObjectArray);
   a->elementClass = c->def;
-  a->elements.assign(static_cast<size_t>(len), init == nullptr ? nullptr : Resolve(s, init, "NewObjectArray",
-                                                                                       Object::kString));
+  a->elements.assign(
+      static_cast<size_t>(len),
+      init == nullptr ? nullptr : Resolve(s, init, "NewObjectArray", Object::kString));
   return static_cast<jobjectArray>(NewRef(s, a, false, false));
 }
 

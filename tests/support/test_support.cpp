@@ -230,7 +230,12 @@ std::vector<uint16_t> JavaString(JavaTextKind kind, const std::string& bytes) {
       for (size_t i = 0; i < bytes.size();) {
         static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
         uint32_t cp = p[i];
-        const size_t n = cp < 0x80 ? 1 : cp < 0xC0 ? 0 : cp < 0xE0 ? 2 : cp < 0xF0 ? 3 : cp < 0xF8 ? 4 : 0;
+        const size_t n = cp < 0x80   ? 1
+                         : cp < 0xC0 ? 0
+                         : cp < 0xE0 ? 2
+                         : cp < 0xF0 ? 3
+                         : cp < 0xF8 ? 4
+                                     : 0;
         bool formed = n != 0 && i + n <= bytes.size();
         if (n > 1) cp &= 0x3Fu >> (n - 1);
         for (size_t k = 1; formed && k < n; ++k) {

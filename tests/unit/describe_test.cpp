@@ -137,8 +137,9 @@ std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const std::vector<
         EXPECT_LE(static_cast<size_t>(where) + length, reply.size());
         bytes.assign(reply.begin() + where, reply.begin() + where + static_cast<long>(length));
       }
-      call += kind == 'N' && std::regex_match(bytes, kTimeText) ? "\"<time>\""
-                                                                : Quoted(JavaString(textKind, bytes));
+      call += kind == 'N' && std::regex_match(bytes, kTimeText)
+                  ? "\"<time>\""
+                  : Quoted(JavaString(textKind, bytes));
     }
     calls.push_back(call + ")");
   }
@@ -174,9 +175,11 @@ TEST(Description, EveryLayoutIsDescribedAsItsLayoutSays) {
   for (const int32_t type : AllTypes()) {
     for (const wyntest::Texts texts :
          {wyntest::Texts::kPlain, wyntest::Texts::kFullWidth, wyntest::Texts::kBadUtf8}) {
-      for (const auto& [entries, count] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 3}, {2, 3}}) {
-        SCOPED_TRACE("type " + std::to_string(type) + ", texts " + std::to_string(static_cast<int>(texts)) +
-                     ", " + std::to_string(entries) + " entries, count " + std::to_string(count));
+      for (const auto& [entries, count] :
+           std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 3}, {2, 3}}) {
+        SCOPED_TRACE("type " + std::to_string(type) + ", texts " +
+                     std::to_string(static_cast<int>(texts)) + ", " + std::to_string(entries) +
+                     " entries, count " + std::to_string(count));
         const wyntest::Sample s = SampleOf(type, entries, count, texts);
         const Described r = Describe(s.reply, type);
         EXPECT_EQ(s.result == 1 && count > entries ? MapOutcome::kRefused : MapOutcome::kDecoded,
@@ -207,7 +210,8 @@ TEST(Description, ATextIsASpanOfTheReplyAtItsField) {
           continue;
         }
         EXPECT_EQ(static_cast<int32_t>(base) + f.offset, r.d[p]) << "field T" << f.offset;
-        EXPECT_EQ(std::min(f.width, static_cast<int32_t>(kMaxTextWidth)), r.d[p + 1]) << "field T" << f.offset;
+        EXPECT_EQ(std::min(f.width, static_cast<int32_t>(kMaxTextWidth)), r.d[p + 1])
+            << "field T" << f.offset;
         p += 2;
       }
     };
@@ -222,7 +226,8 @@ TEST(Description, ATextIsASpanOfTheReplyAtItsField) {
 // The calls mapData makes of a list or record, read from the reply by its
 // layout (the samples' form; a text as the native rules make its string).
 std::vector<std::string> CallsOfReply(const wyntest::Layout& l, const std::vector<uint8_t>& reply) {
-  const auto call = [&](const std::string& method, const std::vector<wyntest::Field>& fields, size_t base) {
+  const auto call = [&](const std::string& method, const std::vector<wyntest::Field>& fields,
+                        size_t base) {
     std::string c = method + "(";
     for (size_t i = 0; i < fields.size(); ++i) {
       const wyntest::Field& f = fields[i];
@@ -246,7 +251,8 @@ std::vector<std::string> CallsOfReply(const wyntest::Layout& l, const std::vecto
   std::vector<std::string> calls = {call(l.header, l.headerArgs, 0)};
   const int32_t count = l.HasEntries() ? LoadInt32LE(reply.data() + l.countAt) : 0;
   for (int32_t k = 0; k < count; ++k) {
-    calls.push_back(call(l.entry, l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize)));
+    calls.push_back(
+        call(l.entry, l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize)));
   }
   return calls;
 }
@@ -277,7 +283,8 @@ TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
     std::string text;
     JavaTextKind kind;
   } kCases[] = {
-      {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", JavaTextKind::kUtf8},
+      {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       JavaTextKind::kUtf8},
       {"Latin-1 bytes", "caf\xE9", JavaTextKind::kLatin1},
       {"a cut sequence", "\xE2\x82", JavaTextKind::kLatin1},
       {"modified UTF-8's NUL", "a\xC0\x80z", JavaTextKind::kNative},
@@ -298,7 +305,8 @@ TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
       for (int k = 0; k <= (l.HasEntries() ? 2 : 0); ++k) {
         for (const wyntest::Field& f : k == 0 ? l.headerArgs : l.entryArgs) {
           if (f.kind != 'T') continue;
-          kinds.push_back(c.text.size() < static_cast<size_t>(f.width) ? c.kind : JavaTextKind::kLatin1);
+          kinds.push_back(c.text.size() < static_cast<size_t>(f.width) ? c.kind
+                                                                       : JavaTextKind::kLatin1);
         }
       }
       EXPECT_EQ(kinds, TextKinds(l, r));

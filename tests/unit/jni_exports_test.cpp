@@ -387,8 +387,8 @@ TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
     std::unique_ptr<TracingOff> off(traced ? nullptr : new TracingOff);
     for (const int32_t first : words) {
       for (const int32_t second : words) {
-        SCOPED_TRACE(std::string(traced ? "traced" : "untraced") + ", first read " + std::to_string(first) +
-                     ", second " + std::to_string(second));
+        SCOPED_TRACE(std::string(traced ? "traced" : "untraced") + ", first read " +
+                     std::to_string(first) + ", second " + std::to_string(second));
         const Outcome got = DescribeReply(bytes, {first, second});
         if (first == whole || first == static_cast<int32_t>(arraySize)) {
           EXPECT_EQ(0, got.result);

@@ -38,7 +38,8 @@ TEST(ReplyType, ANameIsTheReplysOwnAnotherTypesOrNoTypes) {
     TypeFit fit;
     int32_t otherType;
   } kCases[] = {
-      {"own name, spaces and its zero byte", 6, std::string("AV_RESPTIME_REP\0", 16), TypeFit::kFits, 0},
+      {"own name, spaces and its zero byte", 6, std::string("AV_RESPTIME_REP\0", 16),
+       TypeFit::kFits, 0},
       {"own name, spaces to the field's end", 4, "RELABL_REPORT   ", TypeFit::kFits, 0},
       {"own name ended by its zero byte", 4, std::string("RELABL_REPORT\0", 14), TypeFit::kFits, 0},
       {"type 14's reply decoded as 13: one name", 13, "AVA_LOC_REPORT ", TypeFit::kFits, 0},
@@ -49,7 +50,8 @@ TEST(ReplyType, ANameIsTheReplysOwnAnotherTypesOrNoTypes) {
       {"type 13's name on type 21", 21, "AVA_LOC_REPORT ", TypeFit::kOtherTypesName, 13},
       {"type 6's name on type 1", 1, "AV_RESPTIME_REP", TypeFit::kOtherTypesName, 6},
       {"a name with a letter more", 6, "AV_RESPTIME_REPX", TypeFit::kUnknownName, 0},
-      {"another type's name with a letter after it", 6, "RELABL_REPORT X", TypeFit::kUnknownName, 0},
+      {"another type's name with a letter after it", 6, "RELABL_REPORT X", TypeFit::kUnknownName,
+       0},
       {"a name cut short", 6, "AV_RESP", TypeFit::kUnknownName, 0},
       {"lower case", 6, "av_resptime_rep", TypeFit::kUnknownName, 0},
       {"no name at all", 6, "", TypeFit::kUnknownName, 0},

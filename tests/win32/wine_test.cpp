@@ -32,7 +32,8 @@ using MapDataFn = jint(JNICALL*)(JNIEnv*, jclass, jbyteArray, jobject, jint);
 using BuildFn = jbyteArray(JNICALL*)(JNIEnv*, jclass, jint, jint, jint, jint, jstring, jstring, jstring,
                                      jboolean);
 // wyn.NativeDecoder's: the packaged API's decode and its deferred error lines.
-using DescribeFn = jobjectArray(JNICALL*)(JNIEnv*, jclass, jbyteArray, jint, jobject, jintArray, jint);
+using DescribeFn = jobjectArray(JNICALL*)(JNIEnv*, jclass, jbyteArray, jint, jobject, jintArray,
+                                          jint);
 using TraceErrorFn = void(JNICALL*)(JNIEnv*, jclass, jint, jstring, jint, jint);
 
 struct Library {
@@ -101,7 +102,8 @@ bool Load(Library* lib) {
   Check(lib->mapData != nullptr, "GetProcAddress(Java_WYNreport_mapData) found nothing");
   Check(lib->build != nullptr, "GetProcAddress(Java_WYNservlet_buildWYNRequest) found nothing");
   Check(lib->describe != nullptr, "GetProcAddress(Java_wyn_NativeDecoder_describe) found nothing");
-  Check(lib->traceError != nullptr, "GetProcAddress(Java_wyn_NativeDecoder_traceError) found nothing");
+  Check(lib->traceError != nullptr,
+        "GetProcAddress(Java_wyn_NativeDecoder_traceError) found nothing");
   return lib->getBufLength != nullptr && lib->mapData != nullptr && lib->build != nullptr &&
          lib->describe != nullptr && lib->traceError != nullptr;
 }
@@ -159,10 +161,12 @@ std::u16string JavaText(const Bytes& reply, int32_t where, int32_t lengthAndKind
   const int32_t kind = lengthAndKind >> 16;
   const size_t length = static_cast<size_t>(lengthAndKind & 0xFFFF);
   if (kind == 2) {
-    return where >= 0 && static_cast<size_t>(where) < strings.size() ? strings[static_cast<size_t>(where)]
-                                                                     : u"<no such string>";
+    return where >= 0 && static_cast<size_t>(where) < strings.size()
+               ? strings[static_cast<size_t>(where)]
+               : u"<no such string>";
   }
-  if (where < 0 || static_cast<size_t>(where) + length > reply.size()) return u"<span beyond the reply>";
+  if (where < 0 || static_cast<size_t>(where) + length > reply.size())
+    return u"<span beyond the reply>";
   const uint8_t* p = reply.data() + where;
   std::u16string out;
   for (size_t i = 0; i < length;) {
@@ -181,8 +185,8 @@ std::u16string JavaText(const Bytes& reply, int32_t where, int32_t lengthAndKind
   return out;
 }
 
-Described Describe(Env& env, const Library& lib, const std::string& what, const Bytes& reply, int32_t type,
-                   size_t capacity = 1 << 16) {
+Described Describe(Env& env, const Library& lib, const std::string& what, const Bytes& reply,
+                   int32_t type, size_t capacity = 1 << 16) {
   const auto found = layouts.find(type);
   env.Begin(what);
   jbyteArray array = env.ByteArray(reply);
@@ -211,7 +215,8 @@ Described Describe(Env& env, const Library& lib, const std::string& what, const 
       const std::u16string text = JavaText(reply, r.d[p], r.d[p + 1], strings);
       p += 2;
       // The page report's time of decoding: "Www Mmm DD HH:MM:SS YYYY\n".
-      call += fields[i].kind == 'N' && text.size() == 25 && text.back() == u'\n' ? "\"<time>\"" : Quote(text);
+      call += fields[i].kind == 'N' && text.size() == 25 && text.back() == u'\n' ? "\"<time>\""
+                                                                                 : Quote(text);
     }
     r.calls.push_back(call + ")");
   }
@@ -411,8 +416,8 @@ void CheckDescriptions(Env& env, const Library& lib) {
   const auto expect = [&](const std::string& what, const Sample& s) {
     const Described r = Describe(env, lib, what, s.reply, s.type);
     Check(r.thrown.className.empty(), what + ": left " + r.thrown.className + " pending");
-    Check(r.d[kResult] == s.result, what + ": result " + std::to_string(r.d[kResult]) + ", expected " +
-                                        std::to_string(s.result));
+    Check(r.d[kResult] == s.result, what + ": result " + std::to_string(r.d[kResult]) +
+                                        ", expected " + std::to_string(s.result));
     Check(r.calls == s.calls, what + ": calls " + Calls(r.calls) + ", expected " + Calls(s.calls));
     Check(r.reportCalls.empty(), what + ": the report object was called");
   };
@@ -434,8 +439,10 @@ void CheckDescriptions(Env& env, const Library& lib) {
     PutInt32(&reply, 20, 1);
     std::memcpy(&reply[32], c.bytes.data(), c.bytes.size());
     const Described r = Describe(env, lib, "described text " + c.name, reply, 8);
-    const std::vector<std::string> want = {"setData(0)", "addLocationsEntry(" + Quote(c.java) + ")"};
-    Check(r.calls == want, "described text " + c.name + ": " + Calls(r.calls) + ", expected " + Calls(want));
+    const std::vector<std::string> want = {"setData(0)",
+                                           "addLocationsEntry(" + Quote(c.java) + ")"};
+    Check(r.calls == want,
+          "described text " + c.name + ": " + Calls(r.calls) + ", expected " + Calls(want));
   }
   Sample other = MakeSample(layouts, 6, 2, 2, Texts::kPlain);
   std::memcpy(&other.reply[4], "RELABL_REPORT  ", 16);
@@ -453,7 +460,9 @@ void CheckDescriptions(Env& env, const Library& lib) {
   lib.traceError(env.jni(), env.CallerClass(), 2, nullptr, 2, 9);
   lib.traceError(env.jni(), env.CallerClass(), 1, env.String(T("setData")), 0, 0);
   Check(env.End().className.empty(), "traceError left an exception pending");
-  Group("the packaged API's descriptions of every layout, every kind of text, replies not of the type");
+  Group(
+      "the packaged API's descriptions of every layout, every kind of text, replies not of the "
+      "type");
 }
 
 std::vector<std::string> Listing(const std::string& dir) {
@@ -773,9 +782,11 @@ void ScenarioTraceFile(const std::string& work) {
   // same calls, on the report object itself, and the same lines.
   const Sample api = MakeSample(layouts, 13, 2, 2, Texts::kPlain);
   const Described traced = Describe(env, lib, "traced through the API", api.reply, 13);
-  Check((traced.d[kFlags] & kCallsMade) != 0 && traced.d[kResult] == 0 && traced.reportCalls == api.calls,
-         "traced through the API: calls " + Calls(traced.reportCalls));
-  for (const Expect& e : MapDataRecords(api.type, api.reply, api.decoderTrace, api.result)) expected.push_back(e);
+  Check((traced.d[kFlags] & kCallsMade) != 0 && traced.d[kResult] == 0 &&
+            traced.reportCalls == api.calls,
+        "traced through the API: calls " + Calls(traced.reportCalls));
+  for (const Expect& e : MapDataRecords(api.type, api.reply, api.decoderTrace, api.result))
+    expected.push_back(e);
   env.Begin("traceError, traced");
   lib.traceError(env.jni(), env.CallerClass(), 2, nullptr, 2, 9);
   Check(env.End().className.empty(), "traceError left an exception pending");
