@@ -48,8 +48,11 @@ const Shape kShapes[] = {
 constexpr int32_t kLastType = static_cast<int32_t>(sizeof kShapes / sizeof kShapes[0]) - 1;
 
 // Whether the name field holds `name` (15 characters, spaces on the right):
-// its characters, then spaces up to a zero byte or the field's end.
+// its characters, then spaces up to a zero byte or the field's end. The
+// field as the server fills it (the 15 characters and a zero byte) is
+// compared first, in one go.
 bool NamedAs(const uint8_t* field, const char* name) {
+  if (field[kNameWidth - 1] == 0 && std::memcmp(field, name, kNameWidth - 1) == 0) return true;
   size_t n = std::strlen(name);
   while (n > 0 && name[n - 1] == ' ') --n;
   if (std::memcmp(field, name, n) != 0) return false;
