@@ -67,15 +67,26 @@ demo_web() {
   if [ -z "$port" ]; then
     echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
   fi
+  # One line per sample user after the address line, then a login as alice with the login form.
   local page
-  page="$(python3 -c 'import sys, urllib.request
-print(urllib.request.urlopen(sys.argv[1], timeout=30).read().decode("utf-8"))' \
-    "http://127.0.0.1:$port/report?type=20")" || page=""
+  page="$(python3 - "http://127.0.0.1:$port" "$out" <<'PY'
+import html, http.cookiejar, re, sys, urllib.parse, urllib.request
+base, out = sys.argv[1], open(sys.argv[2], encoding="utf-8").read()
+logins = re.findall(r"^login: (\w+) / (\S+) \((\w+)\)$", out, re.M)
+assert [(n, r) for n, _, r in logins] == [("alice", "viewer"), ("bob", "viewer"), ("sysadmin", "admin")], logins
+opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
+form = opener.open(base + "/report?type=20", timeout=30).read().decode("utf-8")
+fields = {"csrf": html.unescape(re.search(r'name="csrf" value="([^"]*)"', form).group(1)),
+          "next": html.unescape(re.search(r'name="next" value="([^"]*)"', form).group(1)),
+          "username": logins[0][0], "password": logins[0][1]}
+print(opener.open(base + "/login", urllib.parse.urlencode(fields).encode(), timeout=30).read().decode("utf-8"))
+PY
+)" || page=""
   kill -INT -- "-$pid" 2>/dev/null
   local rc=0
   wait "$pid" || rc=$?
   cat "$out"
-  grep -q '<th>Collector</th><td>wyn-sample-01</td>' <<< "$page" || { echo "  no collector page"; return 1; }
+  grep -q '<th>Collector</th><td>wyn-sample-01</td>' <<< "$page" || { echo "  no collector page after the login"; return 1; }
   grep -q '^WYNjni web front end stopped$' "$out" || { echo "  not stopped cleanly (exit $rc)"; return 1; }
 }
 if demo_web; then echo "ok    scripts/demo.sh --web"; else echo "FAIL  scripts/demo.sh --web"; failed=1; fi

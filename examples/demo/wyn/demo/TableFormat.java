@@ -20,7 +20,7 @@ final class TableFormat {
     }
 
     private static boolean numeric(String cell) {
-        return cell.matches("-?\\d+(\\.\\d+)?%?");
+        return cell.matches("-?\\d+(\\.\\d+)?(%| ms| s)?");
     }
 
     private static String pad(String s, int width, boolean right) {

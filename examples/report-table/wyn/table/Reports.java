@@ -33,8 +33,9 @@ public final class Reports {
 
     public static final class PopPage extends TableReport implements PopPageReport {
         public PopPage(Labels labels) {
-            super(labels, "Page", "Uses", "Avg time", "Bucket 1", "Bucket 2", "Bucket 3", "Bucket 4",
-                    "Bucket 5");
+            super(labels, "Page", labels.count("Uses"), labels.ms("Avg time"), labels.count("Bucket 1"),
+                    labels.count("Bucket 2"), labels.count("Bucket 3"), labels.count("Bucket 4"),
+                    labels.count("Bucket 5"));
         }
 
         @Override
@@ -51,7 +52,7 @@ public final class Reports {
                 int bucket1Count, int bucket2Count, int bucket3Count, int bucket4Count,
                 int bucket5Count) {
             row(displayUrl(displayUrl), useCount,
-                    useCount == 0 ? "-" : (Object) (totalResponseTime / useCount),
+                    useCount == 0 ? "-" : (Object) ms(totalResponseTime / useCount),
                     bucket1Count, bucket2Count, bucket3Count, bucket4Count, bucket5Count);
         }
     }
@@ -66,7 +67,7 @@ public final class Reports {
                 int bucket1Max, int bucket2Max, int bucket3Max, int bucket4Max) {
             page(0);
             field("Span", span(timeStampStart, timeStampEnd));
-            field("Interval", reportInterval);
+            field(labels.seconds("Interval"), reportInterval);
             field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / " + bucket4Max);
         }
 
@@ -100,25 +101,25 @@ public final class Reports {
 
     public static final class Reliability extends OneUrl implements ReliabilityReport {
         public Reliability(Labels labels) {
-            super(labels, "Interval", "Sample taken", "Status");
+            super(labels, "Interval", "Sample taken", labels.status("Status"));
         }
 
         @Override
         public void setData(int sampleInterval, int continueIdx, int totalCount, String url,
                 String location, String timeStampStart, String timeStampEnd) {
             urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
-            field("Entries in all pages", totalCount);
+            field(labels.count("Entries in all pages"), totalCount);
         }
 
         @Override
         public void addReliabilityEntry(String intervalTimeStamp, String sampleTimeStamp, int statusCode) {
-            row(intervalTimeStamp, sampleTimeStamp, statusCode);
+            row(intervalTimeStamp, sampleTimeStamp, status(statusCode));
         }
     }
 
     public static final class Availability extends OneUrl implements AvailabilityReport {
         public Availability(Labels labels) {
-            super(labels, "Interval", "Samples", "Good", "Available");
+            super(labels, "Interval", labels.count("Samples"), labels.count("Good"), labels.percent("Available"));
         }
 
         @Override
@@ -131,13 +132,14 @@ public final class Reports {
         public void addAvailabilityEntry(String intervalTimeStamp, int totalSampleCount,
                 int goodSampleCount) {
             row(intervalTimeStamp, totalSampleCount, goodSampleCount,
-                    percent(goodSampleCount, totalSampleCount));
+                    percentCell(goodSampleCount, totalSampleCount));
         }
     }
 
     public static final class ResponseTime extends OneUrl implements ResponseTimeReport {
         public ResponseTime(Labels labels) {
-            super(labels, "Period", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), "Samples", "Good");
+            super(labels, "Period", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), labels.count("Samples"),
+                    labels.count("Good"));
         }
 
         @Override
@@ -149,27 +151,27 @@ public final class Reports {
         @Override
         public void addRsptimeEntry(String periodTimeStampStart, int minRespTime, int maxRespTime,
                 int avgRespTime, int totalSampleCount, int goodSampleCount) {
-            row(periodTimeStampStart, minRespTime, avgRespTime, maxRespTime, totalSampleCount,
+            row(periodTimeStampStart, ms(minRespTime), ms(avgRespTime), ms(maxRespTime), totalSampleCount,
                     goodSampleCount);
         }
     }
 
     public static final class Serviceability extends OneUrl implements ServiceabilityReport {
         public Serviceability(Labels labels) {
-            super(labels, "Down from", "Down until", labels.seconds("Down time"), "Down samples");
+            super(labels, "Down from", "Down until", labels.seconds("Down time"), labels.count("Down samples"));
         }
 
         @Override
         public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url,
                 String location, String timeStampStart, String timeStampEnd) {
             urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
-            field("Average serviceable time", avgServiceableTime);
+            field(labels.seconds("Average serviceable time"), avgServiceableTime);
         }
 
         @Override
         public void addServiceabilityEntry(String downTimeStampStart, String downTimeStampEnd,
                 int downTime, int downSampleCount) {
-            row(downTimeStampStart, downTimeStampEnd, downTime, downSampleCount);
+            row(downTimeStampStart, downTimeStampEnd, seconds(downTime), downSampleCount);
         }
     }
 
@@ -186,7 +188,7 @@ public final class Reports {
 
         @Override
         public void addLocationsEntry(String location) {
-            row(location);
+            row(location(location));
         }
     }
 
@@ -205,35 +207,36 @@ public final class Reports {
 
         @Override
         public void addGetallurlsEntry(String url, String alias, int sampleInterval, int returnCode) {
-            row(url, alias, sampleInterval, returnCode);
+            row(url(url), alias, seconds(sampleInterval), returnCode);
         }
     }
 
     public static final class AvailabilityAlerts extends TableReport implements AvailabilityAlertReport {
         public AvailabilityAlerts(Labels labels) {
-            super(labels, "Location", "URL", "Since", "Provider", "Status", labels.seconds("Down time"),
-                    "Count", labels.seconds("Sample interval"));
+            super(labels, "Location", "URL", "Since", "Provider", labels.status("Status"),
+                    labels.seconds("Down time"), labels.count("Count"), labels.seconds("Sample interval"));
         }
 
         @Override
         public void setData(String user, int continueIdx, int sympathyCount, int totalCount) {
             page(continueIdx);
             field("User", user);
-            field("Alerts in all pages", totalCount);
-            field("Sympathy count", sympathyCount);
+            field(labels.count("Alerts in all pages"), totalCount);
+            field(labels.count("Sympathy count"), sympathyCount);
         }
 
         @Override
         public void addAlertEntry(String location, String url, String timeStampStart, String ispName,
                 int latestStatusCode, int downTime, int count, int sampleInterval) {
-            row(location, url, timeStampStart, ispName, latestStatusCode, downTime, count, sampleInterval);
+            row(location(location), url(url), timeStampStart, ispName, status(latestStatusCode), seconds(downTime),
+                    count, seconds(sampleInterval));
         }
     }
 
     public static final class ConsensusAlerts extends TableReport implements ConsensusAlertReport {
         public ConsensusAlerts(Labels labels) {
-            super(labels, "URL", "Provider", "Location", "Since", labels.seconds("Sample interval"), "Status",
-                    labels.seconds("Down time"), "Count", "Flags");
+            super(labels, "URL", "Provider", "Location", "Since", labels.seconds("Sample interval"),
+                    labels.status("Status"), labels.seconds("Down time"), labels.count("Count"), "Flags");
         }
 
         @Override
@@ -241,9 +244,9 @@ public final class Reports {
                 int reportTimeUTC, int sympathyCount) {
             page(continueIdx);
             field("User", user);
-            field("Alerts in this page / all pages", entryCount + " / " + totalCount);
+            field(labels.count("Alerts in this page / all pages"), entryCount + " / " + totalCount);
             field("Report time", Instant.ofEpochSecond(reportTimeUTC & 0xFFFFFFFFL));
-            field("Sympathy count", sympathyCount);
+            field(labels.count("Sympathy count"), sympathyCount);
         }
 
         @Override
@@ -255,8 +258,8 @@ public final class Reports {
             if (flag40 != 0) flags.add("0x40");
             if (flag40And200 != 0) flags.add("0x40+0x200");
             if (flag40And100 != 0) flags.add("0x40+0x100");
-            row(url, ispName, location, timeStampStart, sampleInterval, latestStatusCode, downTime,
-                    count, flags.isEmpty() ? "-" : String.join(" ", flags));
+            row(url(url), ispName, location(location), timeStampStart, seconds(sampleInterval),
+                    status(latestStatusCode), seconds(downTime), count, flags.isEmpty() ? "-" : String.join(" ", flags));
         }
     }
 
@@ -264,7 +267,7 @@ public final class Reports {
             implements AvailabilityByLocationReport {
         public AvailabilityByLocation(Labels labels) {
             super(labels, "Location", "Provider", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"),
-                    "Samples", "Good");
+                    labels.count("Samples"), labels.count("Good"));
         }
 
         @Override
@@ -274,13 +277,15 @@ public final class Reports {
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
             field(labels.seconds("Interval"), reportInterval);
-            field("Average availability", avgPctAvailable + "%");
+            field(labels.percent("Average availability"), labels == Labels.DETAILED ? avgPctAvailable
+                    : (Object) (avgPctAvailable + "%"));
         }
 
         @Override
         public void addUrlByLocationEntry(String location, String ispName, int avgRespTime,
                 int minRespTime, int maxRespTime, int totalSampleCount, int goodSampleCount) {
-            row(location, ispName, minRespTime, avgRespTime, maxRespTime, totalSampleCount, goodSampleCount);
+            row(location(location), ispName, ms(minRespTime), ms(avgRespTime), ms(maxRespTime), totalSampleCount,
+                    goodSampleCount);
         }
     }
 
@@ -302,7 +307,7 @@ public final class Reports {
         @Override
         public void addSegByLocEntry(String location, String ispName, int serverRespTime,
                 int networkRespTime, int avgRespTime) {
-            row(location, ispName, serverRespTime, networkRespTime, avgRespTime);
+            row(location(location), ispName, ms(serverRespTime), ms(networkRespTime), ms(avgRespTime));
         }
     }
 
@@ -329,7 +334,7 @@ public final class Reports {
         @Override
         public void addSegmentEntry(String periodTimeStampStart, String periodTimeStampEnd,
                 int serverRespTime, int networkRespTime, int avgRespTime) {
-            row(periodTimeStampStart, periodTimeStampEnd, serverRespTime, networkRespTime, avgRespTime);
+            row(periodTimeStampStart, periodTimeStampEnd, ms(serverRespTime), ms(networkRespTime), ms(avgRespTime));
         }
     }
 
@@ -344,16 +349,16 @@ public final class Reports {
             page(0);
             field("Web servers with problems", webServerProblemCount + " of " + webServerCount);
             field("Application servers with problems", appServerProblemCount + " of " + appServerCount);
-            field("Network problems", networkProblemCount);
-            field("Locations", locationCount);
+            field(labels.count("Network problems"), networkProblemCount);
+            field(labels.count("Locations"), locationCount);
             field("Health index", healthIndex);
         }
     }
 
     public static final class ByUrl extends TableReport implements ByUrlReport {
         public ByUrl(Labels labels) {
-            super(labels, "URL", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), "Available", "Samples",
-                    "Good");
+            super(labels, "URL", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), labels.percent("Available"),
+                    labels.count("Samples"), labels.count("Good"));
         }
 
         @Override
@@ -366,8 +371,8 @@ public final class Reports {
         @Override
         public void addByURLEntry(String url, int avgRespTime, int minRespTime, int maxRespTime,
                 int pctAvailable, int totalSampleCount, int goodSampleCount) {
-            row(url, minRespTime, avgRespTime, maxRespTime, pctAvailable + "%", totalSampleCount,
-                    goodSampleCount);
+            row(url(url), ms(minRespTime), ms(avgRespTime), ms(maxRespTime), percentCell(pctAvailable),
+                    totalSampleCount, goodSampleCount);
         }
     }
 
@@ -392,8 +397,8 @@ public final class Reports {
             field(labels.seconds("Report period interval"), reportPeriodInterval);
             field(labels.seconds("Report history interval"), reportHistoryInterval);
             field("Alert sympathy count", alertSympathyCount);
-            field("Locations", locationCount);
-            field("URLs", urlCount);
+            field(labels.count("Locations"), locationCount);
+            field(labels.count("URLs"), urlCount);
         }
     }
 }

@@ -11,6 +11,9 @@ import java.util.List;
  * replaces the header values, while the rows add up.
  */
 public abstract class TableReport {
+    /** What a cell holds, for a front end that links or colours it. */
+    public enum Kind { TEXT, NUMBER, DISPLAY_URL, URL, LOCATION, STATUS }
+
     /** One cell: its text, and what a front end needs to know to show it. */
     public static final class Cell {
         public final String text;
@@ -18,11 +21,16 @@ public abstract class TableReport {
         public final boolean displayUrl;
         /** The value was a number. */
         public final boolean number;
+        public final Kind kind;
+        /** The number shown, for a chart: null when there is none ("-"). */
+        public final Double value;
 
-        Cell(String text, boolean displayUrl, boolean number) {
+        Cell(String text, Kind kind, Double value) {
             this.text = text;
-            this.displayUrl = displayUrl;
-            this.number = number;
+            this.kind = kind;
+            this.displayUrl = kind == Kind.DISPLAY_URL;
+            this.number = kind == Kind.NUMBER || kind == Kind.STATUS;
+            this.value = value;
         }
     }
 
@@ -58,21 +66,58 @@ public abstract class TableReport {
         }
         List<Cell> row = new ArrayList<>(cells.length);
         for (Object c : cells) {
-            row.add(c instanceof Cell ? (Cell) c : new Cell(String.valueOf(c), false, c instanceof Number));
+            row.add(c instanceof Cell ? (Cell) c : c instanceof Number
+                    ? new Cell(String.valueOf(c), Kind.NUMBER, ((Number) c).doubleValue())
+                    : new Cell(String.valueOf(c), Kind.TEXT, null));
         }
         rows.add(Collections.unmodifiableList(row));
     }
 
     protected static Cell displayUrl(String text) {
-        return new Cell(text, true, false);
+        return new Cell(text, Kind.DISPLAY_URL, null);
+    }
+
+    /** A monitored URL, which a front end may link to its reports. */
+    protected static Cell url(String text) {
+        return new Cell(text, Kind.URL, null);
+    }
+
+    /** A monitoring location, which a front end may link to its reports. */
+    protected static Cell location(String text) {
+        return new Cell(text, Kind.LOCATION, null);
+    }
+
+    /** A status code of a sample, which a front end may colour and explain. */
+    protected static Cell status(int code) {
+        return new Cell(String.valueOf(code), Kind.STATUS, (double) code);
+    }
+
+    /** Milliseconds: the unit after the value in a terminal table, in the column's label on a web page. */
+    protected final Cell ms(int value) {
+        return new Cell(labels == Labels.SHORT ? value + " ms" : String.valueOf(value), Kind.NUMBER, (double) value);
+    }
+
+    /** Seconds, as {@link #ms}. */
+    protected final Cell seconds(int value) {
+        return new Cell(labels == Labels.SHORT ? value + " s" : String.valueOf(value), Kind.NUMBER, (double) value);
+    }
+
+    /** A share of a whole in percent, one decimal; "-" for a whole of 0. */
+    protected final Cell percentCell(int part, int whole) {
+        if (whole == 0) return new Cell("-", Kind.NUMBER, null);
+        double p = 100.0 * part / whole;
+        String text = String.format(java.util.Locale.ROOT, "%.1f", p);
+        return new Cell(labels == Labels.SHORT ? text + "%" : text, Kind.NUMBER, p);
+    }
+
+    /** A whole percentage as the server sends it. */
+    protected final Cell percentCell(int percent) {
+        return new Cell(labels == Labels.SHORT ? percent + "%" : String.valueOf(percent), Kind.NUMBER,
+                (double) percent);
     }
 
     protected static String span(String start, String end) {
         return start + " to " + end;
-    }
-
-    protected static String percent(int part, int whole) {
-        return whole == 0 ? "-" : String.format("%.1f%%", 100.0 * part / whole);
     }
 
     /** The index to ask for the next page with; 0 when this was the last. */

@@ -42,8 +42,9 @@ import wyn.sample.SampleServer;
  * Without {@code --monitor} it starts the sample monitoring server in this
  * process, on 127.0.0.1 at a port the system picks. It listens on
  * 127.0.0.1 only, prints one line with the front end's address once it
- * answers, and serves until it is interrupted (Ctrl-C) or terminated, then
- * stops Tomcat and the sample server.
+ * answers, then one line per sample user with the password made for this
+ * start ({@link SampleUsers}), and serves until it is interrupted (Ctrl-C)
+ * or terminated, then stops Tomcat and the sample server.
  */
 public final class WebServer implements AutoCloseable {
     /** One web application: its context path and the monitoring server it asks. */
@@ -74,10 +75,12 @@ public final class WebServer implements AutoCloseable {
     }
 
     private final Tomcat tomcat;
+    private final SampleUsers users;
     private final Map<String, StandardContext> contexts = new LinkedHashMap<>();
 
-    private WebServer(Tomcat tomcat) {
+    private WebServer(Tomcat tomcat, SampleUsers users) {
         this.tomcat = tomcat;
+        this.users = users;
     }
 
     /**
@@ -106,7 +109,12 @@ public final class WebServer implements AutoCloseable {
         errors.setShowServerInfo(false);
         host.getPipeline().addValve(errors);
 
-        WebServer server = new WebServer(tomcat);
+        // The sample users, with passwords of this start, for every application of the host. A
+        // standalone Tomcat has its own realm instead (the README's "Deploying" says how).
+        SampleUsers users = new SampleUsers();
+        tomcat.getEngine().setRealm(users.realm());
+
+        WebServer server = new WebServer(tomcat, users);
         for (App app : apps) {
             ContextConfig config = new ContextConfig();
             config.setDefaultWebXml(Constants.NoDefaultWebXml);
@@ -154,6 +162,11 @@ public final class WebServer implements AutoCloseable {
     /** The port Tomcat listens on. */
     public int port() {
         return tomcat.getConnector().getLocalPort();
+    }
+
+    /** The password a sample user (alice, bob, sysadmin) has until this server stops. */
+    public String password(String user) {
+        return users.password(user);
     }
 
     /** The web application at a context path ("" for the root). */
@@ -279,6 +292,10 @@ public final class WebServer implements AutoCloseable {
         System.out.println("WYNjni web front end at " + address + " (monitoring server " + monitorHost + ":"
                 + monitorPort + "; trace file " + Paths.get("logs", "WYNjni.trc").toAbsolutePath()
                 + "; Ctrl-C stops it)");
+        // The sample users' passwords of this start: on the terminal of whoever started it, never in a log.
+        for (Map.Entry<String, String> u : SampleUsers.ROLES.entrySet()) {
+            System.out.println("login: " + u.getKey() + " / " + web.password(u.getKey()) + " (" + u.getValue() + ")");
+        }
         System.out.flush();
         stopped.await();
     }

@@ -30,6 +30,9 @@ public final class ErrorPageServlet extends HttpServlet {
         if (status == 404) {
             title = "Not found";
             message = "There is no such page here.";
+        } else if (status == 403) {
+            title = "Not allowed";
+            message = "Your account may not use this page: it is for administrators.";
         } else if (status == 405) {
             title = "Method not allowed";
             message = "This page does not answer that kind of request.";

@@ -20,6 +20,11 @@ import wyn.report.ReportType;
 abstract class FrontServlet extends HttpServlet {
     private static final long serialVersionUID = 1L;
 
+    /** The role that reads every user's reports, manages URLs and users and switches tracing on. */
+    static final String ADMIN = "admin";
+    /** The role that reads its own reports. */
+    static final String VIEWER = "viewer";
+
     private transient Monitor monitor;
     private transient String configurationError;
 
@@ -37,7 +42,6 @@ abstract class FrontServlet extends HttpServlet {
     @Override
     protected final void service(HttpServletRequest request, HttpServletResponse response)
             throws ServletException, IOException {
-        request.setCharacterEncoding("UTF-8");
         String method = request.getMethod();
         try {
             if ("GET".equals(method) || "HEAD".equals(method)) {
@@ -95,16 +99,69 @@ abstract class FrontServlet extends HttpServlet {
         return value == null ? otherwise : value;
     }
 
-    /** An int parameter, or the default when the query leaves it out or leaves it empty. */
-    static int number(HttpServletRequest request, String name, String label, int otherwise) throws Problem {
-        String value = request.getParameter(name);
-        if (value == null || value.trim().isEmpty()) return otherwise;
-        try {
-            return Integer.parseInt(value.trim());
-        } catch (NumberFormatException e) {
-            throw Problem.badRequest(label + " must be a whole number from " + Integer.MIN_VALUE + " to "
-                    + Integer.MAX_VALUE + ", not \"" + value + "\".");
+    /**
+     * A text parameter that goes to the monitoring server (a user, location
+     * or URL), or the default when the query leaves it out: 400 when it holds
+     * a control character, which would reach the server's log and the
+     * library's trace file as it stands.
+     */
+    static String field(HttpServletRequest request, String name, String label, String otherwise) throws Problem {
+        String value = text(request, name, otherwise);
+        for (int i = 0; i < value.length(); i++) {
+            if (Character.isISOControl(value.charAt(i))) {
+                throw Problem.badRequest(label + " must not hold control characters (character "
+                        + String.format("U+%04X", (int) value.charAt(i)) + " at " + (i + 1) + ").");
+            }
         }
+        return value;
+    }
+
+    /**
+     * A number parameter, or the default when the query leaves it out or
+     * leaves it empty: ASCII digits only (no sign, no space, no other
+     * script's digits), from {@code min} to {@code max}; 400 otherwise.
+     */
+    static int number(HttpServletRequest request, String name, String label, int otherwise, int min, int max)
+            throws Problem {
+        String value = request.getParameter(name);
+        if (value == null || value.isEmpty()) return otherwise;
+        Integer n = digits(value, min, max);
+        if (n == null) {
+            throw Problem.badRequest(label + " must be a whole number from " + min + " to " + max + ", not \""
+                    + value + "\".");
+        }
+        return n;
+    }
+
+    /** The number that ASCII digits write, if it is from min to max; otherwise null. */
+    static Integer digits(String value, int min, int max) {
+        if (value.isEmpty() || value.length() > 10) return null;
+        long n = 0;
+        for (int i = 0; i < value.length(); i++) {
+            char c = value.charAt(i);
+            if (c < '0' || c > '9') return null;
+            n = n * 10 + (c - '0');
+        }
+        return n >= min && n <= max ? (int) n : null;
+    }
+
+    /** Whether the logged-in user may see every user's reports and manage them. */
+    static boolean admin(HttpServletRequest request) {
+        return request.isUserInRole(ADMIN);
+    }
+
+    /**
+     * The monitoring server's user for this request: the logged-in user's
+     * own name, unless an administrator names another. A viewer who names
+     * another user is refused (403).
+     */
+    static String user(HttpServletRequest request) throws Problem {
+        String own = request.getRemoteUser();
+        String asked = field(request, "user", "The user", "");
+        if (asked.isEmpty() || asked.equals(own)) return own == null ? "" : own;
+        if (admin(request)) return asked;
+        throw new Problem(403, "Not your reports",
+                "You are logged in as \"" + own + "\" and can see only your own reports.");
     }
 
     /** The page for a request the library refused: 400, naming the text that does not fit its field. */

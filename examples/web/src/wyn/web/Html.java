@@ -11,16 +11,31 @@ import java.util.Map;
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
-/** The frame every page of the front end shares, and its links. */
+/**
+ * The frame every page of the front end shares, and its links. The
+ * security headers come from {@link SecurityFilter}, for every response.
+ */
 final class Html {
     private static final String STYLE = "body{font:14px/1.4 sans-serif;margin:0;color:#222}"
-            + "header{background:#234;color:#fff;padding:8px 16px}header a{color:#fff;margin-right:16px}"
-            + "main{padding:8px 16px}h1{font-size:20px}"
+            + "header{background:#234;color:#fff;padding:8px 16px;display:flex;align-items:center}"
+            + "header a{color:#fff;margin-right:16px}header .who{margin-left:auto}"
+            + "header form{display:inline;margin-left:12px}"
+            + "main{padding:8px 16px}h1{font-size:20px}h2{font-size:16px;margin:16px 0 4px}"
             + "table{border-collapse:collapse;margin:8px 0}th,td{border:1px solid #bbb;padding:3px 8px;"
             + "text-align:left;vertical-align:top}th{background:#eef}td.n{text-align:right}"
             + "form.request label{display:inline-block;margin:0 12px 6px 0}"
             + "p.message{font-size:16px;padding:8px;border-left:4px solid #c60;background:#fff4e5}"
-            + "p.done{border-left-color:#383;background:#eef8ee}";
+            + "p.done{border-left-color:#383;background:#eef8ee}"
+            + "nav.related a,nav.pages a{margin-right:12px}nav.related a.here{font-weight:bold;color:#222}"
+            + "p.updated{color:#555}"
+            + ".status{font-weight:bold}.status.ok{background:#e3f4e3;color:#1b5e20}"
+            + ".status.warn{background:#fff3d6;color:#7a4f00}.status.bad{background:#fde2e2;color:#a01515}"
+            + ".status.none{background:#eee;color:#444}"
+            + "figure.chart{margin:8px 0 16px}figure.chart figcaption{font-weight:bold;margin-bottom:4px}"
+            + "svg text{font:11px sans-serif;fill:#333}svg .grid{stroke:#ddd}svg .axis{stroke:#333}"
+            + "dl.codes{display:grid;grid-template-columns:max-content auto;gap:2px 12px}dl.codes dd{margin:0}"
+            + "form.login{max-width:320px}form.login label{display:block;margin:8px 0}"
+            + "form.login input{display:block;width:100%;margin-top:2px}";
 
     private Html() {}
 
@@ -36,33 +51,49 @@ final class Html {
         return b.toString();
     }
 
-    /**
-     * Starts a page: the status, the headers that keep a browser from running
-     * anything in it, and the frame up to the page's own content.
-     */
+    /** Starts a page: the status and the frame up to the page's own content. */
     static PrintWriter begin(HttpServletRequest request, HttpServletResponse response, int status,
             String title, String pageKind) throws IOException {
+        return begin(request, response, status, title, pageKind, 0);
+    }
+
+    /**
+     * Starts a page that the browser loads again every {@code refreshSeconds}
+     * (0: never); a meta refresh, which needs no script.
+     */
+    static PrintWriter begin(HttpServletRequest request, HttpServletResponse response, int status,
+            String title, String pageKind, int refreshSeconds) throws IOException {
         response.setStatus(status);
         response.setContentType("text/html;charset=UTF-8");
-        response.setHeader("Cache-Control", "no-store");
-        response.setHeader("X-Content-Type-Options", "nosniff");
-        response.setHeader("Content-Security-Policy",
-                "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'");
+        SecurityFilter.headers(response);
         PrintWriter out = response.getWriter();
         String base = escape(request.getContextPath());
-        out.print("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>");
+        out.print("<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">");
+        if (refreshSeconds > 0) out.print("<meta http-equiv=\"refresh\" content=\"" + refreshSeconds + "\">");
+        out.print("<title>");
         out.print(escape(title));
         out.print(" - WYNjni sample front end</title><style>");
         out.print(STYLE);
         out.print("</style></head>\n<body data-page=\"");
         out.print(escape(pageKind));
-        out.print("\">\n<header><a href=\"");
-        out.print(base);
-        out.print("/\">Reports</a><a href=\"");
-        out.print(base);
-        out.print("/manage\">Manage URLs and users</a><a href=\"");
-        out.print(base);
-        out.print("/trace\">Trace file</a></header>\n<main>\n<h1>");
+        out.print("\">\n<header>");
+        String user = request.getRemoteUser();
+        if (user != null) {
+            out.print("<a href=\"" + base + "/\">Reports</a>");
+            if (request.isUserInRole(FrontServlet.ADMIN)) {
+                out.print("<a href=\"" + base + "/manage\">Manage URLs and users</a><a href=\"" + base
+                        + "/trace\">Trace file</a>");
+            }
+            out.print("<span class=\"who\" id=\"who\">");
+            out.print(escape(user));
+            out.print(request.isUserInRole(FrontServlet.ADMIN) ? " (admin)" : " (viewer)");
+            out.print("</span><form method=\"post\" action=\"" + base + "/logout\">");
+            out.print(Csrf.field(request));
+            out.print("<button type=\"submit\" id=\"logout\">Log out</button></form>");
+        } else {
+            out.print("<a href=\"" + base + "/\">WYNjni sample front end</a>");
+        }
+        out.print("</header>\n<main>\n<h1>");
         out.print(escape(title));
         out.print("</h1>\n");
         return out;

@@ -34,8 +34,8 @@ public final class ManageServlet extends FrontServlet {
     @Override
     void post(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
         String action = text(request, "action", "");
-        String user = text(request, "user", "");
-        String url = text(request, "url", "");
+        String user = field(request, "user", "The user", "");
+        String url = field(request, "url", "The URL", "");
         Report<Void> type;
         switch (action) {
             case "add-url": type = Report.ADD_URL; break;
@@ -51,6 +51,7 @@ public final class ManageServlet extends FrontServlet {
         }
         // A status reply (no such user or URL) becomes its page; a return code is shown here.
         int rc = monitor().perform(Wyn.request(type).user(user).url(type == Report.REMOVE_USER ? "" : url));
+        monitor().forgetLists();
 
         String text;
         boolean done;
@@ -76,18 +77,21 @@ public final class ManageServlet extends FrontServlet {
 
     private static void forms(PrintWriter out, HttpServletRequest request, String user, String url) {
         String action = HtmlText.escape(request.getContextPath()) + "/manage";
-        form(out, action, "add-url", "Add a monitored URL (WYNH_ADD_URLS, type 10)", user, url, true);
-        form(out, action, "remove-url", "Remove a monitored URL (WYNH_REM_URLS, type 11)", user, url, true);
-        form(out, action, "remove-user", "Remove a user (WYNH_REM_USER, type 19)", user, url, false);
+        String token = Csrf.field(request);
+        form(out, action, token, "add-url", "Add a monitored URL (WYNH_ADD_URLS, type 10)", user, url, true);
+        form(out, action, token, "remove-url", "Remove a monitored URL (WYNH_REM_URLS, type 11)", user, url, true);
+        form(out, action, token, "remove-user", "Remove a user (WYNH_REM_USER, type 19)", user, url, false);
     }
 
-    private static void form(PrintWriter out, String action, String name, String title, String user,
+    private static void form(PrintWriter out, String action, String token, String name, String title, String user,
             String url, boolean withUrl) {
         out.print("<h2>");
         out.print(HtmlText.escape(title));
         out.print("</h2>\n<form class=\"request\" id=\"" + name + "\" method=\"post\" action=\"");
         out.print(action);
-        out.print("\"><input type=\"hidden\" name=\"action\" value=\"" + name + "\">");
+        out.print("\">");
+        out.print(token);
+        out.print("<input type=\"hidden\" name=\"action\" value=\"" + name + "\">");
         out.print("<label>User <input name=\"user\" size=\"20\" value=\"");
         out.print(HtmlText.escape(user));
         out.print("\"></label>");

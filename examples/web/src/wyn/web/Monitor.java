@@ -36,6 +36,8 @@ final class Monitor implements AutoCloseable {
     static final String CONNECT_TIMEOUT_PARAMETER = "wyn.monitor.connectTimeoutMillis";
     static final String DEADLINE_PARAMETER = "wyn.monitor.deadlineMillis";
     static final String MAX_EXCHANGES_PARAMETER = "wyn.monitor.maxExchanges";
+    /** The time zone of the time stamps the server writes (an ID such as UTC or Europe/Berlin). */
+    static final String TIME_ZONE_PARAMETER = "wyn.monitor.timeZone";
     /** The context attribute under which {@link Startup} keeps the application's monitor. */
     static final String ATTRIBUTE = Monitor.class.getName();
 
@@ -44,22 +46,50 @@ final class Monitor implements AutoCloseable {
     /** How long a client that finds every exchange taken is asked to wait before it tries again. */
     static final int RETRY_AFTER_SECONDS = 2;
 
-    private final WynClient client;
+    /** How long the server's lists of locations and URLs are kept for the forms. */
+    private static final long LISTS_NANOS = 60_000_000_000L;
+    private static final int LISTS_KEPT = 256;
 
-    private Monitor(WynClient client) {
+    private final WynClient client;
+    private final java.time.ZoneId timeZone;
+    private final java.util.Map<String, Lists> lists = new java.util.concurrent.ConcurrentHashMap<>();
+
+    /** The server's monitoring locations, and the URLs it monitors for one user, as the forms offer them. */
+    static final class Lists {
+        final java.util.List<String> locations;
+        final java.util.List<String> urls;
+        final long at;
+
+        Lists(java.util.List<String> locations, java.util.List<String> urls, long at) {
+            this.locations = locations;
+            this.urls = urls;
+            this.at = at;
+        }
+    }
+
+    private Monitor(WynClient client, java.time.ZoneId timeZone) {
         this.client = client;
+        this.timeZone = timeZone;
     }
 
     /** The monitoring server the context's parameters name; refuses to start without one. */
     static Monitor of(ServletContext context) {
         String host = context.getInitParameter(HOST_PARAMETER);
         if (host == null || host.isEmpty()) host = "127.0.0.1";
+        String zone = context.getInitParameter(TIME_ZONE_PARAMETER);
+        java.time.ZoneId timeZone;
+        try {
+            timeZone = java.time.ZoneId.of(zone == null || zone.trim().isEmpty() ? "UTC" : zone.trim());
+        } catch (java.time.DateTimeException e) {
+            throw new IllegalStateException("context parameter " + TIME_ZONE_PARAMETER + " is not a time zone: \""
+                    + zone + "\"");
+        }
         return new Monitor(WynClient.builder(host, number(context, PORT_PARAMETER, -1, 1, 65535))
                 .connectTimeout(Duration.ofMillis(number(context, CONNECT_TIMEOUT_PARAMETER, 2000, 1, 600_000)))
                 .deadline(Duration.ofMillis(number(context, DEADLINE_PARAMETER, 10_000, 1, 600_000)))
                 .maxConcurrentExchanges(number(context, MAX_EXCHANGES_PARAMETER, 16, 1, 10_000))
                 .maxReplyLength(MAX_REPLY)
-                .build());
+                .build(), timeZone);
     }
 
     private static int number(ServletContext context, String name, int otherwise, int min, int max) {
@@ -77,6 +107,43 @@ final class Monitor implements AutoCloseable {
 
     String address() {
         return client.address();
+    }
+
+    /** The time zone of the server's time stamps. */
+    java.time.ZoneId timeZone() {
+        return timeZone;
+    }
+
+    /**
+     * The server's own lists for the forms: its locations (type 8) and the
+     * user's URLs (type 9), kept for a minute. A list the server does not
+     * give is empty: the forms then take any text.
+     */
+    Lists lists(String user) {
+        long now = System.nanoTime();
+        Lists kept = lists.get(user);
+        if (kept != null && now - kept.at < LISTS_NANOS) return kept;
+        java.util.List<String> locations = new java.util.ArrayList<>();
+        java.util.List<String> urls = new java.util.ArrayList<>();
+        try {
+            wyn.table.Reports.LocationList l = new wyn.table.Reports.LocationList(wyn.table.Labels.DETAILED);
+            client.fetchInto(Report.ALL_LOCATIONS, wyn.Wyn.request(Report.ALL_LOCATIONS).user(user), l);
+            for (java.util.List<wyn.table.TableReport.Cell> row : l.rows()) locations.add(row.get(0).text);
+            wyn.table.Reports.UrlList u = new wyn.table.Reports.UrlList(wyn.table.Labels.DETAILED);
+            client.fetchInto(Report.ALL_URLS, wyn.Wyn.request(Report.ALL_URLS).user(user), u);
+            for (java.util.List<wyn.table.TableReport.Cell> row : u.rows()) urls.add(row.get(0).text);
+        } catch (IOException | IllegalArgumentException e) {
+            // the forms take any text then
+        }
+        if (lists.size() >= LISTS_KEPT) lists.clear();
+        Lists fresh = new Lists(locations, urls, now);
+        lists.put(user, fresh);
+        return fresh;
+    }
+
+    /** Forgets the lists: a URL was added or removed. */
+    void forgetLists() {
+        lists.clear();
     }
 
     /**

@@ -1,8 +1,10 @@
 package wyn.web;
 
+import java.util.ArrayList;
 import java.util.Collections;
 import java.util.EnumSet;
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.function.Function;
@@ -48,14 +50,33 @@ final class Page<R> {
 
     private static final Map<Integer, Page<?>> PAGES = new LinkedHashMap<>();
 
+    /** The chart of a report with a time series: its SVG, drawn from the table's rows. */
+    interface ChartOf {
+        String draw(TableReport table, String xAxis);
+    }
+
+    /** The report types of one URL from one location, which link to one another. */
+    static final int[] PER_URL_TYPES = {6, 5, 4, 7, 16, 13, 15};
+
     static {
         add(new Page<>(Report.POP_PAGE, "Most requested pages", PAGING, Reports.PopPage::new));
         add(new Page<>(Report.POP_AUDIO, "Audio streams", PAGING, null));
         add(new Page<>(Report.POP_VIDEO, "Video streams", PAGING, Reports.Stream::new));
-        add(new Page<>(Report.RELIABILITY, "Reliability", PER_URL, Reports.Reliability::new));
-        add(new Page<>(Report.AVAILABILITY, "Availability", PER_URL, Reports.Availability::new));
-        add(new Page<>(Report.RESPONSE_TIME, "Response time", PER_URL, Reports.ResponseTime::new));
-        add(new Page<>(Report.SERVICEABILITY, "Serviceability", PER_URL, Reports.Serviceability::new));
+        add(new Page<>(Report.RELIABILITY, "Reliability", PER_URL, Reports.Reliability::new)
+                .chart((t, x) -> Chart.statusStrip("chart", "Status of each sample", x, labels(t, 0),
+                        codes(t, 2))));
+        add(new Page<>(Report.AVAILABILITY, "Availability", PER_URL, Reports.Availability::new)
+                .chart((t, x) -> Chart.lines("chart", "Availability per interval", "Available (%)", x,
+                        labels(t, 0), List.of(new Chart.Series("Available", Chart.column(t.rows(), 3))), 100)));
+        add(new Page<>(Report.RESPONSE_TIME, "Response time", PER_URL, Reports.ResponseTime::new)
+                .chart((t, x) -> Chart.lines("chart", "Response time per period: min, avg and max",
+                        "Response time (ms)", x, labels(t, 0), List.of(
+                                new Chart.Series("Min", Chart.column(t.rows(), 1)),
+                                new Chart.Series("Avg", Chart.column(t.rows(), 2)),
+                                new Chart.Series("Max", Chart.column(t.rows(), 3))), 0)));
+        add(new Page<>(Report.SERVICEABILITY, "Serviceability", PER_URL, Reports.Serviceability::new)
+                .chart((t, x) -> Chart.lines("chart", "Down time of each outage, by its start", "Down time (s)", x,
+                        labels(t, 0), List.of(new Chart.Series("Down time", Chart.column(t.rows(), 2))), 0)));
         add(new Page<>(Report.ALL_LOCATIONS, "Monitoring locations", EnumSet.of(Field.USER),
                 Reports.LocationList::new));
         add(new Page<>(Report.ALL_URLS, "Monitored URLs", EnumSet.of(Field.USER), Reports.UrlList::new));
@@ -68,7 +89,12 @@ final class Page<R> {
                 Reports.AvailabilityByLocation::new));
         add(new Page<>(Report.SEGMENTS_BY_LOCATION, "Network segments by location", PER_URL,
                 Reports.SegmentsByLocation::new));
-        add(new Page<>(Report.SEGMENTS, "Network segments", PER_URL, Reports.Segments::new));
+        add(new Page<>(Report.SEGMENTS, "Network segments", PER_URL, Reports.Segments::new)
+                .chart((t, x) -> Chart.lines("chart", "Response time per period: server and network segments",
+                        "Response time (ms)", x, labels(t, 0), List.of(
+                                new Chart.Series("Server", Chart.column(t.rows(), 2)),
+                                new Chart.Series("Network", Chart.column(t.rows(), 3)),
+                                new Chart.Series("Average", Chart.column(t.rows(), 4))), 0)));
         add(new Page<>(Report.OVERVIEW, "Overview",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.PARAM), Reports.Overview::new));
         add(new Page<>(Report.BY_URL, "Statistics by URL",
@@ -85,6 +111,18 @@ final class Page<R> {
         PAGES.put(page.report.number(), page);
     }
 
+    private static List<String> labels(TableReport table, int column) {
+        List<String> labels = new ArrayList<>();
+        for (List<TableReport.Cell> row : table.rows()) labels.add(row.get(column).text);
+        return labels;
+    }
+
+    private static List<Integer> codes(TableReport table, int column) {
+        List<Integer> codes = new ArrayList<>();
+        for (List<TableReport.Cell> row : table.rows()) codes.add(Integer.parseInt(row.get(column).text));
+        return codes;
+    }
+
     /** The page of a report type; null for the types without one (10, 11 and 19 are forms). */
     static Page<?> of(int type) {
         return PAGES.get(type);
@@ -99,6 +137,8 @@ final class Page<R> {
     final Set<Field> fields;
     private final Function<Labels, ? extends R> reportObject;
     private String defaultLocation = FRANKFURT;
+    /** The chart of the report's time series; null for a report without one. */
+    ChartOf chart;
     private String defaultUrl = HOME;
 
     private Page(Report<R> report, String title, Set<Field> fields,
@@ -107,6 +147,11 @@ final class Page<R> {
         this.title = title;
         this.fields = Collections.unmodifiableSet(fields);
         this.reportObject = reportObject;
+    }
+
+    private Page<R> chart(ChartOf chart) {
+        this.chart = chart;
+        return this;
     }
 
     private Page<R> defaultLocation(String location) {
@@ -119,10 +164,10 @@ final class Page<R> {
         return this;
     }
 
-    /** The value a field has when the query leaves it out. */
+    /** The value a field has when the query leaves it out (the user: the logged-in user's own name). */
     String defaultValue(Field field) {
         switch (field) {
-            case USER: return ALICE;
+            case USER: return "";
             case LOCATION: return defaultLocation;
             case URL: return defaultUrl;
             case SCROLL: return DEFAULT_SCROLL;
@@ -151,5 +196,11 @@ final class Page<R> {
         R target = reportObject.apply(Labels.DETAILED);
         monitor.fetchInto(report, request, target);
         return (TableReport) target;
+    }
+
+    /** Asks for a further page of the report into the table of the pages before. */
+    @SuppressWarnings("unchecked")
+    void fetchMore(Monitor monitor, Request request, TableReport table) throws Problem {
+        monitor.fetchInto(report, request, (R) table);
     }
 }

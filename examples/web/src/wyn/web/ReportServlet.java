@@ -2,10 +2,14 @@ package wyn.web;
 
 import java.io.IOException;
 import java.io.PrintWriter;
+import java.time.ZonedDateTime;
+import java.time.format.DateTimeFormatter;
+import java.util.ArrayList;
 import java.util.EnumMap;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.TreeMap;
 
 import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
@@ -20,13 +24,26 @@ import wyn.table.TableReport.Cell;
  * One report: {@code GET /report?type=N} with the request fields of its type
  * as query parameters ({@code user}, {@code location}, {@code url},
  * {@code param}, {@code scroll}, {@code continue}); the fields a query
- * leaves out take the page's defaults. It asks the monitoring server through
- * the application's client, into the page's report class, and shows the
- * report as a table, with a form to change the fields and a "next page"
- * link while the server has further pages.
+ * leaves out take the page's defaults, the user the logged-in user's name.
+ * It asks the monitoring server through the application's client, into the
+ * page's report class, and shows the report: a chart of its time series,
+ * the table with a unit on every column, statuses coloured and explained,
+ * every URL and location linked to its reports; a form to change the fields
+ * (locations and URLs offered from the server's own lists), the first,
+ * previous, next and all pages ({@code back}: the continuation indexes of
+ * the pages before, {@code all=1}: every page at once, up to
+ * {@value #MAX_PAGES}), when it was updated, and an optional refresh
+ * ({@code refresh}: seconds).
  */
 public final class ReportServlet extends FrontServlet {
     private static final long serialVersionUID = 1L;
+    /** The most entries per page a form may ask for. */
+    static final int MAX_SCROLL = 1000;
+    /** The most pages "all pages" asks for. */
+    static final int MAX_PAGES = 50;
+    /** The refresh intervals offered, in seconds (0: none). */
+    private static final int[] REFRESH = {0, 60, 300, 900};
+    private static final DateTimeFormatter UPDATED = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
 
     @Override
     String allow() {
@@ -37,55 +54,87 @@ public final class ReportServlet extends FrontServlet {
     void get(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
         Page<?> page = page(request);
         Map<Page.Field, String> values = new EnumMap<>(Page.Field.class);
-        for (Page.Field f : page.fields) values.put(f, text(request, f.parameter, page.defaultValue(f)));
-
+        for (Page.Field f : page.fields) {
+            switch (f) {
+                case USER: values.put(f, user(request)); break;
+                case LOCATION: values.put(f, field(request, f.parameter, "The location", page.defaultValue(f))); break;
+                case URL: values.put(f, field(request, f.parameter, "The URL", page.defaultValue(f))); break;
+                default: values.put(f, text(request, f.parameter, page.defaultValue(f)));
+            }
+        }
         Request wynRequest = Wyn.request(page.report)
                 .user(values.getOrDefault(Page.Field.USER, ""))
                 .location(values.getOrDefault(Page.Field.LOCATION, ""))
                 .url(values.getOrDefault(Page.Field.URL, ""));
+        int continueIdx = 0;
         if (page.fields.contains(Page.Field.SCROLL)) {
-            wynRequest.scrollAmount(number(request, "scroll", Page.Field.SCROLL.label, 10));
+            wynRequest.scrollAmount(number(request, "scroll", Page.Field.SCROLL.label, 10, 1, MAX_SCROLL));
         }
         if (page.fields.contains(Page.Field.CONTINUE)) {
-            wynRequest.continueIdx(number(request, "continue", Page.Field.CONTINUE.label, 0));
+            continueIdx = number(request, "continue", Page.Field.CONTINUE.label, 0, 0, Integer.MAX_VALUE);
+            wynRequest.continueIdx(continueIdx);
         }
         if (page.fields.contains(Page.Field.PARAM)) {
-            wynRequest.reportParam(number(request, "param", Page.Field.PARAM.label, 0));
+            wynRequest.reportParam(number(request, "param", Page.Field.PARAM.label, 0, 0, Integer.MAX_VALUE));
         }
-        TableReport table = page.fetch(monitor(), wynRequest);
+        List<Integer> back = back(request);
+        int refresh = refresh(request);
+        boolean all = "1".equals(request.getParameter("all"));
+        if (request.getParameter("all") != null && !all && !"0".equals(request.getParameter("all"))) {
+            throw Problem.badRequest("all takes 1 (every page) or 0, not \"" + request.getParameter("all") + "\".");
+        }
 
-        PrintWriter out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number());
-        form(out, request, page, values);
+        Monitor monitor = monitor();
+        TableReport table = page.fetch(monitor, wynRequest);
+        int pages = 1;
+        while (all && table != null && table.continueIdx() != 0 && pages < MAX_PAGES) {
+            page.fetchMore(monitor, wynRequest.continueIdx(table.continueIdx()), table);
+            pages++;
+        }
+        String updated = ZonedDateTime.now(monitor.timeZone()).format(UPDATED) + " " + zoneName(monitor);
+        Monitor.Lists lists = values.containsKey(Page.Field.LOCATION) || values.containsKey(Page.Field.URL)
+                ? monitor.lists(values.getOrDefault(Page.Field.USER, request.getRemoteUser())) : null;
+
+        PrintWriter out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
+        related(out, request, page, values);
+        form(out, request, page, values, lists, refresh);
+        out.print("<p class=\"updated\" id=\"updated\">Updated at " + HtmlText.escape(updated)
+                + (refresh > 0 ? "; this page loads again every " + refresh / 60 + " min" : "")
+                + ". Time stamps are the monitoring server's, in " + HtmlText.escape(zoneName(monitor)) + ".</p>\n");
         if (table == null) {
             out.print("<p class=\"message done\" id=\"result\">The monitoring server answered. The"
                     + " library reads nothing from a reply of this type, so there is nothing to show.</p>\n");
         } else {
-            table(out, table);
-            if (table.continueIdx() != 0) {
-                Map<String, String> next = new LinkedHashMap<>();
-                next.put("type", Integer.toString(page.report.number()));
-                for (Map.Entry<Page.Field, String> v : values.entrySet()) {
-                    if (v.getKey() != Page.Field.CONTINUE) next.put(v.getKey().parameter, v.getValue());
-                }
-                next.put("continue", Integer.toString(table.continueIdx()));
-                out.print("<p><a id=\"next\" rel=\"next\" href=\"");
-                out.print(HtmlText.escape(Html.link(request.getContextPath() + "/report", next)));
-                out.print("\">next page</a></p>\n");
+            fields(out, request, page, values, table);
+            if (page.chart != null && !table.rows().isEmpty()) {
+                String day = Chart.day(timeLabels(table));
+                out.print(page.chart.draw(table, "Time (" + zoneName(monitor) + (day.isEmpty() ? "" : ", " + day) + ")"));
             }
+            entries(out, request, page, values, table, all ? pages : 0);
+            paging(out, request, page, values, continueIdx, back, refresh, table, all);
+            codes(out, table);
         }
         Html.end(out);
+    }
+
+    private static String zoneName(Monitor monitor) {
+        return monitor.timeZone().getId().equals("Z") ? "UTC" : monitor.timeZone().getId();
+    }
+
+    private static List<String> timeLabels(TableReport table) {
+        List<String> labels = new ArrayList<>();
+        for (List<Cell> row : table.rows()) labels.add(row.get(0).text);
+        return labels;
     }
 
     /** The page of the query's report type, or 400. */
     private static Page<?> page(HttpServletRequest request) throws Problem {
         String value = request.getParameter("type");
-        if (value == null || value.trim().isEmpty()) {
+        if (value == null || value.isEmpty()) {
             throw Problem.badRequest("Which report? The query needs a report type: type=1 to type=21.");
         }
-        int type;
-        try {
-            type = Integer.parseInt(value.trim());
-        } catch (NumberFormatException e) {
+        Integer type = digits(value, 0, Integer.MAX_VALUE);
+        if (type == null) {
             throw Problem.badRequest("The report type must be a number from 1 to 21, not \"" + value + "\".");
         }
         if (type < 1 || type > 21) {
@@ -99,8 +148,67 @@ public final class ReportServlet extends FrontServlet {
         return page;
     }
 
-    private static void form(PrintWriter out, HttpServletRequest request, Page<?> page,
+    /** The continuation indexes of the pages before this one, oldest first: "back=6,11". */
+    private static List<Integer> back(HttpServletRequest request) throws Problem {
+        List<Integer> back = new ArrayList<>();
+        String value = request.getParameter("back");
+        if (value == null || value.isEmpty()) return back;
+        String[] parts = value.split(",", -1);
+        if (parts.length > MAX_PAGES) throw Problem.badRequest("back holds more than " + MAX_PAGES + " pages.");
+        for (String p : parts) {
+            Integer n = digits(p, 1, Integer.MAX_VALUE);
+            if (n == null) {
+                throw Problem.badRequest("back must be continuation indexes (whole numbers from 1) separated"
+                        + " by commas, not \"" + value + "\".");
+            }
+            back.add(n);
+        }
+        return back;
+    }
+
+    private static int refresh(HttpServletRequest request) throws Problem {
+        int refresh = number(request, "refresh", "The refresh interval", 0, 0, 86_400);
+        for (int r : REFRESH) if (r == refresh) return refresh;
+        throw Problem.badRequest("The refresh interval is 0 (none), 60, 300 or 900 seconds, not " + refresh + ".");
+    }
+
+    /** A link to a report page with these fields. */
+    private static String href(HttpServletRequest request, int type, Map<String, String> parameters) {
+        Map<String, String> p = new LinkedHashMap<>();
+        p.put("type", Integer.toString(type));
+        p.putAll(parameters);
+        return HtmlText.escape(Html.link(request.getContextPath() + "/report", p));
+    }
+
+    /** The user to carry into a link: only one an administrator named. */
+    private static Map<String, String> userOf(HttpServletRequest request, Map<Page.Field, String> values) {
+        Map<String, String> p = new LinkedHashMap<>();
+        String user = values.get(Page.Field.USER);
+        if (user != null && !user.equals(request.getRemoteUser())) p.put("user", user);
+        return p;
+    }
+
+    /** The reports of the same URL from the same location. */
+    private static void related(PrintWriter out, HttpServletRequest request, Page<?> page,
             Map<Page.Field, String> values) {
+        if (!values.containsKey(Page.Field.URL) || !values.containsKey(Page.Field.LOCATION)) return;
+        out.print("<nav class=\"related\" id=\"related\">Reports of this URL:");
+        for (int type : Page.PER_URL_TYPES) {
+            Page<?> other = Page.of(type);
+            Map<String, String> p = userOf(request, values);
+            p.put("location", values.get(Page.Field.LOCATION));
+            p.put("url", values.get(Page.Field.URL));
+            out.print(" <a" + (type == page.report.number() ? " class=\"here\"" : "") + " href=\"");
+            out.print(href(request, type, p));
+            out.print("\">");
+            out.print(HtmlText.escape(other.title));
+            out.print("</a>");
+        }
+        out.print("</nav>\n");
+    }
+
+    private static void form(PrintWriter out, HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, Monitor.Lists lists, int refresh) {
         out.print("<form class=\"request\" method=\"get\" action=\"");
         out.print(HtmlText.escape(request.getContextPath()));
         out.print("/report\"><input type=\"hidden\" name=\"type\" value=\"");
@@ -115,26 +223,79 @@ public final class ReportServlet extends FrontServlet {
             out.print(f.parameter);
             out.print("\" value=\"");
             out.print(HtmlText.escape(values.get(f)));
-            out.print(number ? "\" size=\"6\"></label>" : "\" size=\"30\"></label>");
+            if (f == Page.Field.USER && !admin(request)) out.print("\" readonly=\"readonly");
+            if (f == Page.Field.LOCATION && lists != null && !lists.locations.isEmpty()) out.print("\" list=\"locations");
+            if (f == Page.Field.URL && lists != null && !lists.urls.isEmpty()) out.print("\" list=\"urls");
+            out.print(number ? "\" size=\"6\" inputmode=\"numeric\"></label>" : "\" size=\"30\"></label>");
         }
-        out.print("<button type=\"submit\">Show report</button></form>\n");
+        out.print("<label>Refresh <select name=\"refresh\" id=\"refresh\">");
+        for (int r : REFRESH) {
+            out.print("<option value=\"" + r + "\"" + (r == refresh ? " selected" : "") + ">"
+                    + (r == 0 ? "never" : "every " + r / 60 + " min") + "</option>");
+        }
+        out.print("</select></label><button type=\"submit\">Show report</button>");
+        if (lists != null) {
+            datalist(out, "locations", lists.locations);
+            datalist(out, "urls", lists.urls);
+        }
+        out.print("</form>\n");
     }
 
-    private static void table(PrintWriter out, TableReport table) {
-        if (!table.fields().isEmpty()) {
-            out.print("<table class=\"fields\" id=\"fields\">\n");
-            for (String[] f : table.fields()) {
-                out.print("<tr><th>");
-                out.print(HtmlText.escape(f[0]));
-                out.print("</th><td>");
-                out.print(HtmlText.escape(f[1]));
-                out.print("</td></tr>\n");
-            }
-            out.print("</table>\n");
+    private static void datalist(PrintWriter out, String id, List<String> options) {
+        if (options.isEmpty()) return;
+        out.print("<datalist id=\"" + id + "\">");
+        for (String o : options) {
+            out.print("<option value=\"");
+            out.print(HtmlText.escape(o));
+            out.print("\">");
         }
+        out.print("</datalist>");
+    }
+
+    private static void fields(PrintWriter out, HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, TableReport table) {
+        if (table.fields().isEmpty()) return;
+        out.print("<table class=\"fields\" id=\"fields\">\n");
+        for (String[] f : table.fields()) {
+            out.print("<tr><th>");
+            out.print(HtmlText.escape(f[0]));
+            out.print("</th><td>");
+            if ("URL".equals(f[0])) {
+                out.print(urlLink(request, values, f[1]));
+            } else if ("Location".equals(f[0])) {
+                out.print(locationLink(request, values, f[1]));
+            } else {
+                out.print(HtmlText.escape(f[1]));
+            }
+            out.print("</td></tr>\n");
+        }
+        out.print("</table>\n");
+    }
+
+    /** A URL linked to its response-time report, from the page's location. */
+    private static String urlLink(HttpServletRequest request, Map<Page.Field, String> values, String url) {
+        Map<String, String> p = userOf(request, values);
+        String location = values.get(Page.Field.LOCATION);
+        if (location != null && !location.isEmpty()) p.put("location", location);
+        p.put("url", url);
+        return "<a class=\"url\" href=\"" + href(request, 6, p) + "\">" + HtmlText.escape(url) + "</a>";
+    }
+
+    /** A location linked to the response-time report of the page's URL from there. */
+    private static String locationLink(HttpServletRequest request, Map<Page.Field, String> values, String location) {
+        Map<String, String> p = userOf(request, values);
+        p.put("location", location);
+        String url = values.get(Page.Field.URL);
+        if (url != null && !url.isEmpty() && !"NOURL".equals(url)) p.put("url", url);
+        return "<a class=\"location\" href=\"" + href(request, 6, p) + "\">" + HtmlText.escape(location) + "</a>";
+    }
+
+    private static void entries(PrintWriter out, HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, TableReport table, int pages) {
         if (table.columns().isEmpty()) return;
         int n = table.rows().size();
-        out.print("<p id=\"result\">" + n + (n == 1 ? " entry" : " entries") + " on this page.</p>\n");
+        out.print("<p id=\"result\">" + n + (n == 1 ? " entry" : " entries")
+                + (pages > 0 ? " in all " + pages + (pages == 1 ? " page." : " pages.") : " on this page.") + "</p>\n");
         out.print("<table class=\"entries\" id=\"entries\">\n<tr>");
         for (String c : table.columns()) {
             out.print("<th>");
@@ -142,15 +303,120 @@ public final class ReportServlet extends FrontServlet {
             out.print("</th>");
         }
         out.print("</tr>\n");
+        // A URL of a row goes to its reports from the row's own location, if the row has one.
+        int locationColumn = -1;
+        for (int c = 0; c < table.columns().size(); c++) {
+            if (!table.rows().isEmpty() && table.rows().get(0).get(c).kind == TableReport.Kind.LOCATION) locationColumn = c;
+        }
         for (List<Cell> row : table.rows()) {
+            Map<Page.Field, String> rowValues = new EnumMap<>(values);
+            if (locationColumn >= 0) rowValues.put(Page.Field.LOCATION, row.get(locationColumn).text);
+            for (Cell cell : row) {
+                if (cell.kind == TableReport.Kind.URL) rowValues.put(Page.Field.URL, cell.text);
+            }
             out.print("<tr>");
             for (Cell cell : row) {
-                out.print(cell.number ? "<td class=\"n\">" : "<td>");
-                out.print(cell.displayUrl ? HtmlText.displayUrl(cell.text) : HtmlText.escape(cell.text));
-                out.print("</td>");
+                switch (cell.kind) {
+                    case URL:
+                        out.print("<td>" + urlLink(request, rowValues, cell.text) + "</td>");
+                        break;
+                    case LOCATION:
+                        out.print("<td>" + locationLink(request, rowValues, cell.text) + "</td>");
+                        break;
+                    case STATUS:
+                        int code = cell.value.intValue();
+                        out.print("<td class=\"n status " + StatusCodes.kind(code) + "\" title=\"");
+                        out.print(HtmlText.escape(StatusCodes.describe(code)));
+                        out.print("\">" + code + "</td>");
+                        break;
+                    case DISPLAY_URL:
+                        out.print("<td>" + HtmlText.displayUrl(cell.text) + "</td>");
+                        break;
+                    default:
+                        out.print(cell.number ? "<td class=\"n\">" : "<td>");
+                        out.print(HtmlText.escape(cell.text));
+                        out.print("</td>");
+                }
             }
             out.print("</tr>\n");
         }
         out.print("</table>\n");
+    }
+
+    /** First, previous, next and all pages. */
+    private static void paging(PrintWriter out, HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, int continueIdx, List<Integer> back, int refresh, TableReport table,
+            boolean all) {
+        if (!page.fields.contains(Page.Field.CONTINUE)) return;
+        boolean first = continueIdx == 0 && !all;
+        if (first && table.continueIdx() == 0) return;
+        Map<String, String> common = new LinkedHashMap<>();
+        for (Map.Entry<Page.Field, String> v : values.entrySet()) {
+            if (v.getKey() == Page.Field.CONTINUE) continue;
+            if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
+            common.put(v.getKey().parameter, v.getValue());
+        }
+        if (refresh > 0) common.put("refresh", Integer.toString(refresh));
+        out.print("<nav class=\"pages\" id=\"pages\">");
+        if (!first) {
+            out.print("<a id=\"first\" href=\"" + href(request, page.report.number(), common) + "\">first page</a>");
+        }
+        if (!all && continueIdx != 0) {
+            Map<String, String> p = new LinkedHashMap<>(common);
+            if (!back.isEmpty()) {
+                p.put("continue", Integer.toString(back.get(back.size() - 1)));
+                List<String> rest = new ArrayList<>();
+                for (int i = 0; i < back.size() - 1; i++) rest.add(Integer.toString(back.get(i)));
+                if (!rest.isEmpty()) p.put("back", String.join(",", rest));
+            }
+            out.print("<a id=\"previous\" rel=\"prev\" href=\"" + href(request, page.report.number(), p)
+                    + "\">previous page</a>");
+        }
+        if (!all && table.continueIdx() != 0) {
+            Map<String, String> p = new LinkedHashMap<>(common);
+            p.put("continue", Integer.toString(table.continueIdx()));
+            if (continueIdx != 0) {
+                List<String> b = new ArrayList<>();
+                for (int i : back) b.add(Integer.toString(i));
+                if (b.size() >= MAX_PAGES) b.remove(0);
+                b.add(Integer.toString(continueIdx));
+                p.put("back", String.join(",", b));
+            }
+            Map<String, String> next = new LinkedHashMap<>();
+            next.put("type", Integer.toString(page.report.number()));
+            next.putAll(p);
+            out.print("<a id=\"next\" rel=\"next\" href=\"");
+            out.print(HtmlText.escape(Html.link(request.getContextPath() + "/report", next)));
+            out.print("\">next page</a>");
+        }
+        if (!all) {
+            Map<String, String> p = new LinkedHashMap<>(common);
+            p.put("all", "1");
+            out.print("<a id=\"all\" href=\"" + href(request, page.report.number(), p) + "\">all pages</a>");
+        } else if (table.continueIdx() != 0) {
+            out.print("<span id=\"more\">(the report goes on beyond " + MAX_PAGES + " pages)</span>");
+        }
+        out.print("</nav>\n");
+    }
+
+    /** What the status codes on the page mean. */
+    private static void codes(PrintWriter out, TableReport table) {
+        Map<Integer, String> seen = new TreeMap<>();
+        for (List<Cell> row : table.rows()) {
+            for (Cell cell : row) {
+                if (cell.kind == TableReport.Kind.STATUS) {
+                    seen.put(cell.value.intValue(), StatusCodes.describe(cell.value.intValue()));
+                }
+            }
+        }
+        if (seen.isEmpty()) return;
+        out.print("<h2>Status codes on this page</h2>\n<dl class=\"codes\" id=\"codes\">");
+        for (Map.Entry<Integer, String> c : seen.entrySet()) {
+            out.print("<dt class=\"status " + StatusCodes.kind(c.getKey()) + "\">" + c.getKey() + "</dt><dd>");
+            out.print(HtmlText.escape(c.getValue()));
+            out.print("</dd>");
+        }
+        out.print("</dl>\n<p>The status is the HTTP status the monitoring probe got from the URL; 0 means it got"
+                + " no answer.</p>\n");
     }
 }

@@ -14,9 +14,11 @@ import wyn.report.ReportType;
 import wyn.table.HtmlText;
 
 /**
- * The library's trace file: where it is, and a button that switches tracing
- * on. The library traces from the first request built with its trace switch
- * on until the process ends; nothing switches it off, so the page says so.
+ * The library's trace file, for administrators only (web.xml): where it is,
+ * how fast it grows, and a button (a form with the session's token) that
+ * switches tracing on. The library traces from the first request built with
+ * its trace switch on until the process ends; nothing switches it off, so
+ * the page says so.
  */
 public final class TraceServlet extends FrontServlet {
     private static final long serialVersionUID = 1L;
@@ -32,10 +34,11 @@ public final class TraceServlet extends FrontServlet {
         where(out);
         out.print("<form method=\"post\" action=\"");
         out.print(HtmlText.escape(request.getContextPath()));
-        out.print("/trace\"><button type=\"submit\" id=\"trace-on\">Switch tracing on</button></form>\n"
+        out.print("/trace\">");
+        out.print(Csrf.field(request));
+        out.print("<button type=\"submit\" id=\"trace-on\">Switch tracing on</button></form>\n"
                 + "<p>Once on, tracing stays on for every request of every web application in this"
-                + " server until the server process ends: the library cannot switch it off. The file holds"
-                + " a hex dump of every reply.</p>\n");
+                + " server until the server process ends: the library cannot switch it off.</p>\n");
         Html.end(out);
     }
 
@@ -65,6 +68,12 @@ public final class TraceServlet extends FrontServlet {
             out.print("</code> only if its directory existed when the library was loaded. Create it and"
                     + " restart the server to have one.");
         }
-        out.print("</p>\n");
+        out.print("</p>\n<p id=\"trace-growth\">While tracing is on, the file holds a hex dump of every reply"
+                + " with its trace lines: about eight times the reply's size for every report page shown (a"
+                + " response-time reply of 3 KB adds about 23 KB, 1,000 such pages about 23 MB). It never"
+                + " shrinks by itself: rotate it with logrotate's <code>copytruncate</code> (the library keeps"
+                + " the file open and appends to it, so a copied and truncated file goes on from its start;"
+                + " a file moved away keeps being written). It holds everything the monitoring server"
+                + " sent: keep it where that data may be kept.</p>\n");
     }
 }

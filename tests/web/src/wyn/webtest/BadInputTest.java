@@ -39,7 +39,26 @@ class BadInputTest {
                 Arguments.of("/report?type=9&user=" + Http.enc("\u00e9".repeat(17)), 400, "user is 34 bytes"),
                 Arguments.of("/report?type=0", 400, "no report type 0"),
                 Arguments.of("/report?type=22", 400, "no report type 22"),
-                Arguments.of("/report?type=-1", 400, "no report type -1"),
+                Arguments.of("/report?type=-1", 400, "not &quot;-1&quot;"),
+                Arguments.of("/report?type=%2B6", 400, "not &quot;+6&quot;"),
+                Arguments.of("/report?type=%20%206", 400, "not &quot;  6&quot;"),
+                // digits of another script are digits to Integer.parseInt, not to the front end
+                Arguments.of("/report?type=" + Http.enc("\u0666"), 400, "not &quot;\u0666&quot;"),
+                Arguments.of("/report?type=6&scroll=0", 400, "Entries per page must be a whole number from 1 to 1000"),
+                Arguments.of("/report?type=6&scroll=1001", 400, "from 1 to 1000, not &quot;1001&quot;"),
+                Arguments.of("/report?type=6&continue=-1", 400, "Continuation index must be a whole number from 0"),
+                Arguments.of("/report?type=6&param=" + Http.enc("\uff11"), 400, "Report parameter must be a whole number"),
+                // control characters would reach the server's log and the trace file as they stand
+                Arguments.of("/report?type=9&user=" + Http.enc("alice\nError: forged"), 400,
+                        "The user must not hold control characters (character U+000A at 6)"),
+                Arguments.of("/report?type=6&location=" + Http.enc("Frankfurt\u001b[31m"), 400,
+                        "The location must not hold control characters (character U+001B at 10)"),
+                Arguments.of("/report?type=6&url=" + Http.enc("http://www.example.com/\r\n"), 400,
+                        "The URL must not hold control characters (character U+000D at 24)"),
+                Arguments.of("/report?type=6&url=" + Http.enc("http://www.example.com/\u0085"), 400,
+                        "The URL must not hold control characters (character U+0085"),
+                Arguments.of("/report?type=6&location=" + Http.enc("Frank\u007ffurt"), 400,
+                        "The location must not hold control characters (character U+007F at 6)"),
                 Arguments.of("/report?type=six", 400, "not &quot;six&quot;"),
                 Arguments.of("/report?type=99999999999", 400, "not &quot;99999999999&quot;"),
                 Arguments.of("/report", 400, "needs a report type"),
@@ -75,7 +94,8 @@ class BadInputTest {
     @ParameterizedTest(name = "{0} -> {1}")
     @MethodSource("cases")
     void answeredWithItsStatusAndAMessage(String path, int status, String message) throws Exception {
-        Http http = WebFixture.get().http();
+        // An administrator, who may name any user: the fault server's user names choose its faults.
+        Http http = WebFixture.get().http("sysadmin");
         Http.Page page = http.get(path);
         assertEquals(status, page.status, page.toString());
         assertEquals("error", page.kind(), page.toString());
@@ -92,19 +112,30 @@ class BadInputTest {
      */
     @Test
     void beyondItsExchangesAtOnceTheFrontEndAnswers503WithRetryAfter() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         String quick = WebFixture.ONE_AT_A_TIME + "/report?type=8";  // the fault server: USER_NOT_FOUND at once
         assertEquals(404, http.get(quick).status);
         ExecutorService pool = Executors.newSingleThreadExecutor();
         try {
-            Future<Http.Page> held = pool.submit(() -> http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user="
-                    + FaultServer.SILENT));
+            // The held request itself finds the front end busy while one of the quick ones below is under
+            // way: it asks again until it is the exchange the front end waits on.
+            Future<Http.Page> held = pool.submit(() -> {
+                Http.Page page;
+                do {
+                    page = http.get(WebFixture.ONE_AT_A_TIME + "/report?type=6&user=" + FaultServer.SILENT);
+                } while (page.status == 503);
+                return page;
+            });
             Http.Page busy = http.get(quick);
-            for (int i = 0; i < 100 && busy.status != 503; i++) {
+            // Until the held exchange ends (its 5 s deadline), the front end is busy once it has begun.
+            while (busy.status != 503 && !held.isDone()) {
                 Thread.sleep(20);
                 busy = http.get(quick);
             }
-            assertEquals(503, busy.status, busy.toString());
+            if (busy.status != 503) {
+                Http.Page h = held.get(30, TimeUnit.SECONDS);
+                throw new AssertionError("never busy; the held request answered " + h);
+            }
             assertEquals("2", busy.retryAfter);
             assertTrue(busy.message().contains("as many requests as it sends at once"), busy.toString());
             assertNoInternals(busy);
@@ -117,7 +148,7 @@ class BadInputTest {
 
     @Test
     void badFormPostsAre400() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "add-url");
         form.put("user", "alice");
@@ -132,11 +163,18 @@ class BadInputTest {
         form.put("action", "add-url");
         form.put("url", "");
         assertEquals(400, http.post("/manage", form).status);
+        form.put("url", "http://www.example.com/\u001b]0;owned\u0007");
+        Http.Page control = http.post("/manage", form);
+        assertEquals(400, control.status, control.toString());
+        assertTrue(control.message().contains("The URL must not hold control characters"), control.toString());
+        form.put("action", "remove-user");
+        form.put("user", "guest\r\nError: forged");
+        assertEquals(400, http.post("/manage", form).status);
     }
 
     @Test
     void somethingUnexpectedGetsTheApplicationsErrorPage() throws Exception {
-        Http.Page page = WebFixture.get().http().get(WebFixture.FAULTY + WebFixture.BOOM);
+        Http.Page page = WebFixture.get().http("sysadmin").get(WebFixture.FAULTY + WebFixture.BOOM);
         assertEquals(500, page.status);
         assertEquals("error", page.kind(), page.toString());
         assertEquals("The front end could not answer this request. The server&#39;s log says why.",
@@ -147,11 +185,11 @@ class BadInputTest {
 
     @Test
     void textsFromTheServerAreInert() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         Http.Page texts = http.get(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SCRIPT_IN_TEXTS);
         assertEquals(200, texts.status, texts.toString());
         assertFalse(texts.body.contains("<script"), texts.toString());
-        assertTrue(texts.body.contains("<td>Frankfurt&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;</td>"),
+        assertTrue(texts.body.contains(">Frankfurt&lt;script&gt;document.title=&#39;pwned&#39;&lt;/script&gt;</a></td>"),
                 texts.toString());
 
         // The page report's display URL keeps its breaks; every part between them is escaped.
@@ -167,7 +205,7 @@ class BadInputTest {
 
     @Test
     void typedTextsComeBackEscapedInTheForms() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "add-url");
         form.put("user", "alice");
@@ -176,7 +214,7 @@ class BadInputTest {
         assertEquals(200, added.status, added.toString());
         assertFalse(added.body.contains("<b>"), added.toString());
         assertTrue(added.body.contains("value=\"http://x/&quot;&gt;&lt;b&gt;bold&lt;/b&gt;\""), added.toString());
-        Http.Page alerts = http.get("/report?type=12&url=" + Http.enc(form.get("url")));
+        Http.Page alerts = http.get("/report?type=12&user=alice&url=" + Http.enc(form.get("url")));
         assertEquals(200, alerts.status, alerts.toString());
         assertFalse(alerts.body.contains("<b>"), alerts.toString());
         form.put("action", "remove-url");

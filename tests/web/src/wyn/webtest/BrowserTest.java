@@ -46,10 +46,68 @@ class BrowserTest {
                 + " return e === null ? null : e.textContent;", css);
     }
 
+    /** Logs in with the login form, as the user of a sample account; the browser stays on the page asked for. */
+    private static void login(String path, String user) throws Exception {
+        browser.open(base + path);
+        Object before = browser.script("var e = document.getElementById('who'); return e === null ? null : e.textContent;");
+        if (before != null && !((String) before).startsWith(user + " ")) {
+            logout();
+            browser.open(base + path);
+        }
+        if ("login".equals(browser.script("return document.body.dataset.page;"))) {
+            browser.type(browser.find("input[name=username]"), user);
+            browser.type(browser.find("input[name=password]"), WebFixture.get().web.password(user));
+            browser.click(browser.find("#login"));
+        }
+        // The login answers with a redirect to the page asked for: wait for that page.
+        Object who = null;
+        for (int i = 0; i < 100 && who == null; i++) {
+            who = browser.script("var e = document.getElementById('who'); return e === null ? null : e.textContent;");
+            if (who == null) Thread.sleep(50);
+        }
+        assertEquals(user + " ", who == null ? null : ((String) who).substring(0, user.length() + 1));
+    }
+
+    private static void logout() throws Exception {
+        browser.click(browser.find("#logout"));
+        for (int i = 0; i < 100 && !"login".equals(page()); i++) Thread.sleep(50);
+        assertEquals("login", page());
+    }
+
+    private static String page() throws Exception {
+        return (String) browser.script("return document.body.dataset.page;");
+    }
+
+    @Test
+    @Order(0)
+    void theLoginPageWorksWithoutScriptAndGoesOnToThePageAskedFor() throws Exception {
+        browser.open(base + "/report?type=20");
+        assertEquals("login", page());
+        screenshot("login.png");
+        // a wrong password: the form again, with a message
+        browser.type(browser.find("input[name=username]"), "bob");
+        browser.type(browser.find("input[name=password]"), "not-the-password");
+        browser.click(browser.find("#login"));
+        assertEquals("login", page());
+        assertEquals("Wrong user name or password.", text("#message"));
+        login("/report?type=20", "bob");
+        assertEquals("report-20", page());
+        assertTrue(browser.currentUrl().endsWith("/report?type=20"), browser.currentUrl());
+        // a viewer has no way into the administration pages
+        assertEquals(0L, ((Number) browser.script("return document.querySelectorAll('a[href$=\"/manage\"]').length;"))
+                .longValue());
+        browser.open(base + "/manage");
+        assertEquals("error", page());
+        assertTrue(text("#message").contains("for administrators"), text("#message"));
+        browser.open(base + "/report?type=9&user=alice");
+        assertEquals("error", page());
+        logout();
+    }
+
     @Test
     @Order(1)
     void indexAndEveryReportPage() throws Exception {
-        browser.open(base + "/");
+        login("/", "alice");
         assertEquals("index", browser.script("return document.body.dataset.page;"));
         List<String> hrefs = new ArrayList<>();
         for (String link : browser.findAll("a.report")) hrefs.add(browser.property(link, "href"));
@@ -90,7 +148,8 @@ class BrowserTest {
     @Order(3)
     void addAUrlWithTheForm() throws Exception {
         String url = "http://www.example.com/added-in-the-browser";
-        browser.open(base + "/manage");
+        logout();
+        login("/manage", "sysadmin");
         String form = "#add-url ";
         browser.type(browser.find(form + "input[name=user]"), "alice");
         browser.type(browser.find(form + "input[name=url]"), url);
@@ -101,10 +160,47 @@ class BrowserTest {
         assertTrue(text("#entries").contains(url), text("#entries"));
     }
 
+    /**
+     * A page of another origin (a server of the test's own on another port
+     * of 127.0.0.1: the same site, so the browser sends the session cookie)
+     * posts the add-URL form, as the review did: the front end refuses it
+     * and the URL is not added.
+     */
     @Test
     @Order(4)
+    void aFormFromAnotherOriginIsRefused() throws Exception {
+        String url = "http://www.example.com/added-by-another-site";
+        String attack = "<!DOCTYPE html><html><body><form id=\"f\" method=\"post\" action=\"" + base + "/manage\">"
+                + "<input name=\"action\" value=\"add-url\"><input name=\"user\" value=\"alice\">"
+                + "<input name=\"url\" value=\"" + url + "\"><input name=\"csrf\" value=\"guessed\"></form>"
+                + "<script>document.getElementById('f').submit();</script></body></html>";
+        com.sun.net.httpserver.HttpServer other = com.sun.net.httpserver.HttpServer.create(
+                new java.net.InetSocketAddress(java.net.InetAddress.getByName("127.0.0.1"), 0), 0);
+        other.createContext("/", exchange -> {
+            byte[] b = attack.getBytes(java.nio.charset.StandardCharsets.UTF_8);
+            exchange.getResponseHeaders().set("Content-Type", "text/html; charset=utf-8");
+            exchange.sendResponseHeaders(200, b.length);
+            exchange.getResponseBody().write(b);
+            exchange.close();
+        });
+        other.start();
+        try {
+            browser.open("http://127.0.0.1:" + other.getAddress().getPort() + "/");
+            for (int i = 0; i < 100 && !browser.currentUrl().startsWith(base); i++) Thread.sleep(50);
+            assertTrue(browser.currentUrl().startsWith(base + "/manage"), browser.currentUrl());
+            assertEquals("error", page());
+            assertEquals("This form was sent from another site (same-site).", text("#message"));
+        } finally {
+            other.stop(0);
+        }
+        browser.open(base + "/report?type=9&user=alice");
+        assertFalse(text("#entries").contains(url), text("#entries"));
+    }
+
+    @Test
+    @Order(5)
     void markupFromTheServerStaysText() throws Exception {
-        browser.open(base + WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SCRIPT_IN_TEXTS);
+        login(WebFixture.FAULTY + "/report?type=6&user=" + FaultServer.SCRIPT_IN_TEXTS, "sysadmin");
         assertEquals(0L, ((Number) browser.script("return document.querySelectorAll('script').length;")).longValue());
         assertFalse("pwned".equals(browser.script("return document.title;")));
         assertTrue(text("#fields").contains("Frankfurt" + FaultServer.SCRIPT), text("#fields"));
@@ -113,12 +209,63 @@ class BrowserTest {
         assertTrue(text("#entries").contains("<script>"), text("#entries"));
     }
 
-    @Test
-    @Order(5)
-    void screenshotOfAReportPage() throws Exception {
-        browser.open(base + "/report?type=6");
-        Path png = Paths.get(System.getProperty("wyn.screenshots", ".")).resolve("report-response-time.png");
+    private static Path screenshot(String name) throws Exception {
+        Path png = Paths.get(System.getProperty("wyn.screenshots", ".")).resolve(name);
         browser.screenshot(png);
+        return png;
+    }
+
+    /**
+     * Every page type as rendered, with a screenshot of each: the charts of
+     * the reports with a time series have one point per entry in each of
+     * their series, with axes, units and the time zone.
+     */
+    @Test
+    @Order(6)
+    void everyPageTypeAndEveryChart() throws Exception {
+        login("/", "alice");
+        screenshot("index.png");
+        for (int type : PagesTest.EXPECTED.keySet()) {
+            browser.open(base + "/report?type=" + type + "&all=1");
+            assertEquals("report-" + type, page(), "type " + type);
+            screenshot("report-" + type + ".png");
+            long charts = ((Number) browser.script("return document.querySelectorAll('figure.chart svg').length;"))
+                    .longValue();
+            assertEquals(PagesTest.CHARTS.containsKey(type) ? 1L : 0L, charts, "charts of type " + type);
+            if (charts == 0) continue;
+            long rows = ((Number) browser.script("return document.querySelectorAll('#entries tr').length - 1;"))
+                    .longValue();
+            assertTrue(rows > 0, "type " + type);
+            @SuppressWarnings("unchecked")
+            List<Object> points = (List<Object>) browser.script("return Array.from("
+                    + "document.querySelectorAll('#chart g.series')).map(g => g.querySelectorAll('.point').length);");
+            assertEquals(PagesTest.CHARTS.get(type).intValue(), points.size(), "series of type " + type);
+            for (Object n : points) assertEquals(rows, ((Number) n).longValue(), "points of type " + type);
+            String svg = text("#chart svg");
+            assertTrue(svg.contains("Time (UTC"), "no time zone on type " + type + ": " + svg);
+            // the chart is drawn: it has a size on the page
+            assertTrue(((Number) browser.script("return document.querySelector('#chart svg').getBoundingClientRect()"
+                    + ".height;")).doubleValue() > 200, "type " + type);
+        }
+        browser.open(base + "/report?type=12");
+        screenshot("alerts.png");
+        assertTrue(text("#codes").contains("503 Service Unavailable"), text("#codes"));
+        browser.open(base + "/no/such/page");
+        screenshot("error.png");
+        logout();
+        login("/manage", "sysadmin");
+        screenshot("manage.png");
+        browser.open(base + "/trace");
+        screenshot("trace.png");
+        logout();
+    }
+
+    @Test
+    @Order(7)
+    void screenshotOfAReportPage() throws Exception {
+        login("/", "alice");
+        browser.open(base + "/report?type=6&scroll=24");
+        Path png = screenshot("report-response-time.png");
         byte[] bytes = Files.readAllBytes(png);
         assertTrue(bytes.length > 10_000 && bytes[1] == 'P' && bytes[2] == 'N' && bytes[3] == 'G', png.toString());
     }

@@ -1,6 +1,5 @@
 package wyn.webtest;
 
-import java.net.http.HttpClient;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -28,9 +27,9 @@ final class Clients {
         return 5 + client;
     }
 
-    static HttpClient client() {
-        return HttpClient.newBuilder().version(HttpClient.Version.HTTP_1_1)
-                .connectTimeout(java.time.Duration.ofSeconds(5)).build();
+    /** A client of its own, logged in as alice once the front end asks. */
+    static Http client() throws Exception {
+        return WebFixture.get().http();
     }
 
     /** Null when the page is the one asked for, with what the server sent; else what is wrong. */

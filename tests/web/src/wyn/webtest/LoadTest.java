@@ -2,11 +2,6 @@ package wyn.webtest;
 
 import static org.junit.jupiter.api.Assertions.assertEquals;
 
-import java.net.URI;
-import java.net.http.HttpClient;
-import java.net.http.HttpRequest;
-import java.net.http.HttpResponse;
-import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Collections;
@@ -31,11 +26,8 @@ class LoadTest {
     void sixteenClientsGetEveryPageRight() throws Exception {
         String base = WebFixture.get().base;
         // Warm up: one round over every page, so that the figures are of a running front end.
-        HttpClient warm = Clients.client();
-        for (int n = 0; n < Clients.TYPES.size(); n++) {
-            warm.send(HttpRequest.newBuilder(URI.create(base + Clients.path(0, n))).build(),
-                    HttpResponse.BodyHandlers.discarding());
-        }
+        Http warm = Clients.client();
+        for (int n = 0; n < Clients.TYPES.size(); n++) warm.get(Clients.path(0, n));
 
         long[][] latency = new long[CLIENTS][REQUESTS];
         AtomicInteger errors = new AtomicInteger();
@@ -45,18 +37,18 @@ class LoadTest {
         for (int c = 0; c < CLIENTS; c++) {
             final int client = c;
             Thread t = new Thread(() -> {
-                HttpClient http = Clients.client();
                 try {
+                    // Each client logs in before the start: the figures are of pages, not of logins.
+                    Http http = Clients.client();
+                    http.get("/");
                     start.await();
                     for (int n = 0; n < REQUESTS; n++) {
-                        HttpRequest request = HttpRequest.newBuilder(URI.create(base + Clients.path(client, n)))
-                                .timeout(Duration.ofSeconds(30)).build();
                         long t0 = System.nanoTime();
                         String wrong;
                         try {
-                            HttpResponse<String> r = http.send(request, HttpResponse.BodyHandlers.ofString());
+                            Http.Page r = http.get(Clients.path(client, n));
                             latency[client][n] = System.nanoTime() - t0;
-                            wrong = Clients.judge(client, n, r.statusCode(), r.body());
+                            wrong = Clients.judge(client, n, r.status, r.body);
                         } catch (java.io.IOException e) {
                             latency[client][n] = System.nanoTime() - t0;
                             wrong = e.toString();
@@ -68,6 +60,9 @@ class LoadTest {
                     }
                 } catch (InterruptedException e) {
                     Thread.currentThread().interrupt();
+                } catch (Exception e) {
+                    errors.incrementAndGet();
+                    firstErrors.add("client " + client + ": " + e);
                 }
             }, "load-client-" + c);
             threads.add(t);

@@ -28,22 +28,25 @@ class PagesTest {
         EXPECTED.put(1, "example.com/support/faq<br>.html#returns");
         EXPECTED.put(2, "nothing to show");
         EXPECTED.put(3, "<td>rtsp://media.example.com/live/news</td><td>HD</td>");
-        EXPECTED.put(4, "<th>Entries in all pages</th><td>12</td>");
-        EXPECTED.put(5, "<th>Location</th><td>Frankfurt, DE</td>");
+        EXPECTED.put(4, "<th>Entries in all pages (count)</th><td>12</td>");
+        EXPECTED.put(5, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
         EXPECTED.put(6, "<th>Sample interval (s)</th><td>300</td>");
-        EXPECTED.put(7, "<th>Location</th><td>Frankfurt, DE</td>");
-        EXPECTED.put(8, "<td>S\u00e3o Paulo, BR</td>");
-        EXPECTED.put(9, "<td>https://api.example.net/v2/status</td><td>api</td>");
-        EXPECTED.put(12, "<th>Sympathy count</th><td>2</td>");
-        EXPECTED.put(13, "<td>New York, US</td><td>Example Telecom</td>");
-        EXPECTED.put(14, "<td>New York, US</td><td>Example Telecom</td>");
-        EXPECTED.put(15, "<td>New York, US</td><td>Example Telecom</td>");
+        EXPECTED.put(7, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
+        EXPECTED.put(8, ">S\u00e3o Paulo, BR</a></td>");
+        EXPECTED.put(9, ">https://api.example.net/v2/status</a></td><td>api</td>");
+        EXPECTED.put(12, "<th>Sympathy count (count)</th><td>2</td>");
+        EXPECTED.put(13, ">New York, US</a></td><td>Example Telecom</td>");
+        EXPECTED.put(14, ">New York, US</a></td><td>Example Telecom</td>");
+        EXPECTED.put(15, ">New York, US</a></td><td>Example Telecom</td>");
         EXPECTED.put(16, "<th>Provider</th><td>Rhein Carrier</td>");
-        EXPECTED.put(17, "<th>Locations</th><td>6</td>");
-        EXPECTED.put(18, "<td>https://shop.example.com/cart/checkout?step=2&amp;currency=EUR</td>");
+        EXPECTED.put(17, "<th>Locations (count)</th><td>6</td>");
+        EXPECTED.put(18, ">https://shop.example.com/cart/checkout?step=2&amp;currency=EUR</a></td>");
         EXPECTED.put(20, "<th>Collector</th><td>wyn-sample-01</td>");
-        EXPECTED.put(21, "<th>Sympathy count</th><td>2</td>");
+        EXPECTED.put(21, "<th>Sympathy count (count)</th><td>2</td>");
     }
+
+    /** The report types with a time series, and the series of their chart. */
+    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 16, 3);
 
     static Iterable<Integer> reportTypes() {
         return EXPECTED.keySet();
@@ -92,18 +95,66 @@ class PagesTest {
         assertEquals(24, entries);
     }
 
+    @Test
+    void previousNextAndAllPages() throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page first = http.get("/report?type=6&scroll=10");
+        assertFalse(first.body.contains("id=\"previous\""), "a previous page of the first");
+        assertTrue(first.body.contains("<a id=\"all\" href=\"/report?type=6&amp;location="), first.toString());
+        Http.Page second = http.get("/report?type=6&scroll=10&continue=11");
+        // the previous page of the second is the first: no continuation index
+        assertTrue(second.body.contains("<a id=\"previous\" rel=\"prev\" href=\"/report?type=6&amp;location="
+                + "Frankfurt%2C+DE&amp;url=http%3A%2F%2Fwww.example.com%2F&amp;param=0&amp;scroll=10\">"), second.toString());
+        // the next page remembers the second, so that its previous page is the second again
+        assertTrue(second.body.contains("&amp;continue=21&amp;back=11\">next page</a>"), second.toString());
+        Http.Page third = http.get("/report?type=6&scroll=10&continue=21&back=11");
+        assertTrue(third.body.contains("&amp;continue=11\">previous page</a>"), third.toString());
+        assertFalse(third.body.contains("id=\"next\""), third.toString());
+
+        Http.Page all = http.get("/report?type=6&scroll=10&all=1");
+        assertTrue(all.body.contains("<p id=\"result\">24 entries in all 3 pages.</p>"), all.toString());
+        assertFalse(all.body.contains("id=\"next\""), all.toString());
+        assertTrue(all.body.contains("data-points=\"24\""), "the chart of all pages: " + all);
+        for (String bad : new String[] {"&back=0", "&back=1,x", "&back=%D9%A1", "&all=2", "&refresh=7", "&refresh=-60"}) {
+            assertEquals(400, http.get("/report?type=6" + bad).status, bad);
+        }
+    }
+
+    @Test
+    void theFormsOfferTheServersListsAndTheLinksGoToTheReports() throws Exception {
+        Http http = WebFixture.get().http();
+        Http.Page page = http.get("/report?type=6&refresh=300");
+        assertTrue(page.body.contains("<meta http-equiv=\"refresh\" content=\"300\">"), page.toString());
+        assertTrue(page.body.contains("<option value=\"300\" selected>"), page.toString());
+        assertTrue(page.body.contains("list=\"locations\"") && page.body.contains("list=\"urls\""), page.toString());
+        assertTrue(page.body.contains("<datalist id=\"locations\"><option value=\"New York, US\">"), page.toString());
+        assertTrue(page.body.contains("<option value=\"https://shop.example.com/cart/checkout?step=2&amp;currency=EUR\">"),
+                page.toString());
+        assertFalse(page.body.contains("intranet.example.net"), "bob's URLs offered to alice");
+        assertTrue(page.body.contains("id=\"updated\">Updated at ") && page.body.contains(" UTC."), page.toString());
+        // A URL of the list links to its response-time report; a location of the alerts to its own.
+        Http.Page urls = http.get("/report?type=9");
+        assertTrue(urls.body.contains("<a class=\"url\" href=\"/report?type=6&amp;url=https%3A%2F%2Fapi.example.net"
+                + "%2Fv2%2Fstatus\">https://api.example.net/v2/status</a>"), urls.toString());
+        Http.Page alerts = http.get("/report?type=12");
+        assertTrue(alerts.body.contains("<a class=\"location\" href=\"/report?type=6&amp;location="), alerts.toString());
+        assertTrue(alerts.body.contains("<td class=\"n status bad\" title=\"503 Service Unavailable"), alerts.toString());
+        assertTrue(alerts.body.contains("<dt class=\"status bad\">503</dt>"), alerts.toString());
+    }
+
     static Iterable<Arguments> statusReplies() {
         return java.util.Arrays.asList(
                 Arguments.of("/report?type=6&url=" + Http.enc("http://unknown.example/"), "URL_NOT_FOUND"),
                 Arguments.of("/report?type=6&location=Atlantis", "LOC_NOT_FOUND"),
-                Arguments.of("/report?type=9&user=mallory", "USER_NOT_FOUND"),
+                Arguments.of("/report?type=9&user=mallory&as=sysadmin", "USER_NOT_FOUND"),
                 Arguments.of("/report?type=4&continue=7", "FAIL_BAD_CONTIX"));
     }
 
     @ParameterizedTest(name = "{1}")
     @MethodSource("statusReplies")
     void statusRepliesAreReadableMessages(String path, String status) throws Exception {
-        Http.Page page = WebFixture.get().http().get(path);
+        Http http = path.endsWith("&as=sysadmin") ? WebFixture.get().http("sysadmin") : WebFixture.get().http();
+        Http.Page page = http.get(path.replace("&as=sysadmin", ""));
         assertEquals(404, page.status, page.toString());
         assertEquals("error", page.kind());
         assertTrue(page.message().contains("(" + status + ")"), page.toString());
@@ -111,7 +162,7 @@ class PagesTest {
 
     @Test
     void addAndRemoveAMonitoredUrl() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         String url = "https://status.example.org/health?probe=1&x=\u00e9";
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "add-url");
@@ -120,7 +171,7 @@ class PagesTest {
         Http.Page added = http.post("/manage", form);
         assertEquals(200, added.status, added.toString());
         assertTrue(added.message().contains("was added to the URLs monitored for &quot;bob&quot;"), added.toString());
-        assertTrue(http.get("/report?type=9&user=bob").body.contains("<td>" + url.replace("&", "&amp;") + "</td>"));
+        assertTrue(http.get("/report?type=9&user=bob").body.contains(">" + url.replace("&", "&amp;") + "</a></td>"));
 
         Http.Page again = http.post("/manage", form);
         assertEquals(200, again.status);
@@ -136,7 +187,7 @@ class PagesTest {
 
     @Test
     void removeAUser() throws Exception {
-        Http http = WebFixture.get().http();
+        Http http = WebFixture.get().http("sysadmin");
         Map<String, String> form = new LinkedHashMap<>();
         form.put("action", "remove-user");
         form.put("user", "guest");

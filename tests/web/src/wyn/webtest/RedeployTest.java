@@ -6,11 +6,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
 import java.lang.ref.WeakReference;
-import java.net.URI;
-import java.net.http.HttpClient;
-import java.net.http.HttpRequest;
-import java.net.http.HttpResponse;
-import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
@@ -138,17 +133,24 @@ class RedeployTest {
     /** One client: asks until stopped, and sorts every answer into right, refused and wrong. */
     private static void ask(String base, int client, AtomicInteger ok, AtomicInteger wrong,
             Map<String, AtomicInteger> refused, List<String> wrongPages) {
-        HttpClient http = Clients.client();
+        Http http;
+        try {
+            http = Clients.client();
+        } catch (Exception e) {
+            wrongPages.add("client " + client + ": " + e);
+            wrong.incrementAndGet();
+            return;
+        }
         for (int n = 0; !stopClients; n++) {
-            HttpRequest request = HttpRequest.newBuilder(URI.create(base + Clients.path(client, n)))
-                    .timeout(Duration.ofSeconds(30)).build();
             String verdict;
             int status;
             String body;
             try {
-                HttpResponse<String> r = http.send(request, HttpResponse.BodyHandlers.ofString());
-                status = r.statusCode();
-                body = r.body();
+                // A reload ends the sessions' logins (Tomcat keeps no login across one): the client logs
+                // in again when it is shown the login page.
+                Http.Page r = http.get(Clients.path(client, n));
+                status = r.status;
+                body = r.body;
             } catch (IOException e) {
                 refused.computeIfAbsent(e.getClass().getSimpleName(), k -> new AtomicInteger()).incrementAndGet();
                 continue;
@@ -158,9 +160,14 @@ class RedeployTest {
             verdict = Clients.judge(client, n, status, body);
             if (verdict == null) {
                 ok.incrementAndGet();
-            } else if ((status == 503 || status == 404) && !body.contains("data-page=\"report-")) {
+            } else if (body.contains("data-page=\"login\"")) {
+                // A reload ends every login; logging in again met the application while it was replaced.
+                refused.computeIfAbsent("login page", k -> new AtomicInteger()).incrementAndGet();
+            } else if ((status == 503 || status == 404 || (status == 500 && !body.contains("data-page=")))
+                    && !body.contains("data-page=\"report-")) {
                 // Refused while the application was stopped or starting: the container's page or the
-                // application's error page, never a report.
+                // application's error page, never a report. (Tomcat's login valve can fail with a 500 of
+                // its own on a request that arrives while the application is being replaced.)
                 String whose = body.contains("data-page=\"error\"") ? "application's error page" : "container's page";
                 refused.computeIfAbsent("HTTP " + status + ", " + whose, k -> new AtomicInteger()).incrementAndGet();
             } else {

@@ -29,6 +29,7 @@ import wyn.webserver.WebServer;
  * <li>{@code ""}: against the sample monitoring server;
  * <li>{@code /faulty}: against {@link FaultServer}, with a one-second read
  *     timeout, and a servlet of the test's own that fails unexpectedly;
+ * <li>{@code /stalled}: against {@link StalledServer}, with a 15 s deadline;
  * <li>{@code /down}: against a port where nothing listens;
  * <li>{@code /bundled}: deployed wrongly, with wynjni.jar inside its
  *     WEB-INF/lib, against the sample server.
@@ -44,11 +45,16 @@ final class WebFixture {
     static final String ONE_AT_A_TIME = "/one-at-a-time";
     static final String BUNDLED = "/bundled";
     static final String BOOM = "/boom";
+    /** Against a monitoring server that accepts connections and never answers. */
+    static final String STALLED = "/stalled";
+    /** How long an exchange with the stalled server may take. */
+    static final int STALL_DEADLINE_MILLIS = 15_000;
 
     private static WebFixture instance;
 
     final SampleServer sample;
     final FaultServer fault;
+    final StalledServer stalled;
     final WebServer web;
     final String base;
     final Path work;
@@ -59,6 +65,7 @@ final class WebFixture {
         WebServer.quietContainerLog();
         sample = SampleServer.start(0, 0, null);
         fault = new FaultServer();
+        stalled = new StalledServer();
         int nobody;
         try (ServerSocket s = new ServerSocket(0, 1, InetAddress.getByName("127.0.0.1"))) {
             nobody = s.getLocalPort();
@@ -71,6 +78,8 @@ final class WebFixture {
                         .parameter("wyn.monitor.deadlineMillis", "1000"),
                 new WebServer.App(ONE_AT_A_TIME, "127.0.0.1", fault.port())
                         .parameter("wyn.monitor.deadlineMillis", "5000").parameter("wyn.monitor.maxExchanges", "1"),
+                new WebServer.App(STALLED, "127.0.0.1", stalled.port())
+                        .parameter("wyn.monitor.deadlineMillis", Integer.toString(STALL_DEADLINE_MILLIS)),
                 new WebServer.App(DOWN, "127.0.0.1", nobody)
                         .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
                 new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled)));
@@ -102,13 +111,25 @@ final class WebFixture {
         return instance;
     }
 
+    /** A client logged in as alice, a viewer. */
     Http http() {
+        return http("alice");
+    }
+
+    /** A client that logs in as a sample user: alice or bob (viewers), sysadmin (admin). */
+    Http http(String user) {
+        return new Http(base, user, web.password(user));
+    }
+
+    /** A client that never logs in. */
+    Http anonymous() {
         return new Http(base);
     }
 
     private void stop() {
         web.close();
         sample.close();
+        stalled.close();
         try {
             fault.close();
         } catch (IOException e) {

@@ -1,0 +1,99 @@
+package wyn.webserver;
+
+import java.security.Principal;
+import java.security.SecureRandom;
+import java.util.Collections;
+import java.util.LinkedHashMap;
+import java.util.Map;
+
+import org.apache.catalina.CredentialHandler;
+import org.apache.catalina.realm.GenericPrincipal;
+import org.apache.catalina.realm.LockOutRealm;
+import org.apache.catalina.realm.RealmBase;
+import org.apache.catalina.realm.SecretKeyCredentialHandler;
+
+/**
+ * The sample front end's users: alice and bob read their own reports
+ * (role viewer), sysadmin reads everyone's and manages them (role admin).
+ * Their passwords are made at each start from a SecureRandom and kept only
+ * as salted PBKDF2 hashes in the realm; the plain passwords are handed to
+ * whoever started the server ({@link #password}) and are never logged.
+ * A {@link LockOutRealm} around it locks a name out for a while after five
+ * wrong passwords in a row.
+ */
+public final class SampleUsers {
+    /** Name to role, in the order they are printed. */
+    public static final Map<String, String> ROLES;
+
+    static {
+        Map<String, String> roles = new LinkedHashMap<>();
+        roles.put("alice", "viewer");
+        roles.put("bob", "viewer");
+        roles.put("sysadmin", "admin");
+        ROLES = Collections.unmodifiableMap(roles);
+    }
+
+    private static final SecureRandom RANDOM = new SecureRandom();
+    private static final String ALPHABET = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+
+    private final Map<String, String> passwords = new LinkedHashMap<>();
+    private final LockOutRealm realm = new LockOutRealm();
+
+    SampleUsers() {
+        SecretKeyCredentialHandler handler;
+        try {
+            handler = new SecretKeyCredentialHandler();
+        } catch (java.security.NoSuchAlgorithmException e) {
+            throw new IllegalStateException("this JVM has no PBKDF2", e);
+        }
+        Hashed hashed = new Hashed(handler);
+        for (Map.Entry<String, String> u : ROLES.entrySet()) {
+            String password = newPassword();
+            passwords.put(u.getKey(), password);
+            hashed.add(u.getKey(), handler.mutate(password), u.getValue());
+        }
+        realm.addRealm(hashed);
+    }
+
+    /** 16 characters from 56 (about 93 bits), none that can be mistaken for another. */
+    static String newPassword() {
+        StringBuilder b = new StringBuilder(16);
+        for (int i = 0; i < 16; i++) b.append(ALPHABET.charAt(RANDOM.nextInt(ALPHABET.length())));
+        return b.toString();
+    }
+
+    /** The realm to give the container. */
+    LockOutRealm realm() {
+        return realm;
+    }
+
+    /** A user's password of this start. */
+    public String password(String user) {
+        return passwords.get(user);
+    }
+
+    /** A realm of names with hashed passwords and one role each. */
+    private static final class Hashed extends RealmBase {
+        private final Map<String, String> credentials = new LinkedHashMap<>();
+        private final Map<String, GenericPrincipal> principals = new LinkedHashMap<>();
+
+        Hashed(CredentialHandler handler) {
+            setCredentialHandler(handler);
+        }
+
+        void add(String name, String credential, String role) {
+            credentials.put(name, credential);
+            principals.put(name, new GenericPrincipal(name, Collections.singletonList(role)));
+        }
+
+        @Override
+        protected String getPassword(String username) {
+            return credentials.get(username);
+        }
+
+        @Override
+        protected Principal getPrincipal(String username) {
+            return principals.get(username);
+        }
+    }
+}

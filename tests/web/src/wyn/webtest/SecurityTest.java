@@ -1,0 +1,228 @@
+package wyn.webtest;
+
+import static org.junit.jupiter.api.Assertions.assertEquals;
+import static org.junit.jupiter.api.Assertions.assertFalse;
+import static org.junit.jupiter.api.Assertions.assertNotNull;
+import static org.junit.jupiter.api.Assertions.assertTrue;
+
+import java.io.InputStream;
+import java.io.OutputStream;
+import java.net.Socket;
+import java.nio.charset.StandardCharsets;
+import java.util.Arrays;
+import java.util.LinkedHashMap;
+import java.util.List;
+import java.util.Map;
+
+import org.junit.jupiter.api.Order;
+import org.junit.jupiter.api.Test;
+import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
+import org.junit.jupiter.params.provider.MethodSource;
+
+/**
+ * Who may see what, and what a request must be to be answered: the login
+ * and the roles, the rules for a form (its body, its origin, its token),
+ * the Host allow-list, and the security headers on every kind of response.
+ */
+@Order(2)
+class SecurityTest {
+    static final Map<String, String> HEADERS = new LinkedHashMap<>();
+
+    static {
+        HEADERS.put("Content-Security-Policy", "default-src 'none'; style-src 'unsafe-inline'; base-uri 'none';"
+                + " form-action 'self'; frame-ancestors 'none'");
+        HEADERS.put("Referrer-Policy", "no-referrer");
+        HEADERS.put("X-Frame-Options", "DENY");
+        HEADERS.put("X-Content-Type-Options", "nosniff");
+        HEADERS.put("Cross-Origin-Opener-Policy", "same-origin");
+        HEADERS.put("Cross-Origin-Resource-Policy", "same-origin");
+    }
+
+    static void assertSecurityHeaders(Http.Page page) {
+        for (Map.Entry<String, String> h : HEADERS.entrySet()) {
+            assertEquals(h.getValue(), page.headers.firstValue(h.getKey()).orElse(null),
+                    h.getKey() + " of " + page);
+        }
+    }
+
+    @Test
+    void withoutALoginEveryPageIsTheLoginPage() throws Exception {
+        Http anonymous = WebFixture.get().anonymous();
+        for (String path : new String[] {"/", "/report?type=6", "/manage", "/trace", "/no/such/page"}) {
+            Http.Page page = anonymous.get(path);
+            assertEquals(200, page.status, path);
+            assertEquals("login", page.kind(), path);
+            assertFalse(page.body.contains("<table"), path);
+            assertSecurityHeaders(page);
+        }
+        String cookie = anonymous.get("/").headers.allValues("Set-Cookie").toString();
+        Http.Page login = anonymous.get("/login");
+        assertNotNull(login.token());
+        assertTrue(cookie.contains("HttpOnly") && cookie.contains("SameSite=Lax"), cookie);
+    }
+
+    @Test
+    void aWrongPasswordIs401AndTheFormAgain() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        Http wrong = new Http(fixture.base, "bob", "wrong-" + fixture.web.password("bob"));
+        Http.Page page = wrong.get("/report?type=9");
+        assertEquals("login", page.kind());
+        Map<String, String> form = new LinkedHashMap<>();
+        form.put("csrf", page.token());
+        form.put("username", "bob");
+        form.put("password", "wrong");
+        Http.Page refused = wrong.postRaw("/login", "application/x-www-form-urlencoded", Http.form(form), Map.of());
+        assertEquals(401, refused.status, refused.toString());
+        assertEquals("Wrong user name or password.", refused.message());
+        assertSecurityHeaders(refused);
+    }
+
+    @Test
+    void aViewerSeesOnlyTheirOwnReports() throws Exception {
+        Http bob = WebFixture.get().http("bob");
+        Http.Page own = bob.get("/report?type=9");
+        assertEquals(200, own.status, own.toString());
+        assertTrue(own.body.contains("https://intranet.example.net/login"), own.toString());
+        assertFalse(own.body.contains("https://api.example.net/v2/status"), "bob sees alice's URLs");
+        assertEquals(200, bob.get("/report?type=9&user=bob").status);
+        for (String path : new String[] {"/report?type=9&user=alice", "/report?type=6&user=sysadmin",
+                "/report?type=12&user=alice"}) {
+            Http.Page other = bob.get(path);
+            assertEquals(403, other.status, path);
+            assertTrue(other.message().contains("logged in as &quot;bob&quot;"), other.toString());
+            assertSecurityHeaders(other);
+        }
+        for (String path : new String[] {"/manage", "/trace"}) {
+            Http.Page admin = bob.get(path);
+            assertEquals(403, admin.status, path);
+            assertEquals("error", admin.kind());
+            assertSecurityHeaders(admin);
+        }
+        Map<String, String> form = new LinkedHashMap<>();
+        form.put("action", "remove-user");
+        form.put("user", "alice");
+        assertEquals(403, bob.post("/manage", form).status);
+        assertEquals(403, bob.post("/trace", new LinkedHashMap<>()).status);
+        assertEquals(200, WebFixture.get().http().get("/report?type=9").status, "alice was removed");
+        // the header offers a viewer no administration page
+        assertFalse(own.body.contains("/manage\""), own.toString());
+    }
+
+    @Test
+    void anAdministratorNamesAnyUser() throws Exception {
+        Http admin = WebFixture.get().http("sysadmin");
+        Http.Page bobs = admin.get("/report?type=9&user=bob");
+        assertEquals(200, bobs.status, bobs.toString());
+        assertTrue(bobs.body.contains("https://intranet.example.net/login"), bobs.toString());
+        assertTrue(admin.get("/").body.contains("/manage\""), "no administration link for an administrator");
+    }
+
+    @Test
+    void loggingOutEndsTheSession() throws Exception {
+        Http alice = WebFixture.get().http();
+        String token = alice.token("");
+        Map<String, String> form = new LinkedHashMap<>();
+        form.put("csrf", token);
+        Http.Page out = alice.postRaw("/logout", "application/x-www-form-urlencoded", Http.form(form), Map.of());
+        assertEquals(303, out.status, out.toString());
+        Http anonymousAgain = WebFixture.get().anonymous();
+        assertEquals("login", anonymousAgain.get("/report?type=20").kind());
+    }
+
+    /**
+     * A form that adds a URL, sent in ways the front end refuses; none of
+     * them adds it. Each carries the session's real token ("real"), none, or
+     * one of its own; in the query string only where the case says so.
+     */
+    static List<Arguments> refusedForms() {
+        String form = "action=add-url&user=alice&url=" + Http.enc("http://www.example.com/added-by-a-refused-form");
+        String urlencoded = "application/x-www-form-urlencoded";
+        return Arrays.asList(
+                Arguments.of("text/plain", false, form, "real", Map.of(), 415),
+                Arguments.of("multipart/form-data; boundary=x", false, form, "real", Map.of(), 415),
+                Arguments.of(null, false, form, "real", Map.of(), 415),
+                Arguments.of(urlencoded, true, form, "real", Map.of(), 400),
+                Arguments.of(urlencoded, false, form, "real", Map.of("Sec-Fetch-Site", "cross-site"), 403),
+                Arguments.of(urlencoded, false, form, "real", Map.of("Sec-Fetch-Site", "same-site"), 403),
+                Arguments.of(urlencoded, false, form, "real", Map.of("Origin", "http://evil.example"), 403),
+                Arguments.of(urlencoded, false, form, "real", Map.of("Origin", "null"), 403),
+                Arguments.of(urlencoded, false, form, "none", Map.of(), 403),
+                Arguments.of(urlencoded, false, form, "guessed", Map.of(), 403));
+    }
+
+    @ParameterizedTest(name = "{0}, in the query {1}, token {3}, {4} -> {5}")
+    @MethodSource("refusedForms")
+    void formsNotSentAsThisFrontEndsOwnAreRefused(String type, boolean inQuery, String form, String token,
+            Map<String, String> headers, int status) throws Exception {
+        Http admin = WebFixture.get().http("sysadmin");
+        String real = admin.token("");
+        String fields = form + ("real".equals(token) ? "&csrf=" + Http.enc(real)
+                : "guessed".equals(token) ? "&csrf=guessed" : "");
+        Http.Page page = inQuery ? admin.postRaw("/manage?" + form, type, "csrf=" + Http.enc(real), headers)
+                : admin.postRaw("/manage", type, fields, headers);
+        assertEquals(status, page.status, page.toString());
+        assertEquals("error", page.kind());
+        assertSecurityHeaders(page);
+        assertFalse(admin.get("/report?type=9&user=alice").body.contains("added-by-a-refused-form"));
+    }
+
+    @Test
+    void theSameFormFromThisOriginWithItsTokenIsAnswered() throws Exception {
+        Http admin = WebFixture.get().http("sysadmin");
+        String token = admin.token("");
+        String body = "action=remove-url&user=alice&url=" + Http.enc("http://www.example.com/not-monitored")
+                + "&csrf=" + Http.enc(token);
+        Http.Page page = admin.postRaw("/manage", "application/x-www-form-urlencoded; charset=UTF-8", body,
+                Map.of("Origin", WebFixture.get().base, "Sec-Fetch-Site", "same-origin"));
+        assertEquals(404, page.status, page.toString());  // answered: the server does not monitor it
+        assertTrue(page.message().contains("URL_NOT_FOUND"), page.toString());
+    }
+
+    static List<Arguments> hosts() throws Exception {
+        int port = WebFixture.get().web.port();
+        return Arrays.asList(
+                Arguments.of("127.0.0.1:" + port, 200),
+                Arguments.of("localhost:" + port, 200),
+                Arguments.of("LOCALHOST:" + port, 200),
+                Arguments.of("evil.example:" + port, 421),
+                Arguments.of("evil.example", 421),
+                Arguments.of("127.0.0.1", 421),
+                Arguments.of("127.0.0.1:" + (port == 1 ? 2 : 1), 421),
+                Arguments.of("127.0.0.1.evil.example:" + port, 421));
+    }
+
+    /** DNS rebinding: a name of another site that resolves to this server is not answered. */
+    @ParameterizedTest(name = "Host: {0} -> {1}")
+    @MethodSource("hosts")
+    void onlyTheAllowedHostNamesAreAnswered(String host, int status) throws Exception {
+        String response = raw("GET /login HTTP/1.1\r\nHost: " + host + "\r\nConnection: close\r\n\r\n");
+        assertTrue(response.startsWith("HTTP/1.1 " + status + " "), response);
+        assertTrue(response.contains("\r\nX-Frame-Options: DENY\r\n"), response);
+        if (status == 421) assertFalse(response.contains("name=\"csrf\""), response);
+    }
+
+    private static String raw(String request) throws Exception {
+        try (Socket s = new Socket("127.0.0.1", WebFixture.get().web.port())) {
+            s.setSoTimeout(10_000);
+            OutputStream out = s.getOutputStream();
+            out.write(request.getBytes(StandardCharsets.ISO_8859_1));
+            out.flush();
+            InputStream in = s.getInputStream();
+            return new String(in.readAllBytes(), StandardCharsets.UTF_8);
+        }
+    }
+
+    @Test
+    void errorPagesCarryTheHeadersToo() throws Exception {
+        Http alice = WebFixture.get().http();
+        for (String path : new String[] {"/no/such/page", "/report?type=0"}) {
+            Http.Page page = alice.get(path);
+            assertEquals("error", page.kind(), path);
+            assertSecurityHeaders(page);
+        }
+        Http.Page delete = alice.method("DELETE", "/report?type=6");
+        assertEquals(405, delete.status);
+        assertSecurityHeaders(delete);
+    }
+}
