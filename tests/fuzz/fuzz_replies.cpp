@@ -278,6 +278,26 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
   return d;
 }
 
+// The page report's time of decoding, "Www Mmm DD HH:MM:SS YYYY\n", which
+// two decodes a second apart make differently.
+bool IsTimeText(const std::string& s) {
+  static const char kShape[] = "aaa aaa 00 00:00:00 0000\n";
+  if (s.size() != sizeof kShape - 1) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool digit = s[i] >= '0' && s[i] <= '9';
+    const bool letter = (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z');
+    if (kShape[i] == 'a' ? !letter : kShape[i] == '0' ? !digit : s[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> WithoutTimes(std::vector<std::string> strings) {
+  for (std::string& s : strings) {
+    if (IsTimeText(s)) s = "<time>";
+  }
+  return strings;
+}
+
 int32_t ReportTypeOf(uint8_t control) {
   static const int32_t kOdd[] = {-1, INT_MIN, INT_MAX, 99, 257, 65536 + 3, -19, INT_MIN + 19};
   const int selector = control & 0x1F;
@@ -345,7 +365,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(windowed.outcome.kind == whole.outcome.kind);
     FUZZ_CHECK(windowed.outcome.result == whole.outcome.result);
     FUZZ_CHECK(windowed.ints == whole.ints);
-    FUZZ_CHECK(windowed.strings == whole.strings);
+    FUZZ_CHECK(WithoutTimes(windowed.strings) == WithoutTimes(whole.strings));
   }
   const wyn::TypeCheck check = wyn::CheckReplyType(bytes, arrayLength, reportType);
   if (check.Refuses()) FUZZ_CHECK(wellFormed && IsDecodedType(reportType));
