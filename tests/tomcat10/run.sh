@@ -57,7 +57,7 @@ chmod 755 "$work"
 # What the test changes or adds beside the package and the script: saved now,
 # put back on the way out; anything new under these places is removed. Tomcat's
 # logs and work folders are saved whole, since Tomcat appends to a day's log.
-saved=(/etc/tomcat10/server.xml /etc/default/tomcat10)
+saved=(/etc/tomcat10/server.xml /etc/tomcat10/tomcat-users.xml /etc/default/tomcat10)
 summed=(/etc/tomcat10 /etc/default/tomcat10 /var/lib/tomcat10 /var/lib/wynjni /usr/share/doc/wynjni)
 named=(/var/log/tomcat10 /var/cache/tomcat10)
 for f in "${saved[@]}"; do cp -p "$f" "$work/saved.$(basename "$f")"; done
@@ -162,17 +162,41 @@ wait_for_deployments() {  # wait_for_deployments N
   echo "  deployment $1 not seen:"; tail -n 20 "$tomcat_log"; return 1
 }
 
+# The front end's pages need a login: a viewer in Tomcat's default realm
+# (tomcat-users.xml), as the deployment guide says, with a password made now.
+viewer_password="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
+sed -i "s|</tomcat-users>|  <role rolename=\"viewer\"/>\n  <user username=\"alice\" password=\"$viewer_password\" roles=\"viewer\"/>\n</tomcat-users>|" \
+  /etc/tomcat10/tomcat-users.xml
+grep -q 'username="alice"' /etc/tomcat10/tomcat-users.xml ||
+  { echo "FAIL  this tomcat10's tomcat-users.xml took no user"; exit 1; }
+
+# login_and_get PATH OUT...: logs in as the viewer through the login form
+# that the first page answers with, then writes each PATH's page to its OUT.
+login_and_get() {
+  WYN_PASSWORD="$viewer_password" python3 - "http://127.0.0.1:$tomcat_port" "$@" <<'PY'
+import html, http.cookiejar, os, re, sys, urllib.parse, urllib.request
+base, pairs = sys.argv[1], sys.argv[2:]
+opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
+form = opener.open(base + pairs[0], timeout=30).read().decode("utf-8")
+fields = {"csrf": html.unescape(re.search(r'name="csrf" value="([^"]*)"', form).group(1)),
+          "next": html.unescape(re.search(r'name="next" value="([^"]*)"', form).group(1)),
+          "username": "alice", "password": os.environ["WYN_PASSWORD"]}
+opener.open(base + "/wyn/login", urllib.parse.urlencode(fields).encode(), timeout=30).read()
+for path, out in zip(pairs[0::2], pairs[1::2]):
+    with open(out, "w", encoding="utf-8") as f:
+        f.write(opener.open(base + path, timeout=30).read().decode("utf-8"))
+PY
+}
+
 pages_answer() {
-  local status
-  status="$(get /wyn/ "$work/index.html")"
-  [ "$status" = 200 ] && grep -q "monitoring server at 127.0.0.1:$monitor_port" "$work/index.html" ||
-    { echo "  /wyn/: $status"; head -c 600 "$work/index.html"; return 1; }
-  status="$(get '/wyn/report?type=20' "$work/collector.html")"
-  [ "$status" = 200 ] && grep -q '<th>Collector</th><td>wyn-sample-01</td>' "$work/collector.html" ||
-    { echo "  /wyn/report?type=20: $status"; head -c 600 "$work/collector.html"; return 1; }
-  status="$(get '/wyn/report?type=8' "$work/locations.html")"
-  [ "$status" = 200 ] && grep -q 'Frankfurt, DE' "$work/locations.html" ||
-    { echo "  /wyn/report?type=8: $status"; head -c 600 "$work/locations.html"; return 1; }
+  login_and_get /wyn/ "$work/index.html" '/wyn/report?type=20' "$work/collector.html" \
+      '/wyn/report?type=8' "$work/locations.html" || { echo "  the login or a page failed"; return 1; }
+  grep -q "monitoring server at 127.0.0.1:$monitor_port" "$work/index.html" ||
+    { echo "  /wyn/:"; head -c 600 "$work/index.html"; return 1; }
+  grep -q '<th>Collector</th><td>wyn-sample-01</td>' "$work/collector.html" ||
+    { echo "  /wyn/report?type=20:"; head -c 600 "$work/collector.html"; return 1; }
+  grep -q 'Frankfurt, DE' "$work/locations.html" ||
+    { echo "  /wyn/report?type=8:"; head -c 600 "$work/locations.html"; return 1; }
 }
 library_from() {  # library_from DIR: the JVM mapped DIR/libWYNjni.so
   local pid
