@@ -1,8 +1,8 @@
 // The core's own cost, without a JVM: reply intake and decoding into a sink
-// that does nothing, set beside a memcpy of the same reply, and request
-// composition. Tracing is off (no trace file is open) except in the "traced"
-// benchmarks, so the other figures include what the trace calls cost while
-// tracing is off.
+// that does nothing, set beside a memcpy of the same reply, the packaged
+// API's description of a reply, and request composition. Tracing is off (no
+// trace file is open) except in the "traced" benchmarks, so the other
+// figures include what the trace calls cost while tracing is off.
 //
 //   build-bench/core_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "reports/describe.h"
 #include "reports/intake.h"
 #include "reports/java_text.h"
 #include "request/request.h"
@@ -110,6 +111,58 @@ void BM_MapData(benchmark::State& state) {
     benchmark::DoNotOptimize(result);
   }
   if (kType != 2) SetPerEntry(state, entries);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+
+// The packaged API's native side without the JNI calls: a reply described
+// into an int array, whole or read a window at a time (as the export reads
+// a reply longer than its 16 KiB window), the reply copied first.
+class VectorOut final : public wyn::DescriptionOut {
+ public:
+  explicit VectorOut(size_t capacity) : ints_(capacity) {}
+  bool Write(size_t at, const int32_t* ints, size_t n) override {
+    if (at > ints_.size() || n > ints_.size() - at) return false;
+    std::memcpy(ints_.data() + at, ints, n * sizeof *ints);
+    return true;
+  }
+
+ private:
+  std::vector<int32_t> ints_;
+};
+
+class VectorSource final : public wyn::ReplySource {
+ public:
+  explicit VectorSource(const Bytes& bytes) : bytes_(bytes) {}
+  void CopyOut(size_t offset, size_t size, uint8_t* out) override {
+    std::memcpy(out, bytes_.data() + offset, size);
+  }
+
+ private:
+  const Bytes& bytes_;
+};
+
+template <int kType>
+void BM_Describe(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const Bytes& reply = ReplyFor(kType, entries);
+  constexpr size_t kWindow = 16384;
+  VectorOut out(wyn::description::MaxDescription(reply.size()));
+  VectorSource source(reply);
+  std::vector<uint8_t> window(kWindow);
+  for (auto _ : state) {
+    wyn::DescribingSink sink(reply.size(), out);
+    const size_t first = reply.size() < kWindow ? reply.size() : kWindow;
+    std::memcpy(window.data(), reply.data(), first);
+    wyn::MapOutcome outcome;
+    if (reply.size() > kWindow) {
+      const wyn::Reply windowed(window.data(), kWindow, reply.size(), source);
+      outcome = wyn::MapData(windowed, reply.size(), kType, sink);
+    } else {
+      outcome = wyn::MapData(window.data(), reply.size(), kType, sink);
+    }
+    benchmark::DoNotOptimize(sink.Finish(outcome, {}));
+  }
+  SetPerEntry(state, entries);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 
@@ -282,11 +335,13 @@ BENCHMARK(BM_MapData<NullSink, 6>)->Name("decode/type6")->Arg(1)->Arg(10)->Arg(1
 BENCHMARK(BM_MapData<CheckingSink, 6>)
     ->Name("decode+textcheck/type6")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<Utf8CheckSink, 6>)->Name("decode+IsModifiedUtf8/type6")->Arg(10000);
+BENCHMARK(BM_Describe<6>)->Name("describe/type6")->Arg(1)->Arg(100)->Arg(10000);
 BENCHMARK(BM_Memcpy<13>)->Name("memcpy/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<NullSink, 13>)->Name("decode/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<CheckingSink, 13>)
     ->Name("decode+textcheck/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<Utf8CheckSink, 13>)->Name("decode+IsModifiedUtf8/type13")->Arg(10000);
+BENCHMARK(BM_Describe<13>)->Name("describe/type13")->Arg(1)->Arg(100)->Arg(10000);
 BENCHMARK(BM_Memcpy<1>)->Name("memcpy/type1")->Arg(100);
 BENCHMARK(BM_MapData<NullSink, 1>)->Name("decode/type1 (URL formatting)")->Arg(100);
 BENCHMARK(BM_Memcpy<2>)->Name("memcpy/type2 bytes")->Arg(1 << 20);

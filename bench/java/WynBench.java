@@ -40,11 +40,12 @@ import wyn.report.ReportType;
  * can be dropped as unused. Before timing, each shape is decoded once by
  * every variant into a checking report object, and the variants must agree.
  *
- * The shapes named "API: ..." measure the packaged API (wyn.Wyn) against
- * the same native method called directly: "direct" calls WYNreport.mapData
- * or WYNservlet.buildWYNRequest, "api" the typed call a front end in a
- * package makes (Wyn.decode, Wyn.request(...).build()), "mirror" the
- * native method through the API's method handle alone (Wyn.mapData).
+ * The shapes named "API: decode ..." measure the packaged API's decode
+ * (Wyn.decode: one native call that describes the reply, the calls made in
+ * Java) against the pure-Java decoder, with mapData beside them. "API:
+ * request type 4" measures Wyn.request(...).build() against
+ * WYNservlet.buildWYNRequest called directly ("direct"), and "mirror" the
+ * native method through the API's method handle alone (Wyn.buildWYNRequest).
  *
  * Options: --rounds N (at least 5; default 7), --round-ms M (default 60),
  * --warmup-ms W (at least 2000; default 2000), --no-trace, --no-threads,
@@ -231,15 +232,35 @@ public final class WynBench {
                 .add("floor", () -> WynFloor.exceptionChecks(100)));
         shapes.get(shapes.size() - 1).note = "per entry column: one check";
 
-        // The packaged API against direct calls of the same native methods.
-        for (int n : new int[] {1, 100}) {
+        // The packaged API's decode (one native call per reply, the calls
+        // made in Java) against the pure-Java decoder; mapData beside them.
+        for (int n : new int[] {1, 100, 10_000}) {
             byte[] reply = BenchReplies.responseTime(n);
             BenchReport a = report(), b = report(), c = report();
-            shapes.add(new Shape("API: decode type 6", n, "<= 1.02", 1.02)
-                    .add("direct", () -> WYNreport.mapData(reply, a, 6))
-                    .add("api", () -> Wyn.decode(reply, Report.RESPONSE_TIME, b).code())
-                    .add("mirror", () -> Wyn.mapData(reply, c, 6)));
+            String target = n == 1 ? "<= 2.0" : n == 10_000 ? "<= 1.5" : null;
+            shapes.add(new Shape("API: decode type 6", n, target, n == 1 ? 2.0 : 1.5)
+                    .add("api", () -> Wyn.decode(reply, Report.RESPONSE_TIME, a).code())
+                    .add("java", () -> JavaDecoder.decode6(reply, b))
+                    .add("mapData", () -> WYNreport.mapData(reply, c, 6)));
         }
+        for (int n : new int[] {1, 100, 10_000}) {
+            byte[] reply = BenchReplies.byLocations(n);
+            BenchReport a = report(), b = report(), c = report();
+            String target = n == 1 ? "<= 2.0" : n == 10_000 ? "<= 1.5" : null;
+            shapes.add(new Shape("API: decode type 13", n, target, n == 1 ? 2.0 : 1.5)
+                    .add("api", () -> Wyn.decode(reply, Report.AVAILABILITY_BY_LOCATION, a).code())
+                    .add("java", () -> JavaDecoder.decode13(reply, b))
+                    .add("mapData", () -> WYNreport.mapData(reply, c, 13)));
+        }
+        {
+            byte[] reply = BenchReplies.popPages(100);
+            BenchReport a = report(), b = report(), c = report();
+            shapes.add(new Shape("API: decode type 1", 100, null, 0)
+                    .add("api", () -> Wyn.decode(reply, Report.POP_PAGE, a).code())
+                    .add("java", () -> JavaDecoder.decode1(reply, b))
+                    .add("mapData", () -> WYNreport.mapData(reply, c, 1)));
+        }
+        // The API's request against the native method called directly.
         shapes.add(new Shape("API: request type 4", 0, "<= 1.02", 1.02)
                 .add("direct", () -> {
                     byte[] m = WYNservlet.buildWYNRequest(4, 0, 20, 7, LOCATION, URL, USER, false);
@@ -257,7 +278,11 @@ public final class WynBench {
     }
 
     static boolean isApi(Shape s) {
-        return s.get("direct") != null;
+        return s.get("api") != null;
+    }
+
+    static boolean isApiDecode(Shape s) {
+        return s.get("api") != null && s.get("java") != null;
     }
 
     // ------------------------------------------------------------ agreement
@@ -305,6 +330,21 @@ public final class WynBench {
             check("type 6 result (API)", Wyn.decode(reply, Report.RESPONSE_TIME, b).code(), 0);
             WYNreport.mapData(reply, a, 6);
             agree("type 6 (API)", a, b, b);
+        }
+        for (byte[] reply : r13) {
+            BenchReport a = new BenchReport(true), b = new BenchReport(true);
+            check("type 13 result (API)", Wyn.decode(reply, Report.AVAILABILITY_BY_LOCATION, b).code(), 0);
+            WYNreport.mapData(reply, a, 13);
+            agree("type 13 (API)", a, b, b);
+        }
+        {
+            byte[] reply = BenchReplies.popPages(100);
+            BenchReport a = new BenchReport(true), b = new BenchReport(true);
+            check("type 1 result (API)", Wyn.decode(reply, Report.POP_PAGE, b).code(), 0);
+            WYNreport.mapData(reply, a, 1);
+            // The header's time text may differ by a second: compare the entries' calls.
+            check("type 1 calls (API)", b.calls, a.calls);
+            check("type 1 formatted (API)", ((String) b.last).equals(a.last) ? 1 : 0, 1);
         }
         if (!Arrays.equals(WYNservlet.buildWYNRequest(4, 0, 20, 7, LOCATION, URL, USER, false),
                 Wyn.request(ReportType.RELIABILITY).scrollAmount(20).reportParam(7).location(LOCATION)
@@ -829,9 +869,38 @@ public final class WynBench {
         return median(ratios);
     }
 
+    /** The packaged API's decode against pure Java, with mapData beside them; same run. */
+    static void printApiDecodeTable() {
+        if (shapes.stream().noneMatch(WynBench::isApiDecode)) return;
+        System.out.println();
+        System.out.println("packaged API decode (Wyn.decode: one native call, the calls made in Java) against"
+                + " pure Java, ns per reply (median of " + rounds + " rounds; tracing off)");
+        System.out.println("(api/java and mapData/java: the median of the rounds' own ratios; the variants"
+                + " take turns within each round)");
+        System.out.printf(Locale.ROOT, "%-38s %7s | %10s %10s %10s | %9s %12s | %9s %9s%n", "shape",
+                "entries", "api", "java", "mapData", "api/java", "mapData/java", "api/entry",
+                "java/entr");
+        System.out.println("-".repeat(38 + 8 + 3 + 32 + 3 + 23 + 3 + 20));
+        for (Shape s : shapes) {
+            if (!isApiDecode(s)) continue;
+            double api = medianOf(s, "api");
+            double java = medianOf(s, "java");
+            double map = medianOf(s, "mapData");
+            double r = pairedRatio(s.get("api"), s.get("java"));
+            double m = pairedRatio(s.get("mapData"), s.get("java"));
+            double n = s.entries;
+            System.out.printf(Locale.ROOT, "%-38s %7d | %10s %10s %10s | %9.2f %12.2f | %9s %9s%n",
+                    s.name, s.entries, fmt(api), fmt(java), fmt(map), r, m, fmt(api / n), fmt(java / n));
+            if (s.target != null) {
+                verdict(s.name + ", " + s.entries + " entries: api/java", s.target, r <= s.limit,
+                        String.format(Locale.ROOT, "%.2f", r));
+            }
+        }
+    }
+
     /** The packaged API against direct calls, same run. */
     static void printApiTable() {
-        if (shapes.stream().noneMatch(WynBench::isApi)) return;
+        if (shapes.stream().noneMatch(s -> isApi(s) && !isApiDecode(s))) return;
         System.out.println();
         System.out.println("packaged API (wyn.Wyn) against direct calls of the native methods, ns per call"
                 + " (median of " + rounds + " rounds)");
@@ -841,7 +910,7 @@ public final class WynBench {
                 "direct", "api", "mirror", "api/direct", "mirror/direct");
         System.out.println("-".repeat(38 + 8 + 3 + 32 + 3 + 25));
         for (Shape s : shapes) {
-            if (!isApi(s)) continue;
+            if (!isApi(s) || isApiDecode(s)) continue;
             double direct = medianOf(s, "direct");
             double api = medianOf(s, "api");
             double mirror = medianOf(s, "mirror");
@@ -955,6 +1024,7 @@ public final class WynBench {
             return;
         }
         printTable();
+        printApiDecodeTable();
         printApiTable();
 
         if (threads) {

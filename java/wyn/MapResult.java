@@ -87,12 +87,18 @@ public final class MapResult {
     private final Status status;
     private final int code;
     private final String statusCode;
+    private final String notOfType;
 
     MapResult(ReportType reportType, Status status, int code, String statusCode) {
+        this(reportType, status, code, statusCode, null);
+    }
+
+    MapResult(ReportType reportType, Status status, int code, String statusCode, String notOfType) {
         this.reportType = Objects.requireNonNull(reportType, "reportType");
         this.status = Objects.requireNonNull(status, "status");
         this.code = code;
         this.statusCode = statusCode;
+        this.notOfType = notOfType;
     }
 
     /**
@@ -169,6 +175,19 @@ public final class MapResult {
         return code;
     }
 
+    /**
+     * Why the reply cannot be of the report type it was decoded for, when
+     * that is why it was refused: it carries another report type's name, or
+     * (a type whose replies carry no name) it has a length that no reply of
+     * the type has. For example {@code "it is named \"RELABL_REPORT  \", the
+     * name of report type 4 (RELABL_REPORT)"}.
+     *
+     * @return the reason, or null for any other result
+     */
+    public String notOfType() {
+        return notOfType;
+    }
+
     static boolean returnsServerCode(ReportType type) {
         return type == ReportType.ADD_URL || type == ReportType.REMOVE_URL;
     }
@@ -178,12 +197,13 @@ public final class MapResult {
         if (!(o instanceof MapResult)) return false;
         MapResult r = (MapResult) o;
         return reportType == r.reportType && status == r.status && code == r.code
-                && Objects.equals(statusCode, r.statusCode);
+                && Objects.equals(statusCode, r.statusCode)
+                && Objects.equals(notOfType, r.notOfType);
     }
 
     @Override
     public int hashCode() {
-        return Objects.hash(reportType, status, code, statusCode);
+        return Objects.hash(reportType, status, code, statusCode, notOfType);
     }
 
     /**
@@ -198,6 +218,7 @@ public final class MapResult {
         if (statusCode != null) {
             s.append(", status reply \"").append(Texts.printable(statusCode)).append('"');
         }
+        if (notOfType != null) s.append(", not of the type: ").append(notOfType);
         return s.toString();
     }
 

@@ -61,10 +61,10 @@ import wyn.report.ReportType;
  *
  * <p>What a caller cannot see otherwise goes to the {@code java.util.logging}
  * logger {@value #LOGGER_NAME}: a refused reply (WARNING, with its type, its
- * length and where the library's trace file with the reason is), a status
- * reply (FINE; WARNING for an unknown code), and a reply whose report name is
- * not the one of the report type it is decoded for (WARNING; it is decoded
- * all the same, as the library decodes by the report type alone).
+ * length and the reason, or where the library's trace file with the reason
+ * is), a status reply (FINE; WARNING for an unknown code), and a reply whose
+ * report name is the name of no report type (WARNING; it is decoded all the
+ * same).
  */
 public final class Wyn {
     /** The name of the logger this class writes to. */
@@ -81,8 +81,6 @@ public final class Wyn {
 
     /** The length word counts its own four bytes. */
     private static final int LENGTH_WORD_SIZE = 4;
-    /** A URL add or remove reply shorter than this is refused, not decoded. */
-    private static final int URL_MANAGE_REPLY_LENGTH = 64;
     private static final int REPORT_NAME_AT = 4;
     private static final int REPORT_NAME_WIDTH = 16;
     private static final int STATUS_CODE_WIDTH = 15;
@@ -92,23 +90,6 @@ public final class Wyn {
      * large allocation.
      */
     private static final int FIRST_READ = 64 * 1024;
-
-    /**
-     * By report type, the name field of its replies as the server fills it
-     * (the name, spaces to 15 characters, a zero byte); null for the types
-     * whose replies carry no report name at offset 4.
-     */
-    private static final byte[][] NAME_FIELD = new byte[ReportType.values().length + 1][];
-
-    static {
-        for (int type : new int[] {1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 18, 21}) {
-            String name = ReportType.of(type).reportName();
-            byte[] field = new byte[REPORT_NAME_WIDTH];
-            Arrays.fill(field, 0, REPORT_NAME_WIDTH - 1, (byte) ' ');
-            for (int i = 0; i < name.length(); i++) field[i] = (byte) name.charAt(i);
-            NAME_FIELD[type] = field;
-        }
-    }
 
     private static final String[] NATIVE_CLASSES = {"WYNservlet", "WYNreport", "WYNconnect"};
 
@@ -124,8 +105,8 @@ public final class Wyn {
     private static final Object NO_REPORT = new Object();
 
     /** The results without further detail, by report type: shared, as they are immutable. */
-    private static final MapResult[] DECODED = new MapResult[NAME_FIELD.length];
-    private static final MapResult[] FAILED = new MapResult[NAME_FIELD.length];
+    private static final MapResult[] DECODED = new MapResult[ReportType.values().length + 1];
+    private static final MapResult[] FAILED = new MapResult[ReportType.values().length + 1];
 
     static {
         for (ReportType type : ReportType.values()) {
@@ -310,7 +291,27 @@ public final class Wyn {
     /**
      * Decodes a reply into a report object of its type: one header call,
      * then one add-entry call per entry, on this thread, before this method
-     * returns.
+     * returns. The result, the calls and their texts are those of
+     * {@link #mapData} for the same reply, except that a reply that cannot
+     * be of the type is refused first (below).
+     *
+     * <p>One native call checks and decodes the reply, from a copy of its
+     * own, and writes down the calls to make; they are made here, in Java,
+     * with strings made from {@code reply} itself. Another thread changing
+     * the array meanwhile can change the texts the report object gets,
+     * never memory safety: the library reads only its copy, and what is read
+     * here of the array is bounds-checked by Java. While the library's
+     * tracing is on, the native call makes the calls itself, as
+     * {@code mapData} does, so that its trace lines stay between them.
+     *
+     * <p>A reply that cannot be of {@code type} is refused (the result is
+     * {@link MapResult.Status#FAILED}, no method is called, and both
+     * {@link MapResult#notOfType()} and a WARNING record say why): one that
+     * carries the report name of another type,
+     * and, for the types whose replies carry no name, one whose length no
+     * reply of the type has (types 17 and 20: other than their record's 80
+     * and 92 bytes; 15 and 16: other than their header's 396 and 908 bytes
+     * and a whole number of entries of 528 and 84 bytes).
      *
      * @param <R> the report interface of the type
      * @param reply the whole reply, as {@link #readReply(InputStream)}
@@ -329,11 +330,9 @@ public final class Wyn {
      */
     public static <R> MapResult decode(byte[] reply, Report<R> type, R report) {
         Objects.requireNonNull(type, "type");
-        Object target = NO_REPORT;
-        if (type.hasReportObject()) {
-            target = type.reportInterface().cast(Objects.requireNonNull(report, "report"));
-        }
-        return decodeAs(reply, type.type(), target);
+        if (!type.hasReportObject()) return decodeAs(reply, type.type(), NO_REPORT, null);
+        R target = type.reportInterface().cast(Objects.requireNonNull(report, "report"));
+        return decodeAs(reply, type.type(), target, type.dispatch);
     }
 
     /**
@@ -341,7 +340,9 @@ public final class Wyn {
      * never read), 10 and 11 (URL added or removed: the result carries the
      * server's return code) and 19 (the library decodes no reply for it: the
      * result is {@link MapResult.Status#FAILED} unless the server sent a
-     * status reply).
+     * status reply). A reply of type 10 or 11 that carries the name of
+     * another type is refused, as {@link #decode(byte[], Report, Object)}
+     * says.
      *
      * @param reply the whole reply
      * @param type {@link Report#POP_AUDIO}, {@link Report#ADD_URL},
@@ -354,31 +355,47 @@ public final class Wyn {
         if (type.hasReportObject()) {
             throw new IllegalArgumentException(type + " needs a report object");
         }
-        return decodeAs(reply, type.type(), NO_REPORT);
+        return decodeAs(reply, type.type(), NO_REPORT, null);
     }
 
-    private static MapResult decodeAs(byte[] reply, ReportType type, Object report) {
+    private static <R> MapResult decodeAs(byte[] reply, ReportType type, Object report,
+            Dispatch<R> dispatch) {
         Objects.requireNonNull(reply, "reply");
-        final int length = reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
-        final boolean statusReply = length == STATUS_REPLY_LENGTH && reply.length >= length;
-        final byte[] nameField = NAME_FIELD[type.number()];
-        if (nameField != null && !statusReply
-                && Math.min(length, reply.length) >= REPORT_NAME_AT + REPORT_NAME_WIDTH) {
-            checkReportName(reply, type, nameField);
-        }
-        final int code = mapData(reply, report, type.number());
-        if (statusReply) return statusResult(reply, type, code);
-        if (MapResult.returnsServerCode(type)) {
-            if (length >= URL_MANAGE_REPLY_LENGTH && length <= reply.length) {
-                return code == MapResult.OK ? DECODED[type.number()]
-                        : new MapResult(type, MapResult.Status.DECODED, code, null);
+        NativeDecoder.Calls calls = NativeDecoder.decode(reply, type.number(), report);
+        try {
+            if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type);
+            final int code = calls.result();
+            switch (calls.outcome()) {
+                case NativeDecoder.NOT_OF_TYPE: {
+                    final String why = notOfType(reply, calls);
+                    final Logger log = logger();
+                    if (log.isLoggable(Level.WARNING)) {
+                        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type)
+                                + ": the library refused a reply of " + Texts.int32At(reply, 0)
+                                + " bytes: " + why);
+                    }
+                    return new MapResult(type, MapResult.Status.FAILED, code, null, why);
+                }
+                case NativeDecoder.STATUS_REPLY:
+                    return statusResult(reply, type, code);
+                case NativeDecoder.DECODED:
+                    if (dispatch != null && !calls.callsMade()) {
+                        @SuppressWarnings("unchecked")
+                        R typed = (R) report;
+                        calls.make(dispatch, typed);
+                    }
+                    return code == MapResult.OK ? DECODED[type.number()]
+                            : new MapResult(type, MapResult.Status.DECODED, code, null);
+                default:
+                    final int length =
+                            reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
+                    logRefused(reply, length, type);
+                    return code == MapResult.FAILED ? FAILED[type.number()]
+                            : new MapResult(type, MapResult.Status.FAILED, code, null);
             }
-        } else if (code == MapResult.OK) {
-            return DECODED[type.number()];
+        } finally {
+            calls.release();
         }
-        logRefused(reply, length, type);
-        return code == MapResult.FAILED ? FAILED[type.number()]
-                : new MapResult(type, MapResult.Status.FAILED, code, null);
     }
 
     private static MapResult statusResult(byte[] reply, ReportType type, int code) {
@@ -396,8 +413,7 @@ public final class Wyn {
         return new MapResult(type, status, code, statusCode);
     }
 
-    private static void checkReportName(byte[] reply, ReportType type, byte[] nameField) {
-        if (holds(reply, nameField) || namedAs(reply, type.reportName())) return;
+    private static void warnUnknownName(byte[] reply, ReportType type) {
         final Logger log = logger();
         if (log.isLoggable(Level.WARNING)) {
             log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the reply ("
@@ -407,29 +423,19 @@ public final class Wyn {
         }
     }
 
-    /** Whether the reply's name field is exactly {@code nameField}: the check of every reply. */
-    private static boolean holds(byte[] reply, byte[] nameField) {
-        for (int i = 0; i < REPORT_NAME_WIDTH; i++) {
-            if (reply[REPORT_NAME_AT + i] != nameField[i]) return false;
+    /** Why a reply cannot be of the type it was to be decoded as. */
+    private static String notOfType(byte[] reply, NativeDecoder.Calls calls) {
+        if (calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME) {
+            return "it is named \""
+                    + Texts.printable(Texts.field(reply, REPORT_NAME_AT, REPORT_NAME_WIDTH))
+                    + "\", the name of " + about(ReportType.of(calls.typeDetail()));
         }
-        return true;
-    }
-
-    /**
-     * Whether the reply's name field holds the report name, filled with
-     * spaces or ended by its zero byte anywhere after the name.
-     */
-    private static boolean namedAs(byte[] reply, String name) {
-        int i = 0;
-        for (; i < name.length(); i++) {
-            if (reply[REPORT_NAME_AT + i] != name.charAt(i)) return false;
-        }
-        for (; i < REPORT_NAME_WIDTH; i++) {
-            final byte b = reply[REPORT_NAME_AT + i];
-            if (b == 0) return true;
-            if (b != ' ') return false;
-        }
-        return true;
+        final int size = calls.typeDetail();
+        final int entrySize = calls.typeEntrySize();
+        final String lengths = entrySize == 0 ? size + " bytes"
+                : size + " bytes and " + entrySize + " per entry";
+        return "no reply of this type is " + Texts.int32At(reply, 0)
+                + " bytes long (its replies are " + lengths + ")";
     }
 
     private static void logRefused(byte[] reply, int length, ReportType type) {

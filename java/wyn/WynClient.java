@@ -639,7 +639,8 @@ public final class WynClient implements AutoCloseable {
         }
         // The library decodes no reply of this type: only a status reply says anything.
         if (type == ReportType.REMOVE_USER) return;
-        final String reason = MapResult.returnsServerCode(type) && reply.length < URL_MANAGE_REPLY_LENGTH
+        final String reason = result.notOfType() != null ? result.notOfType()
+                : MapResult.returnsServerCode(type) && reply.length < URL_MANAGE_REPLY_LENGTH
                 ? "it is shorter than the " + URL_MANAGE_REPLY_LENGTH + " bytes of a URL add or remove reply"
                 : REFUSED.replace("--type N", "--type " + type.number());
         throw new RefusedReplyException(type, reply.length, reason);

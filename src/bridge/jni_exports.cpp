@@ -3,15 +3,13 @@
 #include <jni.h>
 
 #include <cstring>
-#include <memory>
-#include <new>
 #include <optional>
 
 #include "bridge/jni_sink.h"
+#include "bridge/reply_copy.h"
 #include "reports/intake.h"
 #include "request/request.h"
 #include "trace/trace.h"
-#include "wire/little_endian.h"
 
 #define WYN_EXPORT extern "C" JNIEXPORT
 
@@ -81,12 +79,6 @@ class JniRequestCaller final : public wyn::RequestCaller {
   jbyteArray message_ = nullptr;
 };
 
-// A reply is read only from a copy that the call owns, never from the array
-// itself, which another Java thread may change while the call runs. Replies
-// up to this size are copied onto the stack; larger ones into one heap
-// buffer that the call frees on every path.
-constexpr jsize kSmallReply = 4096;
-
 }  // namespace
 
 WYN_EXPORT jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject /*caller*/,
@@ -104,43 +96,9 @@ WYN_EXPORT jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject /*caller*/, 
                                                jobject report, jint reportType) {
   const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   wyn::JniReportSink sink(env, report);
-  if (reply == nullptr) return wyn::MapData(nullptr, 0, reportType, sink).result;
-  const jsize length = env->GetArrayLength(reply);
-  if (length < 4) {
-    static const uint8_t kNone[4] = {0, 0, 0, 0};
-    return wyn::MapData(kNone, static_cast<size_t>(length), reportType, sink).result;
-  }
-  // An array up to the stack copy's size is copied whole, in one read. Of a
-  // larger one only the reply that its length word announces is copied, or
-  // only the word when the array cannot hold that reply: the intake reads
-  // nothing more. The word is read once and the copy begins with it, the
-  // rest copied after it: another thread that changes the array meanwhile
-  // cannot make the intake take a word that announces more than was copied.
-  uint8_t small[kSmallReply];
-  if (length <= kSmallReply) {
-    env->GetByteArrayRegion(reply, 0, length, reinterpret_cast<jbyte*>(small));
-    return wyn::MapData(small, static_cast<size_t>(length), reportType, sink).result;
-  }
-  uint8_t word[4];
-  env->GetByteArrayRegion(reply, 0, 4, reinterpret_cast<jbyte*>(word));
-  const int32_t reportLen = wyn::LoadInt32LE(word);
-  const jsize copied = reportLen >= 4 && reportLen <= length ? reportLen : 4;
-  std::unique_ptr<uint8_t[]> large;
-  uint8_t* bytes = small;
-  if (copied > kSmallReply) {
-    large.reset(new (std::nothrow) uint8_t[static_cast<size_t>(copied)]);
-    if (large == nullptr) {
-      // Refused like a reply that cannot be read, without an exception: the
-      // caller may try again.
-      wyn::TraceErrorF("mapData: rep_type=%d: no memory for a copy of the reply's %d bytes\n",
-                       reportType, copied);
-      return 1;
-    }
-    bytes = large.get();
-  }
-  std::memcpy(bytes, word, sizeof word);
-  env->GetByteArrayRegion(reply, 4, copied - 4, reinterpret_cast<jbyte*>(bytes + 4));
-  return wyn::MapData(bytes, static_cast<size_t>(length), reportType, sink).result;
+  const wyn::ReplyCopy copy(env, reply, reportType);
+  if (!copy.ok()) return 1;
+  return wyn::MapData(copy.data(), copy.arrayLength(), reportType, sink).result;
 }
 
 WYN_EXPORT jbyteArray JNICALL Java_WYNservlet_buildWYNRequest(

@@ -48,6 +48,8 @@ jstring NewJavaString(JNIEnv* env, const char* bytes, size_t length) {
   return env->NewString(units, static_cast<jsize>(n));
 }
 
+void TraceThrew(const char* method) { TraceErrorF("%s threw an exception\n", method); }
+
 // The class reference, like the header's strings, is one of a fixed few
 // that the VM frees when mapData returns.
 JniReportSink::~JniReportSink() = default;
@@ -107,7 +109,7 @@ bool JniReportSink::Call(Slot slot, std::initializer_list<Arg> args) {
   env_->CallVoidMethodA(report_, method, values);
   if (env_->ExceptionCheck()) {
     // The exception stays pending for the Java caller.
-    TraceErrorF("%s threw an exception\n", name);
+    TraceThrew(name);
     return false;
   }
   return true;

@@ -37,6 +37,9 @@ class JniReportSink final : public ReportSink {
 // VM's exception pending, when the string cannot be made.
 jstring NewJavaString(JNIEnv* env, const char* bytes, size_t length);
 
+// The "Error: " line of a report method that threw.
+void TraceThrew(const char* method);
+
 }  // namespace wyn
 
 #endif  // WYNJNI_BRIDGE_JNI_SINK_H_

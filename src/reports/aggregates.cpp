@@ -83,11 +83,13 @@ MapOutcome ProcessAvailabilityByLocs(const Reply& reply, ReportSink& sink) {
         const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
         const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
         const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
-        TraceWriteF(
-            "Idx[%d] location[%s] ispName[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d "
-            "totSampleCt=%d goodSampleCt=%d\n",
-            k, location.c_str(), ispName.c_str(), minRespTime, maxRespTime, avgRespTime,
-            totSampleCt, goodSampleCt);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] location[%s] ispName[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d "
+              "totSampleCt=%d goodSampleCt=%d\n",
+              k, location.c_str(), ispName.c_str(), minRespTime, maxRespTime, avgRespTime,
+              totSampleCt, goodSampleCt);
+        }
         // The report object takes the average before the minimum and maximum.
         return calls.Entry(
             {location, ispName, avgRespTime, minRespTime, maxRespTime, totSampleCt, goodSampleCt});
@@ -149,11 +151,13 @@ MapOutcome ProcessByURLData(const Reply& reply, ReportSink& sink) {
         const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
         const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
         const int32_t pctAvalbl = reply.Int32At(at + kPctAvalbl);
-        TraceWriteF(
-            "Idx[%d] url[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d totSampleCt=%d "
-            "goodSampleCt=%d pctAvalbl=%d\n",
-            k, url.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt, goodSampleCt,
-            pctAvalbl);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] url[%s] minRespTime=%d maxRespTime=%d avgRespTime=%d totSampleCt=%d "
+              "goodSampleCt=%d pctAvalbl=%d\n",
+              k, url.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt, goodSampleCt,
+              pctAvalbl);
+        }
         // Average before minimum and maximum, and the percentage before the counts.
         return calls.Entry(
             {url, avgRespTime, minRespTime, maxRespTime, pctAvalbl, totSampleCt, goodSampleCt});

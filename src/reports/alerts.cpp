@@ -101,11 +101,13 @@ MapOutcome ProcessAvailabilityAlerts(const Reply& reply, ReportSink& sink) {
       [&](ListCalls& calls, int32_t k, size_t at) {
         const alert_entry::Entry e = alert_entry::ReadEntry(reply, at);
         // The line shows neither ispName nor sampleInterval, though both are passed on.
-        TraceWriteF(
-            "Idx[%d] location[%s] url[%s] timeStampStart[%s] latestStatusCode=%d downTime=%d "
-            "count=%d\n",
-            k, e.location.c_str(), e.url.c_str(), e.timeStampStart.c_str(), e.latestStatusCode,
-            e.downTime, e.count);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] location[%s] url[%s] timeStampStart[%s] latestStatusCode=%d downTime=%d "
+              "count=%d\n",
+              k, e.location.c_str(), e.url.c_str(), e.timeStampStart.c_str(), e.latestStatusCode,
+              e.downTime, e.count);
+        }
         return calls.Entry({e.location, e.url, e.timeStampStart, e.ispName, e.latestStatusCode,
                             e.downTime, e.count, e.sampleInterval});
       });
@@ -159,11 +161,13 @@ MapOutcome ProcessConsensusAlertData(const Reply& reply, ReportSink& sink) {
       [&](ListCalls& calls, int32_t k, size_t at) {
         const alert_entry::Entry e = alert_entry::ReadEntry(reply, at);
         const int32_t flags = reply.Int32At(at + alert_entry::kFlags);
-        TraceWriteF(
-            "Idx[%d] url[%s] ispName<%s> location<%s> timeStampStart<%s> sampleInterval=%d "
-            "latestStatusCode=%d downTime=%d count=%d flags=%d\n",
-            k, e.url.c_str(), e.ispName.c_str(), e.location.c_str(), e.timeStampStart.c_str(),
-            e.sampleInterval, e.latestStatusCode, e.downTime, e.count, flags);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] url[%s] ispName<%s> location<%s> timeStampStart<%s> sampleInterval=%d "
+              "latestStatusCode=%d downTime=%d count=%d flags=%d\n",
+              k, e.url.c_str(), e.ispName.c_str(), e.location.c_str(), e.timeStampStart.c_str(),
+              e.sampleInterval, e.latestStatusCode, e.downTime, e.count, flags);
+        }
         return calls.Entry({e.url, e.ispName, e.location, e.timeStampStart, e.sampleInterval,
                             e.latestStatusCode, e.downTime, e.count, AllSet(flags, kBit80),
                             AllSet(flags, kBit40), AllSet(flags, kBit40And200),

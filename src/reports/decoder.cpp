@@ -2,8 +2,11 @@
 
 namespace wyn {
 
+// The frame's lines are checked for before they are formatted: the
+// packaged API decodes with tracing off, where a formatting call per line is
+// a good part of a short reply's cost.
 DecoderFrame::DecoderFrame(const char* name, const Reply& reply) : name_(name), reply_(reply) {
-  TraceWriteF("\n%s Entry: buflen=%d\n", name_, reply_.Int32At(0));
+  if (TraceWriteOn()) TraceWriteF("\n%s Entry: buflen=%d\n", name_, reply_.Int32At(0));
 }
 
 bool DecoderFrame::Holds(size_t size) const {
@@ -34,16 +37,14 @@ MapOutcome DecoderFrame::Finish(int result) const { return Exit(Decoded(result))
 MapOutcome DecoderFrame::Refuse() const { return Exit(Refused()); }
 
 MapOutcome DecoderFrame::Exit(MapOutcome outcome) const {
-  TraceWriteF("\n%s Exit: status=%d\n", name_, outcome.result);
+  if (TraceWriteOn()) TraceWriteF("\n%s Exit: status=%d\n", name_, outcome.result);
   return outcome;
 }
 
-bool EndsListAtBadUrl(int32_t k, int32_t urlLen) {
-  // A shorter URL length ends the list.
-  constexpr int32_t kMinUrlLen = 10;
-  if (urlLen >= kMinUrlLen) return false;
+void TraceBadUrl(int32_t k, int32_t urlLen) {
   TraceErrorF("bad URL idx<%d> urlLen=%d\n", k, urlLen);
-  return true;
 }
+
+void ReportSink::EndList(int32_t k, int32_t urlLen) { TraceBadUrl(k, urlLen); }
 
 }  // namespace wyn

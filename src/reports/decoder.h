@@ -110,6 +110,14 @@ class ListCalls {
     TraceHandOver();
     return sink_.Call(Slot::kEntry, args) ? EntryStep::kNext : EntryStep::kFailed;
   }
+  // The page and stream lists end at an entry whose URL length is below 10:
+  // true then, once the sink has been told where the list stopped.
+  bool EndsAtBadUrl(int32_t k, int32_t urlLen) {
+    constexpr int32_t kMinUrlLen = 10;
+    if (urlLen >= kMinUrlLen) return false;
+    sink_.EndList(k, urlLen);
+    return true;
+  }
 
  private:
   ReportSink& sink_;
@@ -129,16 +137,13 @@ MapOutcome DecodeList(const ListLayout& layout, const Reply& reply, ReportSink& 
   if (!header(calls, count)) return frame.Refuse();
   for (int32_t k = 1; k <= count; ++k) {
     const size_t at = layout.firstEntry + static_cast<size_t>(k - 1) * layout.entrySize;
+    reply.Bring(at, layout.entrySize);
     const EntryStep step = entry(calls, k, at);
     if (step == EntryStep::kFailed) return frame.Refuse();
     if (step == EntryStep::kEnd) break;
   }
   return frame.Finish(0);
 }
-
-// The page and stream lists end at an entry whose URL length is below 10:
-// true then, after the "Error: " line that tells where the list stopped.
-bool EndsListAtBadUrl(int32_t k, int32_t urlLen);
 
 // The decoders, one per reply layout, with their report types and the
 // wyn.report interface that the report object implements; grouped in sources

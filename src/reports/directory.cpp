@@ -37,7 +37,9 @@ MapOutcome ProcessLocationData(const Reply& reply, ReportSink& sink) {
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
         const Text location = reply.TextAt(at + kLocation, 256);
-        TraceWriteF("Idx[%d] location[%s] \n", k, location.c_str());
+        if (TraceWriteOn()) {
+          TraceWriteF("Idx[%d] location[%s] \n", k, location.c_str());
+        }
         return calls.Entry({location});
       });
 }
@@ -89,8 +91,10 @@ MapOutcome ProcessLocationURLsData(const Reply& reply, ReportSink& sink) {
         const Text alias = reply.TextAt(at + kAlias, 32);
         const int32_t sampleInterval = reply.Int32At(at + kSampleInterval);
         const int32_t rc = reply.Int32At(at + kRc);
-        TraceWriteF("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n", k, url.c_str(),
-                    alias.c_str(), sampleInterval, rc);
+        if (TraceWriteOn()) {
+          TraceWriteF("Idx[%d] url[%s] alias[%s] sampleInterval=%d rc=%d\n", k, url.c_str(),
+                      alias.c_str(), sampleInterval, rc);
+        }
         return calls.Entry({url, alias, sampleInterval, rc});
       });
 }

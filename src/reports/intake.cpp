@@ -73,15 +73,13 @@ Decoder FindDecoder(int32_t reportType) {
 namespace {
 
 MapOutcome ExitMapData(MapOutcome outcome) {
-  TraceWriteF("\nJava_WYNreport_mapData Exit: status=%d\n", outcome.result);
+  if (TraceWriteOn()) TraceWriteF("\nJava_WYNreport_mapData Exit: status=%d\n", outcome.result);
   return outcome;
 }
 
-}  // namespace
-
-MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
-                   ReportSink& sink) {
-  TraceWriteF("\nJava_WYNreport_mapData Entry: rep_type<%d>\n", reportType);
+MapOutcome MapReply(const uint8_t* data, size_t arrayLength, int32_t reportType,
+                    ReportSink& sink, const Reply* windowed) {
+  if (TraceWriteOn()) TraceWriteF("\nJava_WYNreport_mapData Entry: rep_type<%d>\n", reportType);
   if (data == nullptr) {
     TraceError("mapData: reply array is null\n");
     return ExitMapData(Refused());
@@ -91,7 +89,7 @@ MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
     return ExitMapData(Refused());
   }
   const int32_t reportLen = LoadInt32LE(data);
-  TraceWriteF("buflen<%d>\n", reportLen);
+  if (TraceWriteOn()) TraceWriteF("buflen<%d>\n", reportLen);
   if (reportLen == 0) {
     TraceError("zero buflen\n");
     return Refused();
@@ -111,13 +109,27 @@ MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
     }
     return {MapOutcome::kStatusReply, status};
   }
-  PrintDump(data, 0, reportLen);
+  if (windowed == nullptr || windowed->Whole()) PrintDump(data, 0, reportLen);
   const Decoder decoder = FindDecoder(reportType);
   if (decoder == nullptr) {
     TraceErrorF("rep_type=%d invalid\n", reportType);
     return ExitMapData(Refused());
   }
-  return ExitMapData(decoder(Reply(data, static_cast<size_t>(reportLen)), sink));
+  const size_t length = static_cast<size_t>(reportLen);
+  return ExitMapData(
+      decoder(windowed != nullptr ? windowed->Cut(length) : Reply(data, length), sink));
+}
+
+}  // namespace
+
+MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
+                   ReportSink& sink) {
+  return MapReply(data, arrayLength, reportType, sink, nullptr);
+}
+
+MapOutcome MapData(const Reply& reply, size_t arrayLength, int32_t reportType,
+                   ReportSink& sink) {
+  return MapReply(reply.data(), arrayLength, reportType, sink, &reply);
 }
 
 }  // namespace wyn

@@ -27,6 +27,11 @@ int32_t GetBufLength(const uint8_t* data, size_t arrayLength);
 // when the array cannot hold that reply, so `data` needs to hold no more.
 MapOutcome MapData(const uint8_t* data, size_t arrayLength, int32_t reportType,
                    ReportSink& sink);
+// The same for a reply read a window at a time (`reply`: the reply that
+// the length word announces, of an array of `arrayLength` bytes). Its hex
+// dump is written only when the window holds the whole reply.
+MapOutcome MapData(const Reply& reply, size_t arrayLength, int32_t reportType,
+                   ReportSink& sink);
 
 // Status of a 28-byte reply from the 15 bytes of its code: 2 to 5 for the
 // four known codes, 1 for anything else.

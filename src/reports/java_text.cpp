@@ -8,6 +8,9 @@ namespace {
 
 inline bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
+// The longest text whose kind is worked out by converting it: any reply text.
+constexpr size_t kMaxConverted = 512;
+
 // Length of the valid sequence at p (at most `left` bytes), 0 if invalid.
 // Modified UTF-8: U+0000 as C0 80, characters above U+FFFF as two 3-byte
 // surrogates; no 4-byte forms, no other overlong forms.
@@ -28,32 +31,50 @@ size_t ModifiedSequenceAt(const unsigned char* p, size_t left) {
   return 0;
 }
 
-// Whether bytes[0, length) is ASCII without a NUL, eight bytes at a time:
-// such a text is modified UTF-8 as it stands, and almost every reply text is.
-bool IsPlainAscii(const char* bytes, size_t length) {
-  constexpr uint64_t kOnes = 0x0101010101010101ull;
-  constexpr uint64_t kHighBits = 0x8080808080808080ull;
-  // A byte from 0x80 up sets its high bit in `word`; a zero byte sets it in
-  // `word - kOnes`.
-  const auto plain = [&](size_t at) {
-    uint64_t word;
-    std::memcpy(&word, bytes + at, sizeof word);
-    return ((word | (word - kOnes)) & kHighBits) == 0;
-  };
-  if (length >= 8) {
-    for (size_t i = 0; i + 8 < length; i += 8) {
-      if (!plain(i)) return false;
-    }
-    return plain(length - 8);  // the last eight bytes, overlapping or not
+// Length of the well-formed standard UTF-8 sequence at p (at most `left`
+// bytes), 0 if there is none.
+size_t StandardSequenceAt(const unsigned char* p, size_t left) {
+  const unsigned char c = p[0];
+  if (c <= 0x7F) return 1;
+  // The second byte's range depends on the first; the others are 80..BF.
+  unsigned char lo = 0x80, hi = 0xBF;
+  size_t n;
+  if (c >= 0xC2 && c <= 0xDF) {
+    n = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    n = 3;
+    if (c == 0xE0) lo = 0xA0;  // overlong below
+    if (c == 0xED) hi = 0x9F;  // the surrogates above
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    n = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
+  } else {
+    return 0;
   }
+  if (left < n || p[1] < lo || p[1] > hi) return 0;
+  for (size_t i = 2; i < n; ++i) {
+    if (!IsContinuation(p[i])) return 0;
+  }
+  return n;
+}
+
+// Whether the conversion gives every byte as the character of its value.
+bool ConvertsToLatin1(const char* bytes, size_t length) {
+  uint16_t units[kMaxConverted];
+  if (length > kMaxConverted) return false;
+  if (ConvertToUtf16(bytes, length, units) != length) return false;
   for (size_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == 0 || c >= 0x80) return false;
+    if (units[i] != static_cast<unsigned char>(bytes[i])) return false;
   }
   return true;
 }
 
 }  // namespace
+
+// IsStandardUtf8 without its ASCII fast path: for a text known to hold a
+// byte above 0x7F.
+bool IsStandardUtf8Sequences(const char* bytes, size_t length);
 
 bool IsModifiedUtf8(const char* bytes, size_t length) {
   if (IsPlainAscii(bytes, length)) return true;
@@ -109,6 +130,36 @@ size_t ConvertToUtf16(const char* bytes, size_t length, uint16_t* out) {
     i += n;
   }
   return units;
+}
+
+bool IsStandardUtf8(const char* bytes, size_t length) {
+  return IsPlainAscii(bytes, length) || IsStandardUtf8Sequences(bytes, length);
+}
+
+bool IsStandardUtf8Sequences(const char* bytes, size_t length) {
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  size_t i = 0;
+  while (i < length) {
+    if (p[i] < 0x80) {  // the common case first
+      ++i;
+      continue;
+    }
+    const size_t n = StandardSequenceAt(p + i, length - i);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+JavaTextKind JavaTextKindOfNonAscii(const char* bytes, size_t length) {
+  if (IsStandardUtf8Sequences(bytes, length)) return JavaTextKind::kUtf8;
+  // Valid modified UTF-8 that is not standard (a C0 80, a surrogate) goes
+  // to NewStringUTF; anything else is converted, and may come out as its
+  // Latin-1 reading.
+  if (!IsModifiedUtf8(bytes, length) && ConvertsToLatin1(bytes, length)) {
+    return JavaTextKind::kLatin1;
+  }
+  return JavaTextKind::kNative;
 }
 
 }  // namespace wyn

@@ -103,7 +103,7 @@ MapOutcome ProcessPopPageData(const Reply& reply, ReportSink& sink) {
       },
       [&](ListCalls& calls, int32_t k, size_t at) {
         const int32_t urlLen = reply.Int32At(at + kUrlLen);
-        if (EndsListAtBadUrl(k, urlLen)) return EntryStep::kEnd;
+        if (calls.EndsAtBadUrl(k, urlLen)) return EntryStep::kEnd;
         const Text url = reply.TextAt(at + kUrl, kUrlWidth);
         const int32_t useCount = reply.Int32At(at + kUseCount);
         const int32_t totalResponseTime = reply.Int32At(at + kTotalResponseTime);
@@ -112,14 +112,16 @@ MapOutcome ProcessPopPageData(const Reply& reply, ReportSink& sink) {
         const int32_t bucket3Ct = reply.Int32At(at + kBucket3Ct);
         const int32_t bucket4Ct = reply.Int32At(at + kBucket4Ct);
         const int32_t bucket5Ct = reply.Int32At(at + kBucket5Ct);
-        TraceWriteF("Page[%d] len[%d] url<%-*.*s>\n", k, urlLen, kTraceUrlWidth, kTraceUrlWidth,
-                    url.c_str());
-        TraceWriteF("Use Count is %d total response time is %d\n", useCount, totalResponseTime);
-        TraceWriteF("Bucket1Ct is %d\n", bucket1Ct);
-        TraceWriteF("Bucket2Ct is %d\n", bucket2Ct);
-        TraceWriteF("Bucket3Ct is %d\n", bucket3Ct);
-        TraceWriteF("Bucket4Ct is %d\n", bucket4Ct);
-        TraceWriteF("Bucket5Ct is %d\n", bucket5Ct);
+        if (TraceWriteOn()) {
+          TraceWriteF("Page[%d] len[%d] url<%-*.*s>\n", k, urlLen, kTraceUrlWidth, kTraceUrlWidth,
+                      url.c_str());
+          TraceWriteF("Use Count is %d total response time is %d\n", useCount, totalResponseTime);
+          TraceWriteF("Bucket1Ct is %d\n", bucket1Ct);
+          TraceWriteF("Bucket2Ct is %d\n", bucket2Ct);
+          TraceWriteF("Bucket3Ct is %d\n", bucket3Ct);
+          TraceWriteF("Bucket4Ct is %d\n", bucket4Ct);
+          TraceWriteF("Bucket5Ct is %d\n", bucket5Ct);
+        }
         // The buffer holds any display text (see kDisplayTextSize); were the
         // text refused, the page would go out with its URL as the server sent it.
         char display[kDisplayTextSize];

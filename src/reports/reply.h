@@ -15,19 +15,48 @@ namespace wyn {
 // "<br>" breaks, is longer.
 constexpr size_t kMaxTextWidth = 320;
 
+// How long the text of a field is (up to its first NUL, at most `width`
+// bytes), and whether it is all ASCII: one pass, eight bytes at a time.
+inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighBits = 0x8080808080808080ull;
+  uint64_t seen = 0;  // the bytes of the text ORed together, per byte lane
+  size_t n = 0;
+  for (; n + 8 <= width; n += 8) {
+    const uint64_t word = LoadUint64LE(field + n);
+    // A zero byte sets its high bit here, and only bytes after one may be
+    // set by mistake: the lowest bit set is the first zero byte's.
+    const uint64_t zeros = (word - kOnes) & ~word & kHighBits;
+    if (zeros != 0) {
+      const unsigned before = static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
+      if (before > 0) seen |= word & (~uint64_t{0} >> (64 - 8 * before));
+      *ascii = (seen & kHighBits) == 0;
+      return n + before;
+    }
+    seen |= word;
+  }
+  for (; n < width && field[n] != 0; ++n) seen |= field[n];
+  *ascii = (seen & kHighBits) == 0;
+  return n;
+}
+
 // A text field's bytes up to its first NUL and never past its width,
 // NUL-terminated so that it can be formatted with "%s" and handed to Java.
 // A field that holds its NUL is used where it lies, without a copy; only a
 // field without one is copied here and terminated. So a Text must not
 // outlive the bytes it was made from (the reply, within one decode).
+// A text read from a reply remembers its field's offset there, so that a
+// describing sink can tell Java where in the reply the text lies.
 class Text {
  public:
+  // offset(): a text that is not a field of a reply.
+  static constexpr size_t kNotInReply = static_cast<size_t>(-1);
+
   Text() : str_(bytes_) { bytes_[0] = '\0'; }
-  Text(const uint8_t* field, size_t width) {
+  Text(const uint8_t* field, size_t width, size_t offset = kNotInReply) : offset_(offset) {
     if (width > kMaxTextWidth) width = kMaxTextWidth;
-    const void* nul = std::memchr(field, 0, width);
-    if (nul != nullptr) {
-      size_ = static_cast<size_t>(static_cast<const uint8_t*>(nul) - field);
+    size_ = TextLength(field, width, &ascii_);
+    if (size_ < width) {
       str_ = reinterpret_cast<const char*>(field);
     } else {
       size_ = width;
@@ -40,6 +69,8 @@ class Text {
   Text& operator=(const Text& other) {
     if (this == &other) return *this;
     size_ = other.size_;
+    offset_ = other.offset_;
+    ascii_ = other.ascii_;
     if (other.str_ == other.bytes_) {
       std::memcpy(bytes_, other.bytes_, size_ + 1);
       str_ = bytes_;
@@ -50,22 +81,71 @@ class Text {
   }
   const char* c_str() const { return str_; }
   size_t size() const { return size_; }
+  // Where the text's field begins in the reply, or kNotInReply.
+  size_t offset() const { return offset_; }
+  // Whether every byte of the text is below 0x80.
+  bool ascii() const { return ascii_; }
 
  private:
   const char* str_;
   size_t size_ = 0;
+  size_t offset_ = kNotInReply;
+  bool ascii_ = true;
   char bytes_[kMaxTextWidth + 1];
+};
+
+// Where the bytes of a reply read a window at a time come from.
+class ReplySource {
+ public:
+  virtual ~ReplySource() = default;
+  // Copies the reply's bytes [offset, offset + size) to out.
+  virtual void CopyOut(size_t offset, size_t size, uint8_t* out) = 0;
 };
 
 // Never reads outside [data, data + length). Reads that do not fit yield 0
 // or an empty text; decoders check their layout first, so within a checked
 // layout every read is a real one.
+//
+// A long reply may be read a window at a time: a buffer holds the part
+// [base, base + have) of it, and Bring() fills the buffer from the reply's
+// source with the part that a decoder reads next (an entry). Reads outside
+// the window yield 0 or an empty text, as reads outside the reply do; the
+// list frame brings each entry in before it is read, and the window always
+// begins with the whole header.
 class Reply {
  public:
-  Reply(const uint8_t* data, size_t length) : data_(data), length_(data ? length : 0) {}
+  // A reply whose bytes are all in memory.
+  Reply(const uint8_t* data, size_t length)
+      : data_(data), length_(data ? length : 0), have_(length_) {}
+  // A reply of `length` bytes read through `window` (of `windowSize` bytes,
+  // at least kMinWindow), which holds its first bytes.
+  Reply(uint8_t* window, size_t windowSize, size_t length, ReplySource& source)
+      : data_(window),
+        length_(length),
+        have_(windowSize < length ? windowSize : length),
+        window_(window),
+        windowSize_(windowSize),
+        source_(&source) {}
 
+  // The least window: the longest header and the longest entry of any
+  // layout fit.
+  static constexpr size_t kMinWindow = 1024;
+
+  // The first bytes of the reply (all of them when Whole()).
   const uint8_t* data() const { return data_; }
   size_t length() const { return length_; }
+  bool Whole() const { return have_ == length_; }
+
+  // The reply's first `length` bytes (no more than it has), as a reply.
+  Reply Cut(size_t length) const {
+    Reply cut = *this;
+    if (length >= length_) return cut;
+    cut.length_ = length;
+    cut.base_ = 0;
+    cut.have_ = 0;
+    if (base_ == 0) cut.have_ = have_ < length ? have_ : length;
+    return cut;
+  }
 
   // Whether [offset, offset + size) lies inside the reply. 64-bit sums: no
   // offset or size that a count can produce wraps around.
@@ -74,19 +154,39 @@ class Reply {
   }
 
   int32_t Int32At(size_t offset) const {
-    return Holds(offset, 4) ? LoadInt32LE(data_ + offset) : 0;
+    return InWindow(offset, 4) ? LoadInt32LE(data_ + (offset - base_)) : 0;
   }
 
   // The text of a text[width] field: up to its first NUL, at most width bytes.
   Text TextAt(size_t offset, size_t width) const {
-    if (!Holds(offset, 0)) return Text();
-    if (width > length_ - offset) width = length_ - offset;
-    return Text(data_ + offset, width);
+    if (!InWindow(offset, 0)) return Text();
+    const size_t at = offset - base_;
+    if (width > have_ - at) width = have_ - at;
+    return Text(data_ + at, width, offset);
+  }
+
+  // Makes [offset, offset + size) of the reply readable (size at most
+  // kMinWindow); nothing to do for a reply that is all in memory.
+  void Bring(size_t offset, size_t size) const {
+    if (source_ == nullptr || InWindow(offset, size) || !Holds(offset, size)) return;
+    base_ = offset;
+    have_ = length_ - offset < windowSize_ ? length_ - offset : windowSize_;
+    source_->CopyOut(base_, have_, window_);
   }
 
  private:
+  bool InWindow(size_t offset, size_t size) const {
+    return offset >= base_ && offset - base_ <= have_ && size <= have_ - (offset - base_);
+  }
+
   const uint8_t* data_;
   size_t length_;
+  // The window: [base_, base_ + have_) of the reply is at data_.
+  mutable size_t base_ = 0;
+  mutable size_t have_;
+  uint8_t* window_ = nullptr;
+  size_t windowSize_ = 0;
+  ReplySource* source_ = nullptr;
 };
 
 }  // namespace wyn

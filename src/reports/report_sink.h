@@ -45,7 +45,14 @@ class ReportSink {
   // could not be made or the method threw: the sink has written the
   // "Error: " line and no further call may be made.
   virtual bool Call(Slot slot, std::initializer_list<Arg> args) = 0;
+  // The list ends at entry k, whose URL length is below 10, after the calls
+  // made so far. Writes the "Error: " line that says so (TraceBadUrl); a
+  // sink whose calls are made later writes it once they have been.
+  virtual void EndList(int32_t k, int32_t urlLen);
 };
+
+// The "Error: " line of a list that ends at entry k.
+void TraceBadUrl(int32_t k, int32_t urlLen);
 
 }  // namespace wyn
 

@@ -53,11 +53,13 @@ MapOutcome ProcessSegmentByLocs(const Reply& reply, ReportSink& sink) {
         const int32_t reportInterval = reply.Int32At(kReportInterval);
         const Text url = reply.TextAt(kUrl, 260);
         // No blank after ContinueIdx's value: the line has always read so.
-        TraceWriteF(
-            "reportEntryCt=%d reportInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
-            "reportTimeStampEnd<%s> url<%s>\n",
-            reportEntryCt, reportInterval, s.continueIdx, s.reportTimeStampStart.c_str(),
-            s.reportTimeStampEnd.c_str(), url.c_str());
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "reportEntryCt=%d reportInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
+              "reportTimeStampEnd<%s> url<%s>\n",
+              reportEntryCt, reportInterval, s.continueIdx, s.reportTimeStampStart.c_str(),
+              s.reportTimeStampEnd.c_str(), url.c_str());
+        }
         return calls.Header(
             {s.reportTimeStampStart, s.reportTimeStampEnd, url, reportInterval, s.continueIdx});
       },
@@ -67,9 +69,11 @@ MapOutcome ProcessSegmentByLocs(const Reply& reply, ReportSink& sink) {
         const int32_t srvRespTime = reply.Int32At(at + kSrvRespTime);
         const int32_t netRespTime = reply.Int32At(at + kNetRespTime);
         const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
-        TraceWriteF(
-            "Idx[%d] location[%s] ispName[%s] srvRespTime=%d netRespTime=%d avgRespTime=%d\n", k,
-            location.c_str(), ispName.c_str(), srvRespTime, netRespTime, avgRespTime);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] location[%s] ispName[%s] srvRespTime=%d netRespTime=%d avgRespTime=%d\n", k,
+              location.c_str(), ispName.c_str(), srvRespTime, netRespTime, avgRespTime);
+        }
         return calls.Entry({location, ispName, srvRespTime, netRespTime, avgRespTime});
       });
 }
@@ -109,11 +113,13 @@ MapOutcome ProcessSegmentData(const Reply& reply, ReportSink& sink) {
         const int32_t periodInterval = reply.Int32At(kPeriodInterval);
         const Text location = reply.TextAt(kLocation, 256);
         const Text ispName = reply.TextAt(kIspName, 256);
-        TraceWriteF(
-            "reportEntryCt=%d periodInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
-            "reportTimeStampEnd<%s> url<%s> location<%s> ispName<%s>\n",
-            reportEntryCt, periodInterval, s.continueIdx, s.reportTimeStampStart.c_str(),
-            s.reportTimeStampEnd.c_str(), url.c_str(), location.c_str(), ispName.c_str());
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "reportEntryCt=%d periodInterval=%d ContinueIdx=%dreportTimeStampStart<%s> "
+              "reportTimeStampEnd<%s> url<%s> location<%s> ispName<%s>\n",
+              reportEntryCt, periodInterval, s.continueIdx, s.reportTimeStampStart.c_str(),
+              s.reportTimeStampEnd.c_str(), url.c_str(), location.c_str(), ispName.c_str());
+        }
         return calls.Header({s.reportTimeStampStart, s.reportTimeStampEnd, url, location, ispName,
                              periodInterval, s.continueIdx});
       },
@@ -123,11 +129,13 @@ MapOutcome ProcessSegmentData(const Reply& reply, ReportSink& sink) {
         const int32_t srvRespTime = reply.Int32At(at + kSrvRespTime);
         const int32_t netRespTime = reply.Int32At(at + kNetRespTime);
         const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
-        TraceWriteF(
-            "Idx[%d] periodTimeStampStart[%s] periodTimeStampEnd[%s] srvRespTime=%d "
-            "netRespTime=%d avgRespTime=%d\n",
-            k, periodTimeStampStart.c_str(), periodTimeStampEnd.c_str(), srvRespTime, netRespTime,
-            avgRespTime);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] periodTimeStampStart[%s] periodTimeStampEnd[%s] srvRespTime=%d "
+              "netRespTime=%d avgRespTime=%d\n",
+              k, periodTimeStampStart.c_str(), periodTimeStampEnd.c_str(), srvRespTime, netRespTime,
+              avgRespTime);
+        }
         return calls.Entry(
             {periodTimeStampStart, periodTimeStampEnd, srvRespTime, netRespTime, avgRespTime});
       });

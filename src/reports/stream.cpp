@@ -67,7 +67,7 @@ MapOutcome ProcessVideoData(const Reply& reply, ReportSink& sink) {
       // No trace line for an accepted entry.
       [&](ListCalls& calls, int32_t k, size_t at) {
         const int32_t urlLen = reply.Int32At(at + kUrlLen);
-        if (EndsListAtBadUrl(k, urlLen)) return EntryStep::kEnd;
+        if (calls.EndsAtBadUrl(k, urlLen)) return EntryStep::kEnd;
         const Text url = reply.TextAt(at + kUrl, kUrlWidth);
         // Four bytes: three characters and the NUL; a tag without one is cut at four.
         const Text entryTag = reply.TextAt(at + kEntryTag, kEntryTagWidth);

@@ -57,11 +57,13 @@ MapOutcome ProcessCollectorInfo(const Reply& reply, ReportSink& sink) {
   const int32_t alertSympathyCt = reply.Int32At(kAlertSympathyCt);
   const int32_t locCt = reply.Int32At(kLocCt);
   const int32_t urlCt = reply.Int32At(kUrlCt);
-  TraceWriteF(
-      "collectorId<%s> collectorVersion<%s> avalblVersion<%s> sampleInterval=%d "
-      "reportPeriodInterval=%d reportHistoryInterval=%d alertSympathyCt=%d locCt=%d urlCt=%d\n",
-      collectorId.c_str(), collectorVersion.c_str(), avalblVersion.c_str(), sampleInterval,
-      reportPeriodInterval, reportHistoryInterval, alertSympathyCt, locCt, urlCt);
+  if (TraceWriteOn()) {
+    TraceWriteF(
+        "collectorId<%s> collectorVersion<%s> avalblVersion<%s> sampleInterval=%d "
+        "reportPeriodInterval=%d reportHistoryInterval=%d alertSympathyCt=%d locCt=%d urlCt=%d\n",
+        collectorId.c_str(), collectorVersion.c_str(), avalblVersion.c_str(), sampleInterval,
+        reportPeriodInterval, reportHistoryInterval, alertSympathyCt, locCt, urlCt);
+  }
   return frame.CallHeader(
       sink, kSetData,
       {collectorId, collectorVersion, avalblVersion, sampleInterval, reportPeriodInterval,
@@ -91,10 +93,12 @@ MapOutcome ProcessOverviewData(const Reply& reply, ReportSink& sink) {
   const int32_t locCt = reply.Int32At(kLocCt);
   const int32_t netProbCt = reply.Int32At(kNetProbCt);
   const int32_t healthIndex = reply.Int32At(kHealthIndex);
-  TraceWriteF(
-      "webSrvProbCt=%d webSrvCt=%d locCt=%d netProbCt=%d appSrvCt=%d appSrvProbCt=%d "
-      "healthIndex=%d\n",
-      webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex);
+  if (TraceWriteOn()) {
+    TraceWriteF(
+        "webSrvProbCt=%d webSrvCt=%d locCt=%d netProbCt=%d appSrvCt=%d appSrvProbCt=%d "
+        "healthIndex=%d\n",
+        webSrvProbCt, webSrvCt, locCt, netProbCt, appSrvCt, appSrvProbCt, healthIndex);
+  }
   // Not the order of the reply's fields.
   return frame.CallHeader(
       sink, kSetData,

@@ -82,8 +82,11 @@ MapOutcome ProcessReliabilityData(const Reply& reply, ReportSink& sink) {
         const Text intervalTimeStamp = reply.TextAt(at + kIntervalTimeStamp, kStampWidth);
         const Text sampleTimeStamp = reply.TextAt(at + kSampleTimeStamp, kStampWidth);
         const int32_t statusCode = reply.Int32At(at + kStatusCode);
-        TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] sampleTimeStamp[%-32.32s] statusCode=%d\n",
-                    k, intervalTimeStamp.c_str(), sampleTimeStamp.c_str(), statusCode);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] intervalTimeStamp[%-32.32s] sampleTimeStamp[%-32.32s] statusCode=%d\n", k,
+              intervalTimeStamp.c_str(), sampleTimeStamp.c_str(), statusCode);
+        }
         return calls.Entry({intervalTimeStamp, sampleTimeStamp, statusCode});
       });
 }
@@ -170,8 +173,10 @@ MapOutcome ProcessAvailabilityData(const Reply& reply, ReportSink& sink) {
         const Text intervalTimeStamp = reply.TextAt(at + kPeriodTimeStampStart, kStampWidth);
         const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
         const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
-        TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] totSampleCt=%d goodSampleCt=%d\n", k,
-                    intervalTimeStamp.c_str(), totSampleCt, goodSampleCt);
+        if (TraceWriteOn()) {
+          TraceWriteF("Idx[%d] intervalTimeStamp[%-32.32s] totSampleCt=%d goodSampleCt=%d\n", k,
+                      intervalTimeStamp.c_str(), totSampleCt, goodSampleCt);
+        }
         return calls.Entry({intervalTimeStamp, totSampleCt, goodSampleCt});
       });
 }
@@ -202,11 +207,13 @@ MapOutcome ProcessResponseTimeData(const Reply& reply, ReportSink& sink) {
         const int32_t avgRespTime = reply.Int32At(at + kAvgRespTime);
         const int32_t totSampleCt = reply.Int32At(at + kTotSampleCt);
         const int32_t goodSampleCt = reply.Int32At(at + kGoodSampleCt);
-        TraceWriteF(
-            "Idx[%d] periodTimeStampStart[%-32.32s] minRespTime=%d maxRespTime=%d "
-            "avgRespTime=%d totSampleCt=%d goodSampleCt=%d\n",
-            k, periodTimeStampStart.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt,
-            goodSampleCt);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] periodTimeStampStart[%-32.32s] minRespTime=%d maxRespTime=%d "
+              "avgRespTime=%d totSampleCt=%d goodSampleCt=%d\n",
+              k, periodTimeStampStart.c_str(), minRespTime, maxRespTime, avgRespTime, totSampleCt,
+              goodSampleCt);
+        }
         return calls.Entry({periodTimeStampStart, minRespTime, maxRespTime, avgRespTime,
                             totSampleCt, goodSampleCt});
       });
@@ -268,10 +275,12 @@ MapOutcome ProcessServiceabilityData(const Reply& reply, ReportSink& sink) {
         const Text downTimeStampEnd = reply.TextAt(at + kDownTimeStampEnd, kStampWidth);
         const int32_t downTime = reply.Int32At(at + kDownTime);
         const int32_t downSampleCt = reply.Int32At(at + kDownSampleCt);
-        TraceWriteF(
-            "Idx[%d] downTimeStampStart[%-32.32s] downTimeStampEnd[%-32.32s] downTime=%d "
-            "downSampleCt=%d \n",
-            k, downTimeStampStart.c_str(), downTimeStampEnd.c_str(), downTime, downSampleCt);
+        if (TraceWriteOn()) {
+          TraceWriteF(
+              "Idx[%d] downTimeStampStart[%-32.32s] downTimeStampEnd[%-32.32s] downTime=%d "
+              "downSampleCt=%d \n",
+              k, downTimeStampStart.c_str(), downTimeStampEnd.c_str(), downTime, downSampleCt);
+        }
         return calls.Entry({downTimeStampStart, downTimeStampEnd, downTime, downSampleCt});
       });
 }

@@ -16,6 +16,17 @@ inline int32_t LoadInt32LE(const uint8_t* p) {
   return out;
 }
 
+// The eight bytes at p as one little-endian word: the byte at p is its
+// lowest. One load where the host is little-endian.
+inline uint64_t LoadUint64LE(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  v = __builtin_bswap64(v);
+#endif
+  return v;
+}
+
 inline void StoreInt32LE(uint8_t* p, int32_t value) {
   uint32_t v;
   std::memcpy(&v, &value, sizeof v);

@@ -12,17 +12,24 @@
 //
 // The sink checks every call against the method it was bound to, the way
 // the virtual machine would, and the decoder contract: one lookup, the
-// header call before any entry, nothing after a failure.
+// header call before any entry, nothing after a failure. The same reply is
+// then described, as the packaged API takes it, whole and a window at a
+// time: every span inside the reply, the two descriptions alike, and the
+// type check refusing only replies that a decoder would see.
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fuzz_trace.h"
+#include "reports/describe.h"
 #include "reports/intake.h"
 #include "reports/java_text.h"
+#include "reports/reply_type.h"
 #include "reports/report_sink.h"
 #include "support/jni_signature.h"
 
@@ -152,6 +159,145 @@ class CheckingSink final : public wyn::ReportSink {
   std::vector<bool> headerKinds_, entryKinds_;
 };
 
+// A description in memory, its ints checked as they come.
+class DescriptionVector final : public wyn::DescriptionOut {
+ public:
+  bool Write(size_t at, const int32_t* ints, size_t n) override {
+    if (ints_.size() < at + n) ints_.resize(at + n);
+    std::memcpy(ints_.data() + at, ints, n * sizeof *ints);
+    return true;
+  }
+  const std::vector<int32_t>& ints() const { return ints_; }
+
+ private:
+  std::vector<int32_t> ints_;
+};
+
+class ArraySource final : public wyn::ReplySource {
+ public:
+  ArraySource(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
+  void CopyOut(size_t offset, size_t size, uint8_t* out) override {
+    FUZZ_CHECK(offset <= length_ && size <= length_ - offset);
+    std::memcpy(out, bytes_ + offset, size);
+  }
+
+ private:
+  const uint8_t* bytes_;
+  size_t length_;
+};
+
+// The describing sink, with the argument kinds of the methods it is bound
+// to, so that the description can be read as Java reads it.
+class KindsSink final : public wyn::ReportSink {
+ public:
+  explicit KindsSink(wyn::DescribingSink& inner) : inner_(inner) {}
+  bool Bind(const wyn::Method& header, const wyn::Method* entry) override {
+    headerKinds = TextArgsOf(header.signature);
+    if (entry != nullptr) entryKinds = TextArgsOf(entry->signature);
+    return inner_.Bind(header, entry);
+  }
+  bool Call(wyn::Slot slot, std::initializer_list<wyn::Arg> args) override {
+    return inner_.Call(slot, args);
+  }
+  void EndList(int32_t k, int32_t urlLen) override { inner_.EndList(k, urlLen); }
+
+  std::vector<bool> headerKinds, entryKinds;
+
+ private:
+  wyn::DescribingSink& inner_;
+};
+
+struct Description {
+  wyn::MapOutcome outcome;
+  std::vector<int32_t> ints;
+  std::vector<std::string> strings;
+};
+
+// Describes the reply, whole or through a window of the least size, and
+// reads the description as Java does: every call of a bound method with
+// its arguments, every text a span inside the reply or a string made.
+Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportType, bool windowed) {
+  namespace d_ = wyn::description;
+  DescriptionVector out;
+  Description d;
+  const int32_t length = arrayLength >= 4 ? wyn::LoadInt32LE(bytes) : 0;
+  const size_t replyLength = length > 0 && static_cast<uint64_t>(length) <= arrayLength
+                                 ? static_cast<size_t>(length)
+                                 : arrayLength;
+  wyn::DescribingSink describing(replyLength, out);
+  KindsSink sink(describing);
+  if (windowed) {
+    // As the bridge does: the window holds the reply's first bytes.
+    std::unique_ptr<uint8_t[]> window(new uint8_t[wyn::Reply::kMinWindow]);
+    std::memcpy(window.get(), bytes, wyn::Reply::kMinWindow);
+    ArraySource source(bytes, replyLength);
+    const wyn::Reply reply(window.get(), wyn::Reply::kMinWindow, replyLength, source);
+    d.outcome = wyn::MapData(reply, arrayLength, reportType, sink);
+  } else {
+    d.outcome = wyn::MapData(bytes, arrayLength, reportType, sink);
+  }
+  describing.Finish(d.outcome, {});
+  d.ints = out.ints();
+  for (size_t i = 0; i < describing.StringCount(); ++i) {
+    FUZZ_CHECK(std::strlen(describing.StringBytes(i)) <= describing.StringLength(i));
+    d.strings.emplace_back(describing.StringBytes(i), describing.StringLength(i));
+  }
+  FUZZ_CHECK(d.ints.size() >= d_::kFirstCall);
+  FUZZ_CHECK(static_cast<size_t>(d.ints[d_::kEnd]) == std::max(d.ints.size(), d_::kFirstCall));
+  FUZZ_CHECK(d.ints.size() <= d_::MaxDescription(replyLength));
+  for (size_t p = d_::kFirstCall; p < d.ints.size();) {
+    const int32_t word = d.ints[p++];
+    const bool entry = (word & 0xFF) == d_::kEntryCall;
+    FUZZ_CHECK(entry || (word & 0xFF) == d_::kHeaderCall);
+    const std::vector<bool>& kinds = entry ? sink.entryKinds : sink.headerKinds;
+    FUZZ_CHECK(static_cast<size_t>(word >> d_::kArgCountShift) == kinds.size());
+    for (const bool text : kinds) {
+      if (!text) {
+        ++p;
+        continue;
+      }
+      FUZZ_CHECK(p + 1 < d.ints.size());
+      const int32_t where = d.ints[p];
+      const int32_t kind = d.ints[p + 1] >> d_::kKindShift;
+      const size_t n = static_cast<size_t>(d.ints[p + 1] & 0xFFFF);
+      if (kind == static_cast<int32_t>(wyn::JavaTextKind::kNative)) {
+        FUZZ_CHECK(n == 0 && where >= 0 && static_cast<size_t>(where) < d.strings.size());
+      } else {
+        FUZZ_CHECK(kind == static_cast<int32_t>(wyn::JavaTextKind::kLatin1) ||
+                   kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8));
+        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= replyLength &&
+                   n <= replyLength - where);
+        FUZZ_CHECK(std::memchr(bytes + where, 0, n) == nullptr);
+        if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8)) {
+          FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(bytes + where), n));
+        }
+      }
+      p += 2;
+    }
+  }
+  return d;
+}
+
+// The page report's time of decoding, "Www Mmm DD HH:MM:SS YYYY\n", which
+// two decodes a second apart make differently.
+bool IsTimeText(const std::string& s) {
+  static const char kShape[] = "aaa aaa 00 00:00:00 0000\n";
+  if (s.size() != sizeof kShape - 1) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool digit = s[i] >= '0' && s[i] <= '9';
+    const bool letter = (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z');
+    if (kShape[i] == 'a' ? !letter : kShape[i] == '0' ? !digit : s[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> WithoutTimes(std::vector<std::string> strings) {
+  for (std::string& s : strings) {
+    if (IsTimeText(s)) s = "<time>";
+  }
+  return strings;
+}
+
 int32_t ReportTypeOf(uint8_t control) {
   static const int32_t kOdd[] = {-1, INT_MIN, INT_MAX, 99, 257, 65536 + 3, -19, INT_MIN + 19};
   const int selector = control & 0x1F;
@@ -207,5 +353,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Decoded means every call made: the header call at least, where the
   // layout has one.
   if (outcome.kind == wyn::MapOutcome::kDecoded && sink.bound()) FUZZ_CHECK(sink.headerCalled());
+
+  // The packaged API's way: the same outcome as a report object that never
+  // fails, whole or a window at a time alike.
+  const Description whole = Describe(bytes, arrayLength, reportType, false);
+  if (failAt == 0) {
+    FUZZ_CHECK(whole.outcome.kind == outcome.kind && whole.outcome.result == outcome.result);
+  }
+  if (wellFormed && static_cast<size_t>(length) > wyn::Reply::kMinWindow) {
+    const Description windowed = Describe(bytes, arrayLength, reportType, true);
+    FUZZ_CHECK(windowed.outcome.kind == whole.outcome.kind);
+    FUZZ_CHECK(windowed.outcome.result == whole.outcome.result);
+    FUZZ_CHECK(windowed.ints == whole.ints);
+    FUZZ_CHECK(WithoutTimes(windowed.strings) == WithoutTimes(whole.strings));
+  }
+  const wyn::TypeCheck check = wyn::CheckReplyType(bytes, arrayLength, reportType);
+  if (check.Refuses()) FUZZ_CHECK(wellFormed && IsDecodedType(reportType));
   return 0;
 }

@@ -12,10 +12,13 @@ namespace wyntest {
 // What a reference points at. Objects live as long as the program: a test
 // run makes few enough of them.
 struct Object {
-  enum Kind { kArray, kString, kClass, kReport, kThrowable };
+  enum Kind { kArray, kString, kClass, kReport, kThrowable, kIntArray, kObjectArray };
   explicit Object(Kind k) : kind(k) {}
   Kind kind;
   Bytes bytes;                         // kArray
+  std::vector<int32_t> ints;           // kIntArray
+  std::vector<Object*> elements;       // kObjectArray
+  const ClassDef* elementClass = nullptr;  // kObjectArray
   std::u16string units;                // kString
   const ClassDef* def = nullptr;       // kClass
   Object* cls = nullptr;               // kReport: its class
@@ -88,6 +91,8 @@ Object* ClassObject(const ClassDef* def) {
 }
 
 const ClassDef kCallerClass = {"WYNreport", {}};
+// The one class the library finds by name.
+const ClassDef kStringClass = {"java/lang/String", {}};
 
 }  // namespace
 
@@ -286,6 +291,65 @@ void JNICALL SetByteArrayRegion(JNIEnv* env, jbyteArray array, jsize start, jsiz
   Object* a = Resolve(s, array, "SetByteArrayRegion", Object::kArray);
   if (a == nullptr || !InBounds(s, a, start, len, "SetByteArrayRegion")) return;
   if (len > 0) std::memcpy(a->bytes.data() + start, buf, static_cast<size_t>(len));
+}
+
+void JNICALL SetIntArrayRegion(JNIEnv* env, jintArray array, jsize start, jsize len,
+                               const jint* buf) {
+  State* s = Check(env, "SetIntArrayRegion");
+  if (s == nullptr || Pending(s, "SetIntArrayRegion")) return;
+  Object* a = Resolve(s, array, "SetIntArrayRegion", Object::kIntArray);
+  if (a == nullptr) return;
+  if (start < 0 || len < 0 ||
+      static_cast<size_t>(start) + static_cast<size_t>(len) > a->ints.size()) {
+    Throw(s, "java/lang/ArrayIndexOutOfBoundsException", "SetIntArrayRegion");
+    return;
+  }
+  for (jsize i = 0; i < len; ++i)
+    a->ints[static_cast<size_t>(start + i)] = static_cast<int32_t>(buf[i]);
+}
+
+jclass JNICALL FindClass(JNIEnv* env, const char* name) {
+  State* s = Check(env, "FindClass");
+  if (s == nullptr || Pending(s, "FindClass")) return nullptr;
+  if (name == nullptr || std::strcmp(name, kStringClass.name.c_str()) != 0) {
+    Throw(s, "java/lang/NoClassDefFoundError", name == nullptr ? "(null)" : name);
+    return nullptr;
+  }
+  return static_cast<jclass>(NewRef(s, ClassObject(&kStringClass), false, false));
+}
+
+jobjectArray JNICALL NewObjectArray(JNIEnv* env, jsize len, jclass cls, jobject init) {
+  State* s = Check(env, "NewObjectArray");
+  if (s == nullptr || Pending(s, "NewObjectArray")) return nullptr;
+  Object* c = Resolve(s, cls, "NewObjectArray", Object::kClass);
+  if (c == nullptr) return nullptr;
+  if (len < 0) {
+    Throw(s, "java/lang/NegativeArraySizeException", std::to_string(len));
+    return nullptr;
+  }
+  Object* a = new Object(Object::kObjectArray);
+  a->elementClass = c->def;
+  a->elements.assign(
+      static_cast<size_t>(len),
+      init == nullptr ? nullptr : Resolve(s, init, "NewObjectArray", Object::kString));
+  return static_cast<jobjectArray>(NewRef(s, a, false, false));
+}
+
+void JNICALL SetObjectArrayElement(JNIEnv* env, jobjectArray array, jsize index, jobject value) {
+  State* s = Check(env, "SetObjectArrayElement");
+  if (s == nullptr || Pending(s, "SetObjectArrayElement")) return;
+  Object* a = Resolve(s, array, "SetObjectArrayElement", Object::kObjectArray);
+  if (a == nullptr) return;
+  Object* v = Resolve(s, value, "SetObjectArrayElement", Object::kString, true);
+  if (v != nullptr && a->elementClass != &kStringClass) {
+    Throw(s, "java/lang/ArrayStoreException", "a string into an array of " + a->elementClass->name);
+    return;
+  }
+  if (index < 0 || static_cast<size_t>(index) >= a->elements.size()) {
+    Throw(s, "java/lang/ArrayIndexOutOfBoundsException", "SetObjectArrayElement");
+    return;
+  }
+  a->elements[static_cast<size_t>(index)] = v;
 }
 
 jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize len) {
@@ -535,6 +599,10 @@ const JNINativeInterface_* Table() {
     t.GetByteArrayRegion = GetByteArrayRegion;
     t.SetByteArrayRegion = SetByteArrayRegion;
     t.NewByteArray = NewByteArray;
+    t.SetIntArrayRegion = SetIntArrayRegion;
+    t.FindClass = FindClass;
+    t.NewObjectArray = NewObjectArray;
+    t.SetObjectArrayElement = SetObjectArrayElement;
     t.GetStringUTFChars = GetStringUTFChars;
     t.ReleaseStringUTFChars = ReleaseStringUTFChars;
     t.NewStringUTF = NewStringUTF;
@@ -605,6 +673,25 @@ jbyteArray Env::ByteArray(const Bytes& bytes) {
   Object* a = new Object(Object::kArray);
   a->bytes = bytes;
   return static_cast<jbyteArray>(NewRef(state_, a, false, true));
+}
+
+jintArray Env::IntArray(size_t length) {
+  Object* a = new Object(Object::kIntArray);
+  a->ints.assign(length, 0);
+  return static_cast<jintArray>(NewRef(state_, a, false, true));
+}
+
+std::vector<int32_t> Env::Ints(jintArray array) const {
+  return array == nullptr ? std::vector<int32_t>() : reinterpret_cast<Ref*>(array)->target->ints;
+}
+
+bool Env::Strings(jobjectArray array, std::vector<std::u16string>* out) const {
+  out->clear();
+  if (array == nullptr) return false;
+  for (const Object* o : reinterpret_cast<Ref*>(array)->target->elements) {
+    out->push_back(o == nullptr ? u"<null>" : o->units);
+  }
+  return true;
 }
 
 jstring Env::String(const Text& text) {

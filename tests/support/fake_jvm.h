@@ -1,5 +1,5 @@
 // A JNI environment of the test's own: a JNINativeInterface_ table whose
-// functions stand in for a Java VM, so that the DLL's three native methods
+// functions stand in for a Java VM, so that the DLL's native methods
 // can be called as a VM calls them and everything they do through JNI is
 // checked as the VM would see it:
 //   - only the functions the library is known to call are implemented; any
@@ -65,6 +65,7 @@ class Env {
 
   // Argument objects, made in the open frame (between Begin and End).
   jbyteArray ByteArray(const Bytes& bytes);
+  jintArray IntArray(size_t length);
   jstring String(const Text& text);
   jobject Report(const ClassDef* cls, int throwAt = 0);
   jclass CallerClass();
@@ -80,6 +81,10 @@ class Env {
   const void* ThrownBy(jobject report) const;  // the exception its callback threw
   // The bytes of an array returned by the library; false for null.
   bool ArrayBytes(jobject array, Bytes* out) const;
+  // What the library wrote into an int array argument.
+  std::vector<int32_t> Ints(jintArray array) const;
+  // The strings of an array of them that the library returned; false for null.
+  bool Strings(jobjectArray array, std::vector<std::u16string>* out) const;
 
   struct State;
   State* state() { return state_; }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "support/jni_signature.h"
+#include "reports/java_text.h"
 #include "test_data.h"
 #include "trace/trace.h"
 
@@ -213,6 +214,52 @@ std::vector<std::string> TraceCapture::Lines() const {
 std::string StripStamps(const std::string& raw) {
   static const std::regex kStamp(R"(\[\d\d:\d\d:\d\d 0x[0-9a-f]{3,}\] )");
   return std::regex_replace(raw, kStamp, "");
+}
+
+std::vector<uint16_t> JavaString(JavaTextKind kind, const std::string& bytes) {
+  std::vector<uint16_t> out;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  switch (kind) {
+    case JavaTextKind::kLatin1:
+      out.assign(p, p + bytes.size());
+      break;
+    case JavaTextKind::kUtf8:
+      // Decoded as the standard says. Java replaces what is not well-formed
+      // (an overlong form, a surrogate, a stray or missing continuation
+      // byte, anything above U+10FFFF): that reads as U+FFFD here.
+      for (size_t i = 0; i < bytes.size();) {
+        static const uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        uint32_t cp = p[i];
+        const size_t n = cp < 0x80   ? 1
+                         : cp < 0xC0 ? 0
+                         : cp < 0xE0 ? 2
+                         : cp < 0xF0 ? 3
+                         : cp < 0xF8 ? 4
+                                     : 0;
+        bool formed = n != 0 && i + n <= bytes.size();
+        if (n > 1) cp &= 0x3Fu >> (n - 1);
+        for (size_t k = 1; formed && k < n; ++k) {
+          formed = (p[i + k] & 0xC0) == 0x80;
+          cp = cp << 6 | (p[i + k] & 0x3F);
+        }
+        if (!formed || cp < kLeast[n] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+          return {0xFFFD};
+        }
+        if (cp >= 0x10000) {
+          out.push_back(static_cast<uint16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+          out.push_back(static_cast<uint16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+          out.push_back(static_cast<uint16_t>(cp));
+        }
+        i += n;
+      }
+      break;
+    case JavaTextKind::kNative:
+      out.resize(bytes.size());
+      out.resize(ConvertToUtf16(bytes.data(), bytes.size(), out.data()));
+      break;
+  }
+  return out;
 }
 
 }  // namespace wyn::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reports/decoder.h"
+#include "reports/java_text.h"
 #include "reports/reply.h"
 #include "reports/report_sink.h"
 
@@ -113,6 +114,12 @@ class OtherTraceFile {
   OtherTraceFile(const OtherTraceFile&) = delete;
   OtherTraceFile& operator=(const OtherTraceFile&) = delete;
 };
+
+// What Java makes of a text's bytes with the String constructor of the
+// text's kind (JavaTextKind); for kNative, what the native side makes (the
+// rules of NewJavaString). Java's UTF-8 decoder replaces what is not
+// well-formed: such a text reads as U+FFFD alone here.
+std::vector<uint16_t> JavaString(JavaTextKind kind, const std::string& bytes);
 
 // Removes the "[hh:mm:ss 0xtid] " stamp from every line of a trace text.
 std::string StripStamps(const std::string& raw);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "reports/java_text.h"
+#include "test_support.h"
 
 namespace wyn::test {
 namespace {
@@ -70,6 +72,72 @@ TEST(JavaText, EveryByteStringConvertsWithinItsLength) {
       ASSERT_LE(n, 2u);
       ASSERT_EQ(0xBEEF, out[2]);
     }
+  }
+}
+
+// The kind of every case above, and that Java's reading of that kind is the
+// string the native rules make.
+TEST(JavaText, EachKindReadsAsTheNativeRulesMakeIt) {
+  const struct {
+    const char* what;
+    JavaTextKind kind;
+  } kKinds[] = {
+      {"ascii", JavaTextKind::kLatin1},
+      {"empty", JavaTextKind::kLatin1},
+      {"two-byte e acute", JavaTextKind::kUtf8},
+      {"three-byte euro", JavaTextKind::kUtf8},
+      {"modified NUL", JavaTextKind::kNative},
+      {"surrogate pair as two 3-byte forms", JavaTextKind::kNative},
+      {"lone legacy byte", JavaTextKind::kLatin1},
+      {"lone continuation", JavaTextKind::kLatin1},
+      {"cut two-byte sequence at the end", JavaTextKind::kLatin1},
+      {"cut three-byte sequence", JavaTextKind::kLatin1},
+      {"four-byte emoji", JavaTextKind::kUtf8},
+      {"cut four-byte sequence", JavaTextKind::kLatin1},
+      {"overlong two-byte slash", JavaTextKind::kLatin1},
+      {"C1 lead byte", JavaTextKind::kLatin1},
+      {"overlong three-byte", JavaTextKind::kLatin1},
+      {"beyond U+10FFFF", JavaTextKind::kLatin1},
+      {"0xFF", JavaTextKind::kLatin1},
+      {"mixed valid and invalid", JavaTextKind::kNative},
+      {"eight ASCII bytes", JavaTextKind::kLatin1},
+      {"invalid last byte of nine", JavaTextKind::kLatin1},
+      {"invalid byte 7 of a 15-byte tail", JavaTextKind::kLatin1},
+      {"NUL in the tail", JavaTextKind::kUtf8},
+      {"valid two-byte character ending sixteen", JavaTextKind::kUtf8},
+  };
+  ASSERT_EQ(std::size(kCases), std::size(kKinds));
+  for (size_t i = 0; i < std::size(kCases); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.what);
+    ASSERT_STREQ(c.what, kKinds[i].what);
+    const JavaTextKind kind = JavaTextKindOf(c.bytes.data(), c.bytes.size());
+    EXPECT_EQ(kKinds[i].kind, kind);
+    EXPECT_EQ(c.utf16, JavaString(kind, c.bytes));
+  }
+}
+
+// Whatever kind a text is given, Java's reading of it is the native
+// string: every string of up to two bytes, and three- and four-byte strings
+// around every lead byte.
+TEST(JavaText, NoTextReadsOtherwiseInJava) {
+  std::vector<std::string> texts;
+  for (int a = 1; a < 256; ++a) {
+    texts.push_back(std::string(1, static_cast<char>(a)));
+    for (int b = 1; b < 256; ++b) texts.push_back({static_cast<char>(a), static_cast<char>(b)});
+    for (const int c : {0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0x41}) {
+      for (const int d : {0x80, 0xBF, 0x41}) {
+        texts.push_back({static_cast<char>(a), static_cast<char>(c), static_cast<char>(d)});
+        texts.push_back({static_cast<char>(a), static_cast<char>(c), static_cast<char>(d), '\x80'});
+        texts.push_back({'x', static_cast<char>(a), static_cast<char>(c), static_cast<char>(d),
+                         '\xBF'});
+      }
+    }
+  }
+  for (const std::string& t : texts) {
+    const JavaTextKind kind = JavaTextKindOf(t.data(), t.size());
+    ASSERT_EQ(JavaString(JavaTextKind::kNative, t), JavaString(kind, t))
+        << "kind " << static_cast<int>(kind) << " of " << ::testing::PrintToString(t);
   }
 }
 

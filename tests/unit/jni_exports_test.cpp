@@ -26,6 +26,9 @@ extern "C" {
 jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject caller, jbyteArray reply);
 jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject caller, jbyteArray reply, jobject report,
                                     jint reportType);
+jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass caller, jbyteArray reply,
+                                                     jint reportType, jobject report,
+                                                     jintArray description, jint descriptionLength);
 }
 
 namespace wyn::test {
@@ -33,7 +36,7 @@ namespace {
 
 // What a jobject of the fake VM points to.
 struct Object {
-  enum Kind { kArray, kClass, kReport, kString, kWeak } kind;
+  enum Kind { kArray, kClass, kReport, kString, kWeak, kInts } kind;
   explicit Object(Kind k) : kind(k) {}
 };
 
@@ -45,6 +48,12 @@ struct Array : Object {
   std::vector<uint8_t> bytes;
   std::vector<int32_t> words;
   size_t wordReads = 0;
+};
+
+// The int array a description is written into.
+struct Ints : Object {
+  explicit Ints(size_t n) : Object(kInts), ints(n, 0) {}
+  std::vector<int32_t> ints;
 };
 
 struct Method {
@@ -128,6 +137,13 @@ void JNICALL GetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize le
     StoreInt32LE(reinterpret_cast<uint8_t*>(buf), a->words[i]);
     ++a->wordReads;
   }
+}
+
+void JNICALL SetIntArrayRegion(JNIEnv*, jintArray array, jsize start, jsize len, const jint* buf) {
+  Ints* a = As<Ints>(array, Object::kInts);
+  ASSERT_TRUE(start >= 0 && len >= 0 && static_cast<size_t>(start) + len <= a->ints.size())
+      << "a region outside the array";
+  std::copy(buf, buf + len, a->ints.begin() + start);
 }
 
 jclass JNICALL GetObjectClass(JNIEnv*, jobject object) {
@@ -214,6 +230,7 @@ JNINativeInterface_ MakeTable() {
   FillUnexpected(reinterpret_cast<void**>(&t), std::make_index_sequence<kSlots>());
   t.GetArrayLength = GetArrayLength;
   t.GetByteArrayRegion = GetByteArrayRegion;
+  t.SetIntArrayRegion = SetIntArrayRegion;
   t.GetObjectClass = GetObjectClass;
   t.GetMethodID = GetMethodID;
   t.IsSameObject = IsSameObject;
@@ -266,6 +283,35 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
   return {result, report.calls};
 }
 
+// What the packaged API's export made of a reply: the calls it wrote down,
+// read as Java reads them (type 8: setData(int), addLocationsEntry(text));
+// with tracing on, the calls it made on the report object.
+Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words) {
+  FakeVm vm;
+  Array array;
+  array.bytes = bytes;
+  array.words = words;
+  Report report(ReportClass());
+  Ints description(1 << 16);
+  Java_wyn_NativeDecoder_describe(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array), 8,
+                                  reinterpret_cast<jobject>(&report),
+                                  reinterpret_cast<jintArray>(&description), 1 << 16);
+  const std::vector<int32_t>& d = description.ints;
+  Outcome out{d[1], report.calls};
+  if ((d[3] & 1) != 0 || d[0] != 0) return out;  // calls made, or nothing decoded
+  for (size_t p = 9; p < static_cast<size_t>(d[2]);) {
+    if ((d[p++] & 0xFF) == 0) {
+      out.calls.push_back("setData(" + std::to_string(d[p++]) + ")");
+      continue;
+    }
+    // A span of the reply as the caller's array holds it now.
+    const auto at = bytes.begin() + d[p];
+    out.calls.push_back("addLocationsEntry(\"" + std::string(at, at + (d[p + 1] & 0xFFFF)) + "\")");
+    p += 2;
+  }
+  return out;
+}
+
 // A location list (type 8) of `entries` entries of 260 bytes after a
 // 32-byte header, each entry's text its own, in an array of `arraySize`
 // bytes (zero-filled past the reply).
@@ -316,6 +362,35 @@ TEST(MapDataExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
                      ", second " + second.what);
         const Outcome got = MapReply(bytes, {first.value, second.value}, 8);
         if (first.value == whole || first.value == static_cast<int32_t>(arraySize)) {
+          EXPECT_EQ(0, got.result);
+          EXPECT_EQ(wholeCalls, got.calls);
+        } else {
+          EXPECT_EQ(1, got.result);
+          EXPECT_TRUE(got.calls.empty());
+        }
+      }
+    }
+  }
+}
+
+// The same for the packaged API's export, read a window at a time with
+// tracing off and copied whole on mapData's path with tracing on.
+TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
+  const int entries = 384;
+  const size_t arraySize = 100000;
+  const std::vector<uint8_t> bytes = Locations(entries, arraySize);
+  const int32_t whole = 32 + 260 * entries;
+  const std::vector<std::string> wholeCalls = CallsOf(bytes, 8);
+  const int32_t words[] = {whole, 5000, 300, -1, static_cast<int32_t>(arraySize) + 1,
+                           static_cast<int32_t>(arraySize)};
+  for (bool traced : {true, false}) {
+    std::unique_ptr<TracingOff> off(traced ? nullptr : new TracingOff);
+    for (const int32_t first : words) {
+      for (const int32_t second : words) {
+        SCOPED_TRACE(std::string(traced ? "traced" : "untraced") + ", first read " +
+                     std::to_string(first) + ", second " + std::to_string(second));
+        const Outcome got = DescribeReply(bytes, {first, second});
+        if (first == whole || first == static_cast<int32_t>(arraySize)) {
           EXPECT_EQ(0, got.result);
           EXPECT_EQ(wholeCalls, got.calls);
         } else {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the x86-64 WYNjni.dll under Wine: builds it and the Windows test
 # program (tests/win32/wine_test.cpp), and runs the program, which loads the
-# DLL and drives its three exports with a JNI environment of its own.
+# DLL and drives its exports with a JNI environment of its own.
 #
 #   tests/win32/run_wine.sh        (WIN64_BUILD_DIR overrides build-win64)
 #

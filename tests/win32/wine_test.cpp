@@ -1,4 +1,4 @@
-// The Windows DLL driven through its three exports, as a Windows JVM would
+// The Windows DLL driven through its exports, as a Windows JVM would
 // drive it: loaded with LoadLibrary, the native methods found with
 // GetProcAddress and called with a JNI environment of our own (fake_jvm.h).
 // Runs under Wine in CI (tests/win32/run_wine.sh).
@@ -31,12 +31,18 @@ using GetBufLengthFn = jint(JNICALL*)(JNIEnv*, jclass, jbyteArray);
 using MapDataFn = jint(JNICALL*)(JNIEnv*, jclass, jbyteArray, jobject, jint);
 using BuildFn = jbyteArray(JNICALL*)(JNIEnv*, jclass, jint, jint, jint, jint, jstring, jstring, jstring,
                                      jboolean);
+// wyn.NativeDecoder's: the packaged API's decode and its deferred error lines.
+using DescribeFn = jobjectArray(JNICALL*)(JNIEnv*, jclass, jbyteArray, jint, jobject, jintArray,
+                                          jint);
+using TraceErrorFn = void(JNICALL*)(JNIEnv*, jclass, jint, jstring, jint, jint);
 
 struct Library {
   HMODULE module = nullptr;
   GetBufLengthFn getBufLength = nullptr;
   MapDataFn mapData = nullptr;
   BuildFn build = nullptr;
+  DescribeFn describe = nullptr;
+  TraceErrorFn traceError = nullptr;
 };
 
 std::string dllPath;
@@ -90,10 +96,16 @@ bool Load(Library* lib) {
   lib->getBufLength = Export<GetBufLengthFn>(lib->module, "Java_WYNconnect_getBufLength");
   lib->mapData = Export<MapDataFn>(lib->module, "Java_WYNreport_mapData");
   lib->build = Export<BuildFn>(lib->module, "Java_WYNservlet_buildWYNRequest");
+  lib->describe = Export<DescribeFn>(lib->module, "Java_wyn_NativeDecoder_describe");
+  lib->traceError = Export<TraceErrorFn>(lib->module, "Java_wyn_NativeDecoder_traceError");
   Check(lib->getBufLength != nullptr, "GetProcAddress(Java_WYNconnect_getBufLength) found nothing");
   Check(lib->mapData != nullptr, "GetProcAddress(Java_WYNreport_mapData) found nothing");
   Check(lib->build != nullptr, "GetProcAddress(Java_WYNservlet_buildWYNRequest) found nothing");
-  return lib->getBufLength != nullptr && lib->mapData != nullptr && lib->build != nullptr;
+  Check(lib->describe != nullptr, "GetProcAddress(Java_wyn_NativeDecoder_describe) found nothing");
+  Check(lib->traceError != nullptr,
+        "GetProcAddress(Java_wyn_NativeDecoder_traceError) found nothing");
+  return lib->getBufLength != nullptr && lib->mapData != nullptr && lib->build != nullptr &&
+         lib->describe != nullptr && lib->traceError != nullptr;
 }
 
 void Unload(Library* lib) {
@@ -124,6 +136,91 @@ Mapped MapData(Env& env, const Library& lib, const std::string& what, const Byte
   m.thrownByReport = env.ThrownBy(report);
   m.thrown = env.End();
   return m;
+}
+
+// The description's header, as wyn.NativeDecoder reads it
+// (src/reports/describe.h).
+constexpr size_t kOutcome = 0, kResult = 1, kEnd = 2, kFlags = 3, kTypeFit = 4, kTypeDetail = 5,
+                 kFirstCall = 9;
+constexpr int32_t kNotOfType = 3, kCallsMade = 1;
+
+// A reply decoded through the packaged API's export: with tracing off into
+// a description, which this reads as Java does into calls of the samples'
+// form; with tracing on through mapData's path into the report object.
+struct Described {
+  std::vector<int32_t> d;
+  std::vector<std::string> calls;
+  std::vector<std::string> reportCalls;  // what the report object itself received
+  Thrown thrown;
+};
+
+// A text of a description as Java makes it: a span of the reply read as
+// Latin-1 or as UTF-8, or a string the library made.
+std::u16string JavaText(const Bytes& reply, int32_t where, int32_t lengthAndKind,
+                        const std::vector<std::u16string>& strings) {
+  const int32_t kind = lengthAndKind >> 16;
+  const size_t length = static_cast<size_t>(lengthAndKind & 0xFFFF);
+  if (kind == 2) {
+    return where >= 0 && static_cast<size_t>(where) < strings.size()
+               ? strings[static_cast<size_t>(where)]
+               : u"<no such string>";
+  }
+  if (where < 0 || static_cast<size_t>(where) + length > reply.size())
+    return u"<span beyond the reply>";
+  const uint8_t* p = reply.data() + where;
+  std::u16string out;
+  for (size_t i = 0; i < length;) {
+    uint32_t c = p[i];
+    const size_t n = kind == 0 || c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (n > 1) c &= 0x3Fu >> (n - 1);
+    for (size_t k = 1; k < n && i + k < length; ++k) c = c << 6 | (p[i + k] & 0x3F);
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += n;
+  }
+  return out;
+}
+
+Described Describe(Env& env, const Library& lib, const std::string& what, const Bytes& reply,
+                   int32_t type, size_t capacity = 1 << 16) {
+  const auto found = layouts.find(type);
+  env.Begin(what);
+  jbyteArray array = env.ByteArray(reply);
+  jintArray ints = env.IntArray(capacity);
+  jobject report = env.Report(ClassFor(type));
+  jobjectArray made = lib.describe(env.jni(), env.CallerClass(), array, type, report, ints,
+                                   static_cast<jint>(capacity));
+  Described r;
+  r.d = env.Ints(ints);
+  std::vector<std::u16string> strings;
+  env.Strings(made, &strings);
+  r.reportCalls = env.Calls(report);
+  r.thrown = env.End();
+  if (found == layouts.end() || r.d[kOutcome] != 0 || (r.d[kFlags] & kCallsMade) != 0) return r;
+  const Layout& l = found->second;
+  for (size_t p = kFirstCall; p < static_cast<size_t>(r.d[kEnd]) && p < r.d.size();) {
+    const bool entry = (r.d[p++] & 0xFF) == 1;
+    std::string call = (entry ? l.entry : l.header) + "(";
+    const std::vector<Field>& fields = entry ? l.entryArgs : l.headerArgs;
+    for (size_t i = 0; i < fields.size() && p < r.d.size(); ++i) {
+      if (i > 0) call += ",";
+      if (fields[i].kind == 'I' || fields[i].kind == 'F') {
+        call += std::to_string(r.d[p++]);
+        continue;
+      }
+      const std::u16string text = JavaText(reply, r.d[p], r.d[p + 1], strings);
+      p += 2;
+      // The page report's time of decoding: "Www Mmm DD HH:MM:SS YYYY\n".
+      call += fields[i].kind == 'N' && text.size() == 25 && text.back() == u'\n' ? "\"<time>\""
+                                                                                 : Quote(text);
+    }
+    r.calls.push_back(call + ")");
+  }
+  return r;
 }
 
 struct Built {
@@ -312,6 +409,62 @@ void CheckExceptions(Env& env, const Library& lib) {
   Group("callbacks that throw, missing methods, null arguments");
 }
 
+// The packaged API's export, tracing off: every layout's calls written
+// down, with each text where Java makes it, and the replies not of the type
+// refused.
+void CheckDescriptions(Env& env, const Library& lib) {
+  const auto expect = [&](const std::string& what, const Sample& s) {
+    const Described r = Describe(env, lib, what, s.reply, s.type);
+    Check(r.thrown.className.empty(), what + ": left " + r.thrown.className + " pending");
+    Check(r.d[kResult] == s.result, what + ": result " + std::to_string(r.d[kResult]) +
+                                        ", expected " + std::to_string(s.result));
+    Check(r.calls == s.calls, what + ": calls " + Calls(r.calls) + ", expected " + Calls(s.calls));
+    Check(r.reportCalls.empty(), what + ": the report object was called");
+  };
+  for (const auto& entry : layouts) {
+    const int32_t t = entry.first;
+    const std::string name = "described type " + std::to_string(t);
+    expect(name + ", 3 entries", MakeSample(layouts, t, 3, 3, Texts::kPlain));
+    expect(name + ", texts filling their fields", MakeSample(layouts, t, 2, 2, Texts::kFullWidth));
+    expect(name + ", texts not modified UTF-8", MakeSample(layouts, t, 2, 2, Texts::kBadUtf8));
+    if (entry.second.HasEntries()) {
+      expect(name + ", count 3 with 2 entries held", MakeSample(layouts, t, 2, 3, Texts::kPlain));
+      // Longer than the window the library reads a long reply through.
+      expect(name + ", 60 entries", MakeSample(layouts, t, 60, 60, Texts::kBadUtf8));
+    }
+  }
+  for (const TextCase& c : ReadTexts(dataDir)) {
+    Bytes reply(32 + 260, 0);
+    PutInt32(&reply, 0, 32 + 260);
+    PutInt32(&reply, 20, 1);
+    std::memcpy(&reply[32], c.bytes.data(), c.bytes.size());
+    const Described r = Describe(env, lib, "described text " + c.name, reply, 8);
+    const std::vector<std::string> want = {"setData(0)",
+                                           "addLocationsEntry(" + Quote(c.java) + ")"};
+    Check(r.calls == want,
+          "described text " + c.name + ": " + Calls(r.calls) + ", expected " + Calls(want));
+  }
+  Sample other = MakeSample(layouts, 6, 2, 2, Texts::kPlain);
+  std::memcpy(&other.reply[4], "RELABL_REPORT  ", 16);
+  const Described refused = Describe(env, lib, "a type 4 reply as type 6", other.reply, 6);
+  Check(refused.d[kOutcome] == kNotOfType && refused.d[kResult] == 1 && refused.d[kTypeFit] == 2 &&
+             refused.d[kTypeDetail] == 4,
+         "a type 4 reply as type 6: outcome " + std::to_string(refused.d[kOutcome]));
+  // An array too small for the description says how many ints it needs.
+  const Sample many = MakeSample(layouts, 6, 40, 40, Texts::kPlain);
+  const Described small = Describe(env, lib, "a description array too small", many.reply, 6, 20);
+  Check((small.d[kFlags] & 4) != 0 && small.d[kEnd] > 20 && small.thrown.className.empty(),
+         "a description array too small: flags " + std::to_string(small.d[kFlags]));
+  // The deferred lines need no trace file.
+  env.Begin("traceError");
+  lib.traceError(env.jni(), env.CallerClass(), 2, nullptr, 2, 9);
+  lib.traceError(env.jni(), env.CallerClass(), 1, env.String(T("setData")), 0, 0);
+  Check(env.End().className.empty(), "traceError left an exception pending");
+  Group(
+      "the packaged API's descriptions of every layout, every kind of text, replies not of the "
+      "type");
+}
+
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;
@@ -342,6 +495,7 @@ void ScenarioWithoutLogs(const std::string& work) {
     CheckRequests(env, lib);
     CheckReplies(env, lib);
     CheckExceptions(env, lib);
+    CheckDescriptions(env, lib);
   }
   Unload(&lib);
   SetCurrentDirectoryA(work.c_str());
@@ -624,6 +778,19 @@ void ScenarioTraceFile(const std::string& work) {
     ExpectDecodes(env, lib, "traced type " + std::to_string(entry.first), s);
     for (const Expect& e : MapDataRecords(s.type, s.reply, s.decoderTrace, s.result)) expected.push_back(e);
   }
+  // The packaged API's export takes mapData's path while tracing is on: the
+  // same calls, on the report object itself, and the same lines.
+  const Sample api = MakeSample(layouts, 13, 2, 2, Texts::kPlain);
+  const Described traced = Describe(env, lib, "traced through the API", api.reply, 13);
+  Check((traced.d[kFlags] & kCallsMade) != 0 && traced.d[kResult] == 0 &&
+            traced.reportCalls == api.calls,
+        "traced through the API: calls " + Calls(traced.reportCalls));
+  for (const Expect& e : MapDataRecords(api.type, api.reply, api.decoderTrace, api.result))
+    expected.push_back(e);
+  env.Begin("traceError, traced");
+  lib.traceError(env.jni(), env.CallerClass(), 2, nullptr, 2, 9);
+  Check(env.End().className.empty(), "traceError left an exception pending");
+  expected.push_back(Expect::Exact("Error: bad URL idx<2> urlLen=9\n"));
   Unload(&lib);
   const int after = LocalSecondOfDay();
   expected.push_back(Expect::Exact(kDetach));

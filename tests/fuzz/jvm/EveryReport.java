@@ -2,15 +2,35 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 
+import wyn.report.AvailabilityAlertReport;
+import wyn.report.AvailabilityByLocationReport;
+import wyn.report.AvailabilityReport;
+import wyn.report.ByUrlReport;
+import wyn.report.CollectorInfoReport;
+import wyn.report.ConsensusAlertReport;
+import wyn.report.LocationListReport;
+import wyn.report.OverviewReport;
+import wyn.report.PopPageReport;
+import wyn.report.ReliabilityReport;
+import wyn.report.ResponseTimeReport;
+import wyn.report.SegmentByLocationReport;
+import wyn.report.SegmentReport;
+import wyn.report.ServiceabilityReport;
+import wyn.report.StreamReport;
+import wyn.report.UrlListReport;
 import wyntest.TestReport;
 
 /**
  * A report object that offers the callbacks of every report type at once
  * (report types 4 and 7 share one setData signature), so that a reply can be
- * decoded as any type. It records each call with its arguments, and can be
- * told to throw from its n-th call.
+ * decoded as any type, by mapData and by the packaged API alike (it
+ * implements every report interface). It records each call with its
+ * arguments, and can be told to throw from its n-th call.
  */
-final class EveryReport {
+final class EveryReport implements PopPageReport, StreamReport, ReliabilityReport, AvailabilityReport,
+        ResponseTimeReport, ServiceabilityReport, LocationListReport, UrlListReport, AvailabilityAlertReport,
+        AvailabilityByLocationReport, SegmentByLocationReport, SegmentReport, OverviewReport, ByUrlReport,
+        CollectorInfoReport, ConsensusAlertReport {
     /** One callback as received. */
     static final class Call {
         final String method;

@@ -23,15 +23,20 @@ import java.util.SplittableRandom;
 import java.util.TreeMap;
 import java.util.stream.Stream;
 
+import wyn.MapResult;
+import wyn.Report;
+import wyn.Wyn;
 import wyntest.TestLayouts;
 import wyntest.TestReport;
 
 /**
- * Fuzzes the three native methods through the JVM: mutated replies from the
+ * Fuzzes the native methods through the JVM: mutated replies from the
  * checked-in corpus go to mapData with every report type, on a report object
  * that offers every callback (and now and then throws, lacks the methods or
- * is null), and fuzzed strings go to buildWYNRequest. Every result, every
- * callback and every argument is compared with {@link ReplyOracle} and
+ * is null), and the same replies to the packaged API's decode (Wyn.decode,
+ * one native call that describes the calls, made in Java); fuzzed strings go
+ * to buildWYNRequest. Every result, every callback and every argument of
+ * both decodes is compared with {@link ReplyOracle} and
  * {@link RequestOracle}. Meant to run under -Xcheck:jni with the library
  * built with AddressSanitizer and UndefinedBehaviorSanitizer (run.sh).
  *
@@ -80,6 +85,8 @@ public final class JvmFuzz {
     // Figures
     private long inputs;
     private long mapDataCalls;
+    private long apiCalls;
+    private long apiNotOfType;
     private long requestCalls;
     private long lengthCalls;
     private long checks;
@@ -90,6 +97,7 @@ public final class JvmFuzz {
     private long surrogateTexts;
     private long brokenDisplayTexts;
     private long largeReplies;
+    private long windowedReplies;
 
     private final List<ReplyMutator.Seed> pool = new ArrayList<>();
     private int corpusSeeds;
@@ -109,6 +117,8 @@ public final class JvmFuzz {
     }
 
     public static void main(String[] args) throws Exception {
+        // The API's warnings about refused replies would fill standard error.
+        java.util.logging.Logger.getLogger(Wyn.LOGGER_NAME).setLevel(java.util.logging.Level.OFF);
         System.exit(new JvmFuzz().run(args));
     }
 
@@ -183,6 +193,8 @@ public final class JvmFuzz {
                 final ReplyMutator.Seed base = pool.get(plan.nextInt(pool.size()));
                 final byte[] reply = mutator.mutate(base, pool);
                 if (reply != null && reply.length > 4096) largeReplies++;
+                // What the API's decode reads a window at a time.
+                if (reply != null && reply.length > 16384) windowedReplies++;
                 final FuzzInput length = FuzzInput.getBufLength(reply);
                 calls.add(length);
                 check(length);
@@ -233,16 +245,17 @@ public final class JvmFuzz {
     }
 
     private long executions() {
-        return mapDataCalls + requestCalls + lengthCalls;
+        return mapDataCalls + apiCalls + requestCalls + lengthCalls;
     }
 
     private void summary(long start) {
         final double elapsed = (System.nanoTime() - start) / 1e9;
         out.printf(Locale.ROOT,
-                "seed %d: %d inputs (%d over 4 KiB), %d executions (mapData %d, buildWYNRequest %d of which %d "
-                        + "refused, getBufLength %d) in %.1f s, %.0f executions/s; %d checks; pool %d%n",
-                seed, inputs, largeReplies, executions(), mapDataCalls, requestCalls, requestsRefused, lengthCalls,
-                elapsed, executions() / Math.max(elapsed, 1e-9), checks, pool.size());
+                "seed %d: %d inputs (%d over 4 KiB, %d over 16 KiB), %d executions (mapData %d, Wyn.decode %d of which %d "
+                        + "not of the type, buildWYNRequest %d of which %d refused, getBufLength %d) in %.1f s, "
+                        + "%.0f executions/s; %d checks; pool %d%n",
+                seed, inputs, largeReplies, windowedReplies, executions(), mapDataCalls, apiCalls, apiNotOfType, requestCalls,
+                requestsRefused, lengthCalls, elapsed, executions() / Math.max(elapsed, 1e-9), checks, pool.size());
         out.printf(Locale.ROOT, "  texts compared %d: with NUL or non-ASCII characters %d, with surrogates %d, "
                 + "page display texts with breaks %d%n", texts, nonAsciiTexts, surrogateTexts, brokenDisplayTexts);
         final StringBuilder s = new StringBuilder("  mapData calls with a decoded report type, by outcome:");
@@ -303,7 +316,56 @@ public final class JvmFuzz {
                     + describe(thrown, result)
                     + (every != null ? "\n  calls " + every.calls : ""));
         }
+        checkApi(in, e);
         return e.outcome + (e.calls.size() > 1 ? " (" + Math.min(e.calls.size() - 1, 3) + "+)" : "");
+    }
+
+    /**
+     * The same reply through the packaged API, where it takes one: the
+     * calls and the result must be mapData's, but for a reply that cannot be
+     * of the type, which it refuses before any call.
+     */
+    @SuppressWarnings("unchecked")
+    private void checkApi(FuzzInput in, ReplyOracle.Expectation e) throws Finding {
+        if (in.reply == null || in.type < 1 || in.type > 21) return;
+        final Report<Object> kind = (Report<Object>) Report.of(in.type);
+        // The API takes a report object of the type's interface, and none of the others.
+        if (kind.hasReportObject() && in.report != ReplyOracle.Report.EVERY) return;
+        final String notOfType = ReplyOracle.notOfType(in.reply, in.type);
+        final EveryReport every = new EveryReport(in.throwAt);
+        final long before = System.currentTimeMillis();
+        MapResult result = null;
+        Throwable thrown = null;
+        try {
+            result = kind.hasReportObject() ? Wyn.decode(in.reply, kind, every)
+                    : Wyn.decode(in.reply, (Report<Void>) (Report<?>) kind);
+        } catch (Throwable t) {
+            thrown = t;
+        }
+        final long after = System.currentTimeMillis();
+        apiCalls++;
+        checks++;
+        final String got = thrown != null ? thrown.toString() : String.valueOf(result);
+        if (notOfType != null) {
+            apiNotOfType++;
+            if (thrown != null || result.status() != MapResult.Status.FAILED || !every.calls.isEmpty()) {
+                throw new Finding(in, "Wyn.decode: expected a refusal (" + notOfType + "), got " + got
+                        + ", calls " + every.calls);
+            }
+            return;
+        }
+        List<EveryReport.Call> expected = e.calls;
+        final boolean throws_ = in.throwAt >= 1 && in.throwAt <= expected.size() && kind.hasReportObject();
+        if (throws_) expected = expected.subList(0, in.throwAt);
+        if (every.afterThrow != null) {
+            throw new Finding(in, "Wyn.decode: a callback came after the report object had thrown: "
+                    + every.afterThrow);
+        }
+        compareCalls(in, expected, every.calls, before, after);
+        if (throws_ ? thrown != every.thrown : thrown != null || result.code() != e.result) {
+            throw new Finding(in, "Wyn.decode: expected " + (throws_ ? "the report object's exception from call "
+                    + in.throwAt : "result " + e.result + " (" + e.outcome + ")") + ", got " + got);
+        }
     }
 
     private static String describe(Throwable thrown, int result) {

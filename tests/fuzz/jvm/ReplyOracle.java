@@ -127,6 +127,48 @@ final class ReplyOracle {
         return e;
     }
 
+    /**
+     * Why the packaged API must refuse a reply as not of the type, or null:
+     * a reply the intake would hand to the type's decoder that carries
+     * another report type's name, where its layout has a name (its header
+     * line shows one at offset 4), or, where it has none, a length that is
+     * not its record's, or its header's and a whole number of entries.
+     */
+    static String notOfType(byte[] reply, int type) {
+        if (reply == null || reply.length < 4 || !isDecoded(type)) return null;
+        final int reportLen = i32(reply, 0);
+        if (reportLen <= 0 || reportLen > reply.length || reportLen == 28) return null;
+        final TestLayouts.Layout l = TestLayouts.layout(type);
+        boolean named = false;
+        for (TestLayouts.Line line : l.headerLines) {
+            for (TestLayouts.Field f : line.values) named |= f.kind == 'T' && f.offset == 4 && f.width == 16;
+        }
+        if (named) {
+            if (reportLen < 20 || namedAs(reply, wyn.report.ReportType.of(type).reportName())) return null;
+            for (wyn.report.ReportType other : wyn.report.ReportType.values()) {
+                if (namedAs(reply, other.reportName())) return "named " + other.reportName();
+            }
+            return null;
+        }
+        final boolean fits = l.hasEntries()
+                ? reportLen >= l.firstEntry && (reportLen - l.firstEntry) % l.entrySize == 0
+                : reportLen == l.firstEntry;
+        return fits ? null : "a length of " + reportLen;
+    }
+
+    /** Whether the name field holds the name: its characters, then spaces up to a zero byte or its end. */
+    private static boolean namedAs(byte[] reply, String name) {
+        int i = 0;
+        for (; i < name.length(); i++) {
+            if (reply[4 + i] != name.charAt(i)) return false;
+        }
+        for (; i < 16; i++) {
+            if (reply[4 + i] == 0) return true;
+            if (reply[4 + i] != ' ') return false;
+        }
+        return true;
+    }
+
     private static boolean regionEquals(byte[] b, int at, String code) {
         final byte[] c = code.getBytes(StandardCharsets.ISO_8859_1);
         for (int i = 0; i < c.length; i++) {

@@ -30,7 +30,9 @@ java="$(wyn_jdk17_home)/bin/java"
 echo "=== JVM fuzzing: building the sanitized library and the driver in $build"
 cmake -S "$root" --preset fuzz-jvm -B "$build" >/dev/null
 cmake --build "$build" -j2 --target WYNjni WynFuzzCanary java_fuzz_jvm >/dev/null
-nm -D "$build/libWYNjni.so" | grep -q __asan_report_load \
+# grep reads all of nm's output: with -q it would stop at the first match,
+# and nm, cut off, would fail the pipeline (pipefail).
+nm -D "$build/libWYNjni.so" | grep __asan_report_load >/dev/null \
   || { echo "run.sh: $build/libWYNjni.so is not built with AddressSanitizer" >&2; exit 2; }
 asan_runtime="$(clang++ -print-file-name=libclang_rt.asan-x86_64.so)"
 [ -f "$asan_runtime" ] || { echo "run.sh: no ASan runtime at $asan_runtime (package libclang-rt-14-dev)" >&2; exit 2; }

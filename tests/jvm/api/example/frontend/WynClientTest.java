@@ -245,6 +245,17 @@ class WynClientTest {
         assertEquals("it is shorter than the 64 bytes of a URL add or remove reply", manage.reason());
     }
 
+    /** The client decodes with the type it asked for: a reply of another type is refused, and says so. */
+    @Test
+    void aReplyOfAnotherTypeIsRefusedWithWhatItIs() throws Exception {
+        byte[] reliability = Replies.responseTime(2, 2, "RELABL_REPORT  ");
+        WynClient client = client(server(FakeMonitor.reply(reliability)), b -> b);
+        RefusedReplyException e = assertThrows(RefusedReplyException.class,
+                () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
+        assertEquals(ReportType.RESPONSE_TIME, e.reportType());
+        assertEquals("it is named \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT)", e.reason());
+    }
+
     /** Length words that no reply can have: refused before anything is allocated for them. */
     @ParameterizedTest(name = "length word {0}")
     @CsvSource({"0", "3", "-1", "-2147483648", "2147483647", "70000"})

@@ -23,6 +23,7 @@ import wyn.MapResult;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.report.OverviewReport;
+import wyn.report.SegmentByLocationReport;
 import wyntest.TestReply;
 
 /**
@@ -134,26 +135,44 @@ class WynLoggingTest {
         assertEquals(Collections.emptyList(), capture.lines(), "FINE is below INFO");
     }
 
+    /** A reply that carries another report type's name cannot be of this one: refused, and why. */
     @Test
-    void aReplyNamedForAnotherReportIsAWarningAndStillDecoded() {
+    void aReplyNamedForAnotherReportIsRefusedWithTheReason() {
         Replies.ResponseTimes report = new Replies.ResponseTimes();
         MapResult r = Wyn.decode(Replies.responseTime(2, 2, "RELABL_REPORT  "), Report.RESPONSE_TIME,
                 report);
-        assertEquals(MapResult.Status.DECODED, r.status());
-        assertEquals(3, report.calls.size());
-
+        assertEquals(MapResult.Status.FAILED, r.status());
+        assertEquals(Collections.emptyList(), report.calls);
         MapResult rc = Wyn.decode(Replies.urlManage("WYNH_REM_URLS  ", 0), Report.ADD_URL);
-        assertEquals(0, rc.serverReturnCode());
-        Wyn.decode(Replies.responseTime(1, 1, "AV_RESPTIME_REPX"), Report.RESPONSE_TIME,
+        assertEquals(MapResult.Status.FAILED, rc.status());
+        Wyn.decode(Replies.responseTime(1, 1, "OVERVIEW_REPORT"), Report.RESPONSE_TIME,
                 new Replies.ResponseTimes());
+
+        assertEquals(Arrays.asList(
+                "WARNING report type 6 (AV_RESPTIME_REP): the library refused a reply of 1092 bytes: it is named"
+                        + " \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT)",
+                "WARNING report type 10 (WYNH_ADD_URLS): the library refused a reply of 64 bytes: it is named"
+                        + " \"WYNH_REM_URLS  \", the name of report type 11 (WYNH_REM_URLS)",
+                "WARNING report type 6 (AV_RESPTIME_REP): the library refused a reply of 1000 bytes: it is named"
+                        + " \"OVERVIEW_REPORT\", the name of report type 17 (OVERVIEW_REPORT)"),
+                capture.lines());
+        assertEquals("it is named \"RELABL_REPORT  \", the name of report type 4 (RELABL_REPORT)", r.notOfType());
+        assertEquals(null, Wyn.decode(Replies.responseTime(1), Report.RESPONSE_TIME,
+                new Replies.ResponseTimes()).notOfType());
+    }
+
+    /** A name that is no report type's says nothing of the type: a warning, and decoded. */
+    @Test
+    void aReplyNamedForNoReportIsAWarningAndStillDecoded() {
+        Replies.ResponseTimes report = new Replies.ResponseTimes();
+        MapResult r = Wyn.decode(Replies.responseTime(1, 1, "AV_RESPTIME_REPX"), Report.RESPONSE_TIME,
+                report);
+        assertEquals(MapResult.Status.DECODED, r.status());
+        assertEquals(2, report.calls.size());
         Wyn.decode(Replies.responseTime(1, 1, "AV_RESP\u00e9"), Report.RESPONSE_TIME,
                 new Replies.ResponseTimes());
 
         assertEquals(Arrays.asList(
-                "WARNING report type 6 (AV_RESPTIME_REP): the reply (1092 bytes) is named"
-                        + " \"RELABL_REPORT  \"; decoding it as report type 6 all the same",
-                "WARNING report type 10 (WYNH_ADD_URLS): the reply (64 bytes) is named"
-                        + " \"WYNH_REM_URLS  \"; decoding it as report type 10 all the same",
                 "WARNING report type 6 (AV_RESPTIME_REP): the reply (1000 bytes) is named"
                         + " \"AV_RESPTIME_REPX\"; decoding it as report type 6 all the same",
                 "WARNING report type 6 (AV_RESPTIME_REP): the reply (1000 bytes) is named"
@@ -161,9 +180,12 @@ class WynLoggingTest {
                 capture.lines());
     }
 
-    /** Replies whose layout has no report name are not checked for one. */
+    /**
+     * Replies whose layout has no report name are checked by their length:
+     * one record is that record's size, a list its header and whole entries.
+     */
     @Test
-    void layoutsWithoutANameAreNotChecked() {
+    void layoutsWithoutANameAreCheckedByTheirLength() {
         final List<Integer> health = new ArrayList<>();
         OverviewReport overview = new OverviewReport() {
             @Override
@@ -177,6 +199,32 @@ class WynLoggingTest {
         assertEquals(MapResult.Status.DECODED, Wyn.decode(reply, Report.OVERVIEW, overview).status());
         assertEquals(Arrays.asList(97), health);
         assertEquals(Collections.emptyList(), capture.lines());
+
+        byte[] longer = new TestReply(81).i32(76, 98).bytes();
+        assertEquals(MapResult.Status.FAILED, Wyn.decode(longer, Report.OVERVIEW, overview).status());
+        assertEquals(Arrays.asList(97), health);
+        byte[] segments = new TestReply(396 + 528 + 100).i32(52, 1).bytes();
+        assertEquals(MapResult.Status.FAILED, Wyn.decode(segments, Report.SEGMENTS_BY_LOCATION,
+                new SegmentByLocationReport() {
+                    @Override
+                    public void setData(String timeStampStart, String timeStampEnd, String url,
+                            int reportInterval, int continueIdx) {
+                        health.add(-1);
+                    }
+
+                    @Override
+                    public void addSegByLocEntry(String location, String ispName, int serverRespTime,
+                            int networkRespTime, int avgRespTime) {
+                        health.add(-2);
+                    }
+                }).status());
+        assertEquals(Arrays.asList(97), health);
+        assertEquals(Arrays.asList(
+                "WARNING report type 17 (OVERVIEW_REPORT): the library refused a reply of 81 bytes:"
+                        + " no reply of this type is 81 bytes long (its replies are 80 bytes)",
+                "WARNING report type 15 (SEG_RT_LOC_REP): the library refused a reply of 1024 bytes:"
+                        + " no reply of this type is 1024 bytes long (its replies are 396 bytes and 528 per entry)"),
+                capture.lines());
     }
 
     @Test

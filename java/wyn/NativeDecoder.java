@@ -1,0 +1,282 @@
+package wyn;
+
+import java.lang.ref.SoftReference;
+import java.nio.charset.Charset;
+import java.nio.charset.StandardCharsets;
+
+/**
+ * The way {@link Wyn#decode(byte[], Report, Object)} goes through the
+ * library: one native call per reply, which checks and decodes the reply as
+ * {@code mapData} does but, instead of calling the report object from native
+ * code, writes the calls down in an int array (which method, its ints, and
+ * each text as a span of the reply with its kind). The calls are then made
+ * here, in Java, where the JIT compiles them like any other. With the
+ * library's tracing on, the native call takes {@code mapData}'s own path, so
+ * that the trace lines stay between the calls.
+ *
+ * <p>The native side reads only its own copy of the reply. The texts made
+ * here are made from the caller's array, with the bounds checks of Java's
+ * String constructors: another thread changing the array while a reply is
+ * decoded can change texts, never memory safety.
+ *
+ * <p>The layout of a description is the library's (src/reports/describe.h);
+ * the constants below must stay in step with it.
+ */
+final class NativeDecoder {
+    // The header of a description.
+    static final int OUTCOME = 0;
+    static final int RESULT = 1;
+    static final int END = 2;
+    static final int FLAGS = 3;
+    static final int TYPE_FIT = 4;
+    static final int TYPE_DETAIL = 5;
+    static final int TYPE_ENTRY_SIZE = 6;
+    static final int LIST_END_AT = 7;
+    static final int LIST_END_URL_LEN = 8;
+    static final int FIRST_CALL = 9;
+
+    // OUTCOME
+    static final int DECODED = 0;
+    static final int STATUS_REPLY = 1;
+    static final int REFUSED = 2;
+    static final int NOT_OF_TYPE = 3;
+
+    // FLAGS
+    static final int CALLS_MADE = 1;
+    static final int ERROR_LINES_ON = 2;
+    static final int TOO_SMALL = 4;
+
+    // TYPE_FIT
+    static final int FITS = 0;
+    static final int UNKNOWN_NAME = 1;
+    static final int OTHER_TYPES_NAME = 2;
+    static final int NOT_OF_TYPES_LENGTH = 3;
+
+    // A call's first int: the method | its argument count << 8.
+    static final int HEADER_CALL = 0;
+    static final int ENTRY_CALL = 1;
+    private static final int ARG_COUNT_SHIFT = 8;
+
+    // A text's second int: its length | its kind << 16.
+    private static final int LATIN1 = 0;
+    private static final int UTF8 = 1;
+    private static final int LENGTH_MASK = 0xFFFF;
+    private static final int KIND_SHIFT = 16;
+
+    // traceError's what.
+    private static final int REPORT_METHOD_THREW = 1;
+    private static final int LIST_ENDED = 2;
+
+    /** The size of a thread's first description: a reply of a few dozen entries. */
+    private static final int FIRST_SIZE = 1024;
+
+    private static final Charset UTF_8 = StandardCharsets.UTF_8;
+
+    /**
+     * Per thread, its last description array, softly held, for the next
+     * reply: a one-element box, emptied while a decode uses the array, so
+     * that a report method that decodes another reply gets an array of its
+     * own. Only classes of the JDK are kept per thread, so a web application
+     * that uses the jar from its own class loader can still be unloaded.
+     */
+    private static final ThreadLocal<Object[]> DESCRIPTIONS = new ThreadLocal<Object[]>();
+
+    static {
+        // As the three native classes load it: by name, or the file named.
+        String file = System.getProperty(Wyn.LIBRARY_FILE_PROPERTY);
+        if (file == null || file.isEmpty()) {
+            System.loadLibrary("WYNjni");
+        } else {
+            System.load(file);
+        }
+    }
+
+    private NativeDecoder() {}
+
+    /**
+     * Decodes {@code reply} for {@code reportType} into a description in
+     * {@code description}; with the library's tracing on, into {@code report}
+     * as {@code mapData} does. A reply that cannot be of the type is refused
+     * first. Throws what the report object threw (tracing on) or the VM.
+     *
+     * @return the strings of the texts that only the native side makes, or
+     *     null when there are none
+     */
+    private static native Object[] describe(byte[] reply, int reportType, Object report,
+            int[] description, int descriptionLength);
+
+    /**
+     * Writes an "Error: " line where {@code mapData} would: after the report
+     * method {@code method} threw, or after the last entry of a list that
+     * ended at entry {@code k}.
+     */
+    private static native void traceError(int what, String method, int k, int urlLen);
+
+    /**
+     * Decodes a reply; see {@link Calls}. The caller releases what it gets,
+     * in a finally block.
+     *
+     * @param reply the whole reply
+     * @param reportType the report type
+     * @param report the report object, called now only with tracing on
+     */
+    static Calls decode(byte[] reply, int reportType, Object report) {
+        Object[] box = DESCRIPTIONS.get();
+        if (box == null) {
+            box = new Object[1];
+            DESCRIPTIONS.set(box);
+        }
+        @SuppressWarnings("unchecked")
+        SoftReference<int[]> kept = (SoftReference<int[]>) box[0];
+        int[] d = kept == null ? null : kept.get();
+        if (d == null) {
+            kept = null;
+            d = new int[FIRST_SIZE];
+        } else {
+            box[0] = null;
+        }
+        Calls calls = new Calls(box, kept, d, reply);
+        try {
+            calls.strings = describe(reply, reportType, report, d, d.length);
+            // Too small: once more with the size it said, which another
+            // thread changing the length word may make wrong again; then
+            // with the size no reply of the array's length can exceed.
+            for (int tries = 0; (calls.d[FLAGS] & TOO_SMALL) != 0; tries++) {
+                int need = tries == 0 ? calls.d[END] : FIRST_CALL + 64 + reply.length / 4;
+                if (tries > 1 || need <= calls.d.length) {
+                    throw new IllegalStateException("the native library described a reply in "
+                            + need + " ints, then found them too few: wynjni.jar and the"
+                            + " library are not of one version");
+                }
+                calls.d = new int[need];
+                calls.strings = describe(reply, reportType, report, calls.d, need);
+            }
+        } catch (Throwable t) {
+            calls.release();
+            throw t;
+        }
+        return calls;
+    }
+
+    /**
+     * A reply's description and the calls it holds, made by a
+     * {@link Dispatch} through {@link #header} and {@link #entry} and the
+     * argument readers {@link #i} and {@link #s}, in argument order. Belongs
+     * to one decode on one thread.
+     */
+    static final class Calls {
+        private final Object[] box;
+        private final SoftReference<int[]> kept;
+        int[] d;
+        final byte[] reply;
+        Object[] strings;
+        private int at;
+        private boolean inEntries;
+
+        Calls(Object[] box, SoftReference<int[]> kept, int[] d, byte[] reply) {
+            this.box = box;
+            this.kept = kept;
+            this.d = d;
+            this.reply = reply;
+        }
+
+        int outcome() {
+            return d[OUTCOME];
+        }
+
+        int result() {
+            return d[RESULT];
+        }
+
+        int typeFit() {
+            return d[TYPE_FIT];
+        }
+
+        int typeDetail() {
+            return d[TYPE_DETAIL];
+        }
+
+        int typeEntrySize() {
+            return d[TYPE_ENTRY_SIZE];
+        }
+
+        /** Whether the calls have been made already, through mapData's path. */
+        boolean callsMade() {
+            return (d[FLAGS] & CALLS_MADE) != 0;
+        }
+
+        /** Hands the array back to the thread for its next reply. */
+        void release() {
+            box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
+        }
+
+        /**
+         * Makes the calls on {@code report}: what a report method throws ends
+         * them and reaches the caller as it is.
+         */
+        <R> void make(Dispatch<R> dispatch, R report) {
+            try {
+                dispatch.calls(this, report);
+            } catch (Throwable t) {
+                if ((d[FLAGS] & ERROR_LINES_ON) != 0) {
+                    String method = inEntries ? dispatch.entry : dispatch.header;
+                    traceError(REPORT_METHOD_THREW, method, 0, 0);
+                }
+                throw t;
+            }
+            if (d[LIST_END_AT] != 0 && (d[FLAGS] & ERROR_LINES_ON) != 0) {
+                traceError(LIST_ENDED, null, d[LIST_END_AT], d[LIST_END_URL_LEN]);
+            }
+        }
+
+        /** Starts the header call, which takes {@code args} arguments. */
+        void header(int args) {
+            at = FIRST_CALL;
+            expect(HEADER_CALL, args);
+        }
+
+        /**
+         * Starts the next add-entry call, which takes {@code args}
+         * arguments; false after the last.
+         */
+        boolean entry(int args) {
+            if (at >= d[END]) return false;
+            inEntries = true;
+            expect(ENTRY_CALL, args);
+            return true;
+        }
+
+        private void expect(int method, int args) {
+            int call = d[at++];
+            if (call != (method | args << ARG_COUNT_SHIFT)) {
+                throw new IllegalStateException("the native library described a call " + call
+                        + " where " + (method | args << ARG_COUNT_SHIFT) + " belongs: wynjni.jar"
+                        + " and the library are not of one version");
+            }
+        }
+
+        /** The next argument, an int. */
+        int i() {
+            return d[at++];
+        }
+
+        /**
+         * The next argument, a text. Latin-1 bytes become a string through
+         * the constructor that takes each byte as the character of its value
+         * (with a high byte of 0): it copies them as they are, where the
+         * constructor with a {@code Charset} takes a longer way.
+         */
+        @SuppressWarnings("deprecation")
+        String s() {
+            int where = d[at];
+            int lengthAndKind = d[at + 1];
+            at += 2;
+            int length = lengthAndKind & LENGTH_MASK;
+            switch (lengthAndKind >>> KIND_SHIFT) {
+                case LATIN1: return new String(reply, 0, where, length);
+                case UTF8: return new String(reply, where, length, UTF_8);
+                default: return (String) strings[where];
+            }
+        }
+    }
+}

@@ -1,0 +1,437 @@
+// The describing sink: what it writes down for Java, checked against the
+// layouts of tests/data/layouts.txt rather than against the decoders.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "reports/describe.h"
+#include "reports/intake.h"
+#include "test_data.h"
+#include "test_support.h"
+#include "wire/little_endian.h"
+
+namespace wyn::test {
+namespace {
+
+using namespace description;
+
+// The caller's int array: `capacity` ints, nothing written past them.
+class VectorOut final : public DescriptionOut {
+ public:
+  explicit VectorOut(size_t capacity) : ints(capacity, kUnwritten) {}
+  bool Write(size_t at, const int32_t* values, size_t n) override {
+    if (at > ints.size() || n > ints.size() - at) return false;
+    std::copy(values, values + n, ints.begin() + static_cast<long>(at));
+    return true;
+  }
+  static constexpr int32_t kUnwritten = -0x5A5A5A5A;
+  std::vector<int32_t> ints;
+};
+
+struct Described {
+  MapOutcome outcome;
+  std::vector<int32_t> d;
+  std::vector<std::string> strings;  // the texts the native side makes
+};
+
+// A whole reply, or one read through a window of `window` bytes.
+class VectorSource final : public ReplySource {
+ public:
+  explicit VectorSource(const std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  void CopyOut(size_t offset, size_t size, uint8_t* out) override {
+    ASSERT_LE(offset + size, bytes_.size());
+    largest = std::max(largest, size);
+    copied += size;
+    std::copy(bytes_.begin() + static_cast<long>(offset),
+              bytes_.begin() + static_cast<long>(offset + size), out);
+  }
+  size_t largest = 0;
+  size_t copied = 0;
+
+ private:
+  const std::vector<uint8_t>& bytes_;
+};
+
+Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capacity = 1 << 20,
+                   size_t window = 0, VectorSource* source = nullptr) {
+  VectorOut out(capacity);
+  DescribingSink sink(reply.size(), out);
+  Described r{};
+  if (window == 0) {
+    r.outcome = MapData(reply.data(), reply.size(), type, sink);
+  } else {
+    std::vector<uint8_t> buffer(window);
+    std::copy(reply.begin(), reply.begin() + static_cast<long>(std::min(window, reply.size())),
+              buffer.begin());
+    const Reply windowed(buffer.data(), buffer.size(), reply.size(), *source);
+    r.outcome = MapData(windowed, reply.size(), type, sink);
+  }
+  sink.Finish(r.outcome, {});
+  r.d = out.ints;
+  for (size_t i = 0; i < sink.StringCount(); ++i) {
+    r.strings.emplace_back(sink.StringBytes(i), sink.StringLength(i));
+  }
+  return r;
+}
+
+int32_t Word(int32_t slot, size_t args) {
+  return slot | static_cast<int32_t>(args) << kArgCountShift;
+}
+
+const wyntest::Layouts& AllLayouts() {
+  static const wyntest::Layouts layouts = wyntest::ReadLayouts(WYN_TEST_DATA_DIR);
+  return layouts;
+}
+
+const wyntest::Layout& LayoutOf(int32_t type) { return AllLayouts().at(type); }
+
+wyntest::Sample SampleOf(int32_t type, int entries, int count,
+                         wyntest::Texts texts = wyntest::Texts::kPlain) {
+  return wyntest::MakeSample(AllLayouts(), type, entries, count, texts);
+}
+
+const std::regex kTimeText(
+    "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+    "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
+
+std::string Quoted(const std::vector<uint16_t>& units) {
+  return wyntest::Quote(std::u16string(units.begin(), units.end()));
+}
+
+// The description read as Java reads it, call by call, in the form the
+// samples give their calls: setData("a",1,2). The argument kinds come from
+// the layout's fields, as Java's dispatchers take them from the interfaces.
+std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const std::vector<uint8_t>& reply,
+                                    const Described& r) {
+  std::vector<std::string> calls;
+  size_t p = kFirstCall;
+  while (p < static_cast<size_t>(r.d[kEnd])) {
+    const int32_t word = r.d[p++];
+    const bool entry = (word & 0xFF) == kEntryCall;
+    const std::vector<wyntest::Field>& fields = entry ? l.entryArgs : l.headerArgs;
+    EXPECT_EQ(Word(entry ? kEntryCall : kHeaderCall, fields.size()), word) << "call at " << p - 1;
+    if (testing::Test::HasFailure()) return calls;
+    std::string call = (entry ? l.entry : l.header) + "(";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      if (i > 0) call += ",";
+      const char kind = fields[i].kind;
+      if (kind == 'I' || kind == 'F') {
+        call += std::to_string(r.d[p++]);
+        continue;
+      }
+      const int32_t where = r.d[p];
+      const auto textKind = static_cast<JavaTextKind>(r.d[p + 1] >> kKindShift);
+      const size_t length = static_cast<size_t>(r.d[p + 1] & 0xFFFF);
+      p += 2;
+      std::string bytes;
+      if (textKind == JavaTextKind::kNative) {
+        bytes = r.strings.at(static_cast<size_t>(where));
+      } else {
+        EXPECT_NE('N', kind) << "the time of decoding is not a span of the reply";
+        EXPECT_NE('D', kind) << "a display text is not a span of the reply";
+        EXPECT_LE(static_cast<size_t>(where) + length, reply.size());
+        bytes.assign(reply.begin() + where, reply.begin() + where + static_cast<long>(length));
+      }
+      call += kind == 'N' && std::regex_match(bytes, kTimeText)
+                  ? "\"<time>\""
+                  : Quoted(JavaString(textKind, bytes));
+    }
+    calls.push_back(call + ")");
+  }
+  return calls;
+}
+
+std::vector<int32_t> AllTypes() {
+  std::vector<int32_t> types;
+  for (const auto& entry : AllLayouts()) types.push_back(entry.first);
+  return types;
+}
+
+// Writes `text` with its NUL into every text field of the reply that it
+// fits, header and entries.
+void PutTexts(const wyntest::Layout& l, int entries, const std::string& text,
+              std::vector<uint8_t>* reply) {
+  const auto put = [&](const std::vector<wyntest::Field>& fields, size_t base) {
+    for (const wyntest::Field& f : fields) {
+      if (f.kind != 'T' || text.size() >= static_cast<size_t>(f.width)) continue;
+      std::copy(text.begin(), text.end(), reply->begin() + static_cast<long>(base) + f.offset);
+      (*reply)[base + static_cast<size_t>(f.offset) + text.size()] = 0;
+    }
+  };
+  put(l.headerArgs, 0);
+  for (int k = 0; k < entries && l.HasEntries(); ++k) {
+    put(l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize));
+  }
+}
+
+// Read as Java reads it, the description of every layout's sample makes the
+// sample's calls, texts of every kind of the samples included.
+TEST(Description, EveryLayoutIsDescribedAsItsLayoutSays) {
+  for (const int32_t type : AllTypes()) {
+    for (const wyntest::Texts texts :
+         {wyntest::Texts::kPlain, wyntest::Texts::kFullWidth, wyntest::Texts::kBadUtf8}) {
+      for (const auto& [entries, count] :
+           std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {3, 3}, {2, 3}}) {
+        SCOPED_TRACE("type " + std::to_string(type) + ", texts " +
+                     std::to_string(static_cast<int>(texts)) + ", " + std::to_string(entries) +
+                     " entries, count " + std::to_string(count));
+        const wyntest::Sample s = SampleOf(type, entries, count, texts);
+        const Described r = Describe(s.reply, type);
+        EXPECT_EQ(s.result == 1 && count > entries ? MapOutcome::kRefused : MapOutcome::kDecoded,
+                  r.d[kOutcome]);
+        EXPECT_EQ(s.result, r.d[kResult]);
+        EXPECT_EQ(0, r.d[kFlags] & (kTooSmall | kCallsMade));
+        EXPECT_EQ(0, r.d[kListEndAt]);
+        EXPECT_EQ(s.calls, ReadAsJava(LayoutOf(type), s.reply, r));
+      }
+    }
+  }
+}
+
+// A text field's text is a span of the reply at the field's place: Java
+// reads it from the caller's array, no copy of it made here.
+TEST(Description, ATextIsASpanOfTheReplyAtItsField) {
+  for (const int32_t type : AllTypes()) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    const wyntest::Layout& l = LayoutOf(type);
+    const wyntest::Sample s = SampleOf(type, 2, 2, wyntest::Texts::kFullWidth);
+    const Described r = Describe(s.reply, type);
+    size_t p = kFirstCall;
+    const auto expect = [&](const std::vector<wyntest::Field>& fields, size_t base) {
+      ++p;  // the call's own int
+      for (const wyntest::Field& f : fields) {
+        if (f.kind != 'T') {
+          p += f.kind == 'I' || f.kind == 'F' ? 1 : 2;
+          continue;
+        }
+        EXPECT_EQ(static_cast<int32_t>(base) + f.offset, r.d[p]) << "field T" << f.offset;
+        EXPECT_EQ(std::min(f.width, static_cast<int32_t>(kMaxTextWidth)), r.d[p + 1])
+            << "field T" << f.offset;
+        p += 2;
+      }
+    };
+    if (!l.header.empty()) expect(l.headerArgs, 0);
+    for (int k = 0; k < 2 && l.HasEntries(); ++k) {
+      expect(l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize));
+    }
+    EXPECT_EQ(static_cast<int32_t>(p), r.d[kEnd]);
+  }
+}
+
+// The calls mapData makes of a list or record, read from the reply by its
+// layout (the samples' form; a text as the native rules make its string).
+std::vector<std::string> CallsOfReply(const wyntest::Layout& l, const std::vector<uint8_t>& reply) {
+  const auto call = [&](const std::string& method, const std::vector<wyntest::Field>& fields,
+                        size_t base) {
+    std::string c = method + "(";
+    for (size_t i = 0; i < fields.size(); ++i) {
+      const wyntest::Field& f = fields[i];
+      const uint8_t* at = reply.data() + base + static_cast<size_t>(f.offset);
+      if (i > 0) c += ",";
+      if (f.kind == 'I') {
+        c += std::to_string(LoadInt32LE(at));
+      } else if (f.kind == 'F') {
+        c += (LoadInt32LE(at) & f.width) == f.width ? "1" : "0";
+      } else if (f.kind == 'N') {
+        c += "\"<time>\"";
+      } else {
+        const size_t n = strnlen(reinterpret_cast<const char*>(at), static_cast<size_t>(f.width));
+        const std::string bytes(reinterpret_cast<const char*>(at), n);
+        c += f.kind == 'D' ? wyntest::Quote(wyntest::DisplayUrl(wyntest::Latin1(bytes)))
+                           : Quoted(JavaString(JavaTextKind::kNative, bytes));
+      }
+    }
+    return c + ")";
+  };
+  std::vector<std::string> calls = {call(l.header, l.headerArgs, 0)};
+  const int32_t count = l.HasEntries() ? LoadInt32LE(reply.data() + l.countAt) : 0;
+  for (int32_t k = 0; k < count; ++k) {
+    calls.push_back(
+        call(l.entry, l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize)));
+  }
+  return calls;
+}
+
+// The kinds of the text arguments (T fields) of a description, in order.
+std::vector<JavaTextKind> TextKinds(const wyntest::Layout& l, const Described& r) {
+  std::vector<JavaTextKind> kinds;
+  for (size_t p = kFirstCall; p < static_cast<size_t>(r.d[kEnd]);) {
+    const bool entry = (r.d[p++] & 0xFF) == kEntryCall;
+    for (const wyntest::Field& f : entry ? l.entryArgs : l.headerArgs) {
+      if (f.kind == 'I' || f.kind == 'F') {
+        ++p;
+        continue;
+      }
+      if (f.kind == 'T') kinds.push_back(static_cast<JavaTextKind>(r.d[p + 1] >> kKindShift));
+      p += 2;
+    }
+  }
+  return kinds;
+}
+
+// Texts Java can make itself from the reply's bytes are spans (Latin-1, or
+// UTF-8 that reads the same in Java); the others the native side makes.
+// Either way Java gets the string mapData makes.
+TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
+  const struct {
+    const char* what;
+    std::string text;
+    JavaTextKind kind;
+  } kCases[] = {
+      {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+       JavaTextKind::kUtf8},
+      {"Latin-1 bytes", "caf\xE9", JavaTextKind::kLatin1},
+      {"a cut sequence", "\xE2\x82", JavaTextKind::kLatin1},
+      {"modified UTF-8's NUL", "a\xC0\x80z", JavaTextKind::kNative},
+      {"a surrogate pair in modified UTF-8", "\xED\xA0\xBD\xED\xB8\x80", JavaTextKind::kNative},
+      {"valid and stray bytes mixed", "\xC3\xA9\xE9", JavaTextKind::kNative},
+  };
+  for (const auto& c : kCases) {
+    for (const int32_t type : AllTypes()) {
+      SCOPED_TRACE(std::string(c.what) + ", type " + std::to_string(type));
+      const wyntest::Layout& l = LayoutOf(type);
+      if (l.header.empty()) continue;  // types 10 and 11 call nothing
+      std::vector<uint8_t> reply = SampleOf(type, 2, 2).reply;
+      PutTexts(l, 2, c.text, &reply);
+      const Described r = Describe(reply, type);
+      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, reply, r));
+      // A field too narrow for the text keeps the sample's ASCII.
+      std::vector<JavaTextKind> kinds;
+      for (int k = 0; k <= (l.HasEntries() ? 2 : 0); ++k) {
+        for (const wyntest::Field& f : k == 0 ? l.headerArgs : l.entryArgs) {
+          if (f.kind != 'T') continue;
+          kinds.push_back(c.text.size() < static_cast<size_t>(f.width) ? c.kind
+                                                                       : JavaTextKind::kLatin1);
+        }
+      }
+      EXPECT_EQ(kinds, TextKinds(l, r));
+    }
+  }
+}
+
+TEST(Description, ALongReplyReadAWindowAtATimeIsDescribedAlike) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    if (!l.HasEntries()) continue;
+    SCOPED_TRACE(l.decoder);
+    const wyntest::Sample s = SampleOf(type, 40, 40, wyntest::Texts::kBadUtf8);
+    const Described whole = Describe(s.reply, type);
+    VectorSource source(s.reply);
+    const Described windowed = Describe(s.reply, type, 1 << 20, Reply::kMinWindow, &source);
+    EXPECT_EQ(whole.d, windowed.d);
+    EXPECT_EQ(whole.strings, windowed.strings);
+    EXPECT_LE(source.largest, Reply::kMinWindow);
+    EXPECT_GT(source.copied, 0u);
+  }
+}
+
+// A window holds the longest header and the longest entry of any layout.
+TEST(Description, EveryHeaderAndEntryFitsTheLeastWindow) {
+  for (const auto& [type, l] : AllLayouts()) {
+    EXPECT_LE(static_cast<size_t>(l.firstEntry), Reply::kMinWindow) << l.decoder;
+    EXPECT_LE(static_cast<size_t>(l.entrySize), Reply::kMinWindow) << l.decoder;
+  }
+}
+
+// Java sizes the array by the reply's length: no layout needs more.
+TEST(Description, NoReplyNeedsMoreIntsThanItsLengthAllows) {
+  for (const int32_t type : AllTypes()) {
+    for (const int entries : {0, 1, 50}) {
+      const wyntest::Sample s = SampleOf(type, entries, entries, wyntest::Texts::kBadUtf8);
+      const Described r = Describe(s.reply, type);
+      EXPECT_LE(static_cast<size_t>(r.d[kEnd]), MaxDescription(s.reply.size()))
+          << "type " << type << ", " << entries << " entries";
+    }
+  }
+}
+
+TEST(Description, AnArrayTooSmallIsToldHowManyIntsItNeeds) {
+  const wyntest::Sample s = SampleOf(6, 300, 300);
+  const Described whole = Describe(s.reply, 6);
+  for (const size_t capacity : {kFirstCall, kFirstCall + 20, size_t{2000}}) {
+    SCOPED_TRACE(capacity);
+    const Described r = Describe(s.reply, 6, capacity);
+    EXPECT_EQ(kTooSmall, r.d[kFlags] & kTooSmall);
+    EXPECT_EQ(whole.d[kEnd], r.d[kEnd]);
+    EXPECT_EQ(capacity, r.d.size());  // nothing written past it
+  }
+}
+
+// The line that says where a list ended is mapData's after the calls before
+// it; Java makes those later, so the sink keeps the line for Java to have
+// written once they have been made.
+TEST(Description, AListEndedAtABadUrlIsNotedNotTraced) {
+  for (const int32_t type : {1, 3}) {
+    SCOPED_TRACE(type);
+    const wyntest::Layout& l = LayoutOf(type);
+    std::vector<uint8_t> reply = SampleOf(type, 3, 3).reply;
+    StoreInt32LE(reply.data() + l.firstEntry + l.entrySize + l.urlLenAt, 9);
+    TraceCapture capture;
+    const Described r = Describe(reply, type);
+    EXPECT_EQ(0, CountPrefixed(capture.Lines(), "Error: ")) << capture.Text();
+    EXPECT_EQ(2, r.d[kListEndAt]);
+    EXPECT_EQ(9, r.d[kListEndUrlLen]);
+    std::vector<std::string> calls = CallsOfReply(l, reply);
+    calls.resize(2);  // the header and entry 1
+    EXPECT_EQ(calls, ReadAsJava(l, reply, r));
+
+    TraceCapture mapData;
+    RecordingSink recording;
+    MapData(reply.data(), reply.size(), type, recording);
+    EXPECT_EQ(1, CountPrefixed(mapData.Lines(), "Error: bad URL idx<2> urlLen=9"));
+  }
+}
+
+// What the intake answers itself is described without calls, with the
+// result mapData gives, and with mapData's "Error: " lines.
+TEST(Description, RepliesTheIntakeAnswersCarryItsOutcome) {
+  std::vector<uint8_t> status(28, 0);
+  StoreInt32LE(status.data(), 28);
+  std::copy_n("LOC_NOT_FOUND  ", 15, status.begin() + 4);
+  const Described s = Describe(status, 6);
+  EXPECT_EQ(MapOutcome::kStatusReply, s.d[kOutcome]);
+  EXPECT_EQ(4, s.d[kResult]);
+  EXPECT_EQ(static_cast<int32_t>(kFirstCall), s.d[kEnd]);
+
+  const wyntest::Sample cut = SampleOf(6, 2, 3);
+  TraceCapture capture;
+  const Described refused = Describe(cut.reply, 6);
+  EXPECT_EQ(MapOutcome::kRefused, refused.d[kOutcome]);
+  EXPECT_EQ(1, refused.d[kResult]);
+  EXPECT_EQ(static_cast<int32_t>(kFirstCall), refused.d[kEnd]);
+  EXPECT_EQ(1, CountPrefixed(capture.Lines(), "Error: ProcessResponseTimeData: reply of"));
+
+  const wyntest::Sample added = SampleOf(10, 0, 0);
+  const Described rc = Describe(added.reply, 10);
+  EXPECT_EQ(MapOutcome::kDecoded, rc.d[kOutcome]);
+  EXPECT_EQ(7, rc.d[kResult]);
+  EXPECT_EQ(static_cast<int32_t>(kFirstCall), rc.d[kEnd]);
+}
+
+TEST(Description, AReplyNotOfItsTypeCarriesTheReason) {
+  VectorOut out(kFirstCall);
+  TypeCheck check;
+  check.fit = TypeFit::kOtherTypesName;
+  check.otherType = 4;
+  DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
+  EXPECT_EQ(kNotOfType, out.ints[kOutcome]);
+  EXPECT_EQ(1, out.ints[kResult]);
+  EXPECT_EQ(static_cast<int32_t>(TypeFit::kOtherTypesName), out.ints[kTypeFit]);
+  EXPECT_EQ(4, out.ints[kTypeDetail]);
+
+  check = {};
+  check.fit = TypeFit::kNotOfTypesLength;
+  check.size = 396;
+  check.entrySize = 528;
+  DescribeWithoutCalls(out, kNotOfType, 1, 0, check);
+  EXPECT_EQ(396, out.ints[kTypeDetail]);
+  EXPECT_EQ(528, out.ints[kTypeEntrySize]);
+}
+
+}  // namespace
+}  // namespace wyn::test
