@@ -4,7 +4,8 @@
 # JVMs (JDK 17 and 25) with -Xcheck:jni, the leak check, the fuzz targets,
 # the Windows DLLs (static checks, and the x86-64 one under Wine), the demo,
 # the web front end in Tomcat, the Debian package, the deployment into
-# Debian's tomcat10 and the setup scripts. Exits non-zero if any step fails.
+# Debian's tomcat10, the setup scripts and the documents. Exits non-zero if
+# any step fails.
 #
 # JDK 25 is used where it is installed (WYN_JDK25_HOME, default
 # /usr/lib/jvm/temurin-25-jdk-amd64) and skipped with a notice where it is
@@ -23,6 +24,7 @@ steps=(
   "Maven: the doc's install:install-file and its provided dependency in a WAR|bash tests/maven/run.sh"
   "Debian's tomcat10: the doc's deploy script, pages, three redeploys, removal|bash tests/tomcat10/run.sh"
   "install_deps.sh and demo.sh: a held package lock, no apt-get|bash tests/scripts/run.sh"
+  "documents: links, the scripts and paths they name, the tests behind each promise|bash tests/docs/run.sh"
   "unit tests under ASan and UBSan|bash tests/sanitize/run.sh"
   "unit tests under valgrind|bash tests/valgrind/run.sh"
   "32-bit build under qemu-i386|bash tests/m32/run.sh"

@@ -18,7 +18,7 @@ import wyn.report.ReportType;
  * }</pre>
  *
  * <p>Every field starts as 0 or the empty text; a text the report type does
- * not carry is ignored whatever it holds (the README's table of report types
+ * not carry is ignored whatever it holds (the table of report types in docs/protocol.md
  * says which type carries which). A builder may be kept and built again, for
  * instance with the next page's continuation index. It is not thread-safe:
  * use one per thread or per request.

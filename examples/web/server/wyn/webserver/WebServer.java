@@ -110,7 +110,7 @@ public final class WebServer implements AutoCloseable {
         host.getPipeline().addValve(errors);
 
         // The sample users, with passwords of this start, for every application of the host. A
-        // standalone Tomcat has its own realm instead (the README's "Deploying" says how).
+        // standalone Tomcat has its own realm instead (docs/deploying.md says how).
         SampleUsers users = new SampleUsers();
         tomcat.getEngine().setRealm(users.realm());
 

@@ -60,7 +60,7 @@ abstract class FrontServlet extends HttpServlet {
             Html.message(request, response, p.status, p.title, p.getMessage(), "error");
         } catch (LinkageError e) {
             // UnsatisfiedLinkError or NoClassDefFoundError: the library or the jar is not where it
-            // belongs (the README's "Deploying in a servlet container" says where).
+            // belongs (docs/deploying.md says where).
             log("the WYNjni library is not available", e);
             Html.message(request, response, 503, "Report library unavailable",
                     "The report library is not available on this server; its log says why.", "error");

@@ -20,7 +20,7 @@ import org.junit.jupiter.api.TestMethodOrder;
 /**
  * The front end in headless Chromium: the index and every report page as
  * rendered, a "next page" link followed, the add-URL form filled in and
- * sent, markup from the server left inert, and a screenshot for the README.
+ * sent, markup from the server left inert, and a screenshot for docs/deploying.md.
  */
 @Order(3)
 @TestMethodOrder(MethodOrderer.OrderAnnotation.class)
