@@ -193,13 +193,14 @@ default_path="$(printf '%s\n' "$settings" | awk '
   /^ *java\.library\.path = / {sub(/^ *java\.library\.path = /, ""); print; on = 1; next}
   on && /^ *[a-z]+\.[a-z.]+ = / {exit}
   on {sub(/^ +/, ""); print}' | paste -s -d :)"
-spec="$(printf '%s\n' "$settings" | sed -n 's/^ *java\.specification\.version = //p')"
+# The feature release: "17.0.15" gives 17, "25" gives 25 (Java 8's "1.8.0_x" gives 1).
+release="$(printf '%s\n' "$settings" | sed -n 's/^ *java\.version = //p')"
 options=""
 case ":$default_path:" in
   *":$lib_dir:"*) ;;
   *) options="-Djava.library.path=${default_path:+$default_path:}$lib_dir" ;;
 esac
-if [ "${spec%%.*}" -ge 24 ] 2>/dev/null; then
+if [ "${release%%.*}" -ge 24 ] 2>/dev/null; then
   options="${options:+$options }--enable-native-access=ALL-UNNAMED"
 fi
 if [ -n "$options" ] && strip_block | grep -q -- '-Djava.library.path'; then
