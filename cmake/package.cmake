@@ -7,7 +7,7 @@
 #   /usr/share/maven-repo/<group>/wynjni/<version>/
 #                                           the POM, the sources and Javadoc jars and a
 #                                           link to the jar: a Maven repository on disk
-#   /usr/bin/wyn-inspect, /usr/bin/make_sample_replies, their manual pages
+#   /usr/bin/wyn-view, /usr/bin/make_sample_replies, their manual pages
 #   /usr/share/doc/wynjni/copyright         (machine-readable), changelog.gz
 #
 # The package is native (its version has no Debian revision): its changelog,
@@ -77,10 +77,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/copyright ${wyn_deb_stage}/changel
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/deb/lintian-overrides RENAME wynjni
         DESTINATION share/lintian/overrides COMPONENT deb EXCLUDE_FROM_ALL)
 
-if(TARGET wyn-inspect)
-  install(TARGETS wyn-inspect make_sample_replies RUNTIME DESTINATION bin
+if(TARGET wyn-view)
+  install(TARGETS wyn-view make_sample_replies RUNTIME DESTINATION bin
           COMPONENT deb EXCLUDE_FROM_ALL)
-  foreach(page wyn-inspect make_sample_replies)
+  foreach(page wyn-view make_sample_replies)
     configure_file(${PROJECT_SOURCE_DIR}/tools/man/${page}.1.in ${wyn_deb_stage}/man/${page}.1 @ONLY)
     wyn_deb_gzip(${wyn_deb_stage}/man/${page}.1 ${wyn_deb_stage}/man/${page}.1.gz)
     install(FILES ${wyn_deb_stage}/man/${page}.1.gz
@@ -101,7 +101,7 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "libWYNjni.so composes the monitoring server's fixed-layout request records
 and decodes its replies into calls on Java report objects; wynjni.jar is its
 Java side (the native-method classes, the wyn API and the wyn.report
-interfaces). wyn-inspect decodes a saved reply on the command line;
+interfaces). wyn-view decodes a saved reply on the command line;
 make_sample_replies writes a valid reply of every report type.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)

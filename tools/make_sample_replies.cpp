@@ -1,5 +1,5 @@
-// make_sample_replies: writes server replies for trying out wyn-inspect, for
-// the tests of wyn-inspect, as fuzz seeds and for the benchmarks.
+// make_sample_replies: writes server replies for trying out wyn-view, for
+// the tests of wyn-view, as fuzz seeds and for the benchmarks.
 //
 //   make_sample_replies [--entries N] OUTDIR
 //       OUTDIR/type01.bin ... OUTDIR/type21.bin, one valid reply each, laid

@@ -1,4 +1,4 @@
-// wyn-inspect: shows what the library makes of one server reply, or which
+// wyn-view: shows what the library makes of one server reply, or which
 // bytes it sends for one request, without a Java virtual machine. The
 // decoding and the composing are the library's own (the same core that the
 // JNI library links); only the report object is replaced by one that prints.
@@ -34,8 +34,8 @@ constexpr int kExitUsage = 2;
 constexpr size_t kMaxInput = 64u << 20;
 
 const char kUsage[] =
-    "usage: wyn-inspect --type N [--json] [--trace] [FILE]\n"
-    "       wyn-inspect --request TYPE [--user U] [--location L] [--url X]\n"
+    "usage: wyn-view --type N [--json] [--trace] [FILE]\n"
+    "       wyn-view --request TYPE [--user U] [--location L] [--url X]\n"
     "                   [--continue N] [--scroll N] [--param N] [--json] [--trace]\n"
     "\n"
     "--type N      decode the reply in FILE (standard input when FILE is absent\n"
@@ -52,7 +52,7 @@ const char kUsage[] =
     "counts as refused); 2 usage error or unreadable input.\n";
 
 // What --help adds to the usage: the report types, and where a reply to
-// inspect comes from.
+// view comes from.
 const char* const kTypeTopics[] = {
     nullptr,
     "page performance",
@@ -82,15 +82,15 @@ static_assert(sizeof kTypeTopics / sizeof kTypeTopics[0] == kLastType + 1, "one 
 
 const char kCapture[] =
     "\n"
-    "Capturing a reply to inspect:\n"
+    "Capturing a reply to view:\n"
     "  From a monitoring server (or the sample one: scripts/sample-server.sh\n"
     "  --port 4711), send it the request and keep what comes back, in bash:\n"
     "    exec 3<>/dev/tcp/127.0.0.1/4711\n"
-    "    wyn-inspect --request 6 --user alice --location \"Frankfurt, DE\" \\\n"
+    "    wyn-view --request 6 --user alice --location \"Frankfurt, DE\" \\\n"
     "        --url http://www.example.com/ --json |\n"
     "      sed -n 's/^  \"bytes\": \"\\(.*\\)\",$/\\1/p' | xxd -r -p >&3\n"
     "    timeout 2 cat <&3 > reply.bin; exec 3>&-\n"
-    "    wyn-inspect --type 6 reply.bin\n"
+    "    wyn-view --type 6 reply.bin\n"
     "  From a trace file (logs/WYNjni.trc, tracing on): every reply is dumped\n"
     "  after a \"PrintDump Entry:\" line, its bytes in hex between the first two\n"
     "  '|' of each row. The first reply in the file:\n"
@@ -112,7 +112,7 @@ void PrintHelp() {
 }
 
 int UsageError(const char* what, const char* arg) {
-  std::fprintf(stderr, "wyn-inspect: %s%s%s\n%s", what, arg ? " " : "", arg ? arg : "", kUsage);
+  std::fprintf(stderr, "wyn-view: %s%s%s\n%s", what, arg ? " " : "", arg ? arg : "", kUsage);
   return kExitUsage;
 }
 
@@ -253,7 +253,7 @@ class TempTrace {
     path_ = path;
 #else
     const char* tmp = std::getenv("TMPDIR");
-    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/wyn-inspect-XXXXXX";
+    std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/wyn-view-XXXXXX";
     std::vector<char> name(templ.begin(), templ.end());
     name.push_back('\0');
     const int fd = mkstemp(name.data());
@@ -392,7 +392,7 @@ bool ReadAll(std::FILE* f, std::vector<uint8_t>* out, bool* tooLarge) {
 }
 
 void PrintErrors(const std::vector<std::string>& errors) {
-  for (const std::string& e : errors) std::fprintf(stderr, "wyn-inspect: %s\n", e.c_str());
+  for (const std::string& e : errors) std::fprintf(stderr, "wyn-view: %s\n", e.c_str());
 }
 
 std::string JsonErrors(const std::vector<std::string>& errors) {
@@ -423,31 +423,31 @@ int Decode(const Options& opt) {
   bool tooLarge = false;
   if (opt.file == nullptr || std::strcmp(opt.file, "-") == 0) {
     if (!ReadAll(stdin, &reply, &tooLarge)) {
-      std::fprintf(stderr, "wyn-inspect: cannot read standard input\n");
+      std::fprintf(stderr, "wyn-view: cannot read standard input\n");
       return kExitUsage;
     }
   } else {
     std::FILE* f = std::fopen(opt.file, "rb");
     if (f == nullptr) {
-      std::fprintf(stderr, "wyn-inspect: cannot open %s: %s\n", opt.file, std::strerror(errno));
+      std::fprintf(stderr, "wyn-view: cannot open %s: %s\n", opt.file, std::strerror(errno));
       return kExitUsage;
     }
     const bool ok = ReadAll(f, &reply, &tooLarge);
     std::fclose(f);
     if (!ok) {
-      std::fprintf(stderr, "wyn-inspect: cannot read %s\n", opt.file);
+      std::fprintf(stderr, "wyn-view: cannot read %s\n", opt.file);
       return kExitUsage;
     }
   }
   if (tooLarge) {
-    std::fprintf(stderr, "wyn-inspect: refused: input larger than %zu bytes is no reply\n",
+    std::fprintf(stderr, "wyn-view: refused: input larger than %zu bytes is no reply\n",
                  kMaxInput);
     return kExitRefused;
   }
 
   TempTrace trace;
   if (!trace.Open(opt.trace)) {
-    std::fprintf(stderr, "wyn-inspect: cannot create a temporary trace file\n");
+    std::fprintf(stderr, "wyn-view: cannot create a temporary trace file\n");
     return kExitUsage;
   }
   PrintingSink sink;
@@ -495,10 +495,10 @@ int Decode(const Options& opt) {
   PrintErrors(errors);
   if (!decoded) {
     if (statusReply) {
-      std::fprintf(stderr, "wyn-inspect: refused: status reply %s, mapData result %d\n",
+      std::fprintf(stderr, "wyn-view: refused: status reply %s, mapData result %d\n",
                    Quote(FromBytes(status)).c_str(), result);
     } else if (errors.empty()) {
-      std::fprintf(stderr, "wyn-inspect: refused: mapData result %d\n", result);
+      std::fprintf(stderr, "wyn-view: refused: mapData result %d\n", result);
     }
     return kExitRefused;
   }
@@ -506,9 +506,9 @@ int Decode(const Options& opt) {
 }
 
 // The request's texts from the command line, and its message kept.
-class InspectorCaller final : public wyn::RequestCaller {
+class viewerCaller final : public wyn::RequestCaller {
  public:
-  explicit InspectorCaller(const Options& opt)
+  explicit viewerCaller(const Options& opt)
       : texts_{ToModifiedUtf8(opt.location), ToModifiedUtf8(opt.url), ToModifiedUtf8(opt.user)} {}
 
   const void* Argument(TextArg arg) const override { return TextOf(arg).c_str(); }
@@ -533,10 +533,10 @@ class InspectorCaller final : public wyn::RequestCaller {
 int Request(const Options& opt) {
   TempTrace trace;
   if (!trace.Open(opt.trace)) {
-    std::fprintf(stderr, "wyn-inspect: cannot create a temporary trace file\n");
+    std::fprintf(stderr, "wyn-view: cannot create a temporary trace file\n");
     return kExitUsage;
   }
-  InspectorCaller caller(opt);
+  viewerCaller caller(opt);
   const int rc = wyn::BuildRequest(opt.type, opt.continueIdx, opt.scrollAmount, opt.reportParam,
                                    opt.trace, caller);
   const std::vector<uint8_t>& message = caller.message();
@@ -572,7 +572,7 @@ int Request(const Options& opt) {
   }
   PrintErrors(errors);
   if (rc != 0) {
-    if (errors.empty()) std::fprintf(stderr, "wyn-inspect: refused: request not composed\n");
+    if (errors.empty()) std::fprintf(stderr, "wyn-view: refused: request not composed\n");
     return kExitRefused;
   }
   return kExitDecoded;
@@ -613,7 +613,7 @@ int main(int argc, char** argv) {
       PrintHelp();
       return 0;
     } else if (arg == "--version") {
-      std::printf("wyn-inspect %s\n", WYN_VERSION);
+      std::printf("wyn-view %s\n", WYN_VERSION);
       return 0;
     } else if (arg == "--type" || arg == "--request") {
       if (opt.mode != Options::Mode::kNone)

@@ -472,7 +472,7 @@ public final class Wyn {
         }
         return exists ? "the \"Error: \" line in the library's trace file " + where + " says why"
                 : "the library writes why to a trace file only if the directory " + where
-                        + " exists when it is loaded; wyn-inspect --type " + type.number()
+                        + " exists when it is loaded; wyn-view --type " + type.number()
                         + " shows why for a saved reply";
     }
 

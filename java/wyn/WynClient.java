@@ -121,7 +121,7 @@ public final class WynClient implements AutoCloseable {
     /** Why the library refuses a reply it has not decoded; the trace file has the detail. */
     private static final String REFUSED = "it does not hold what the layout of its report type and its"
             + " counts announce, or it cannot be a reply of that type; no report method was called"
-            + " (the \"Error: \" line of the library's trace file, or wyn-inspect --type N on the"
+            + " (the \"Error: \" line of the library's trace file, or wyn-view --type N on the"
             + " reply, says which)";
     /** A URL add or remove reply shorter than its layout, which the library does not read. */
     private static final int URL_MANAGE_REPLY_LENGTH = 64;

@@ -47,7 +47,7 @@ const char* ReportNameOf(int32_t type);
 
 // What a request needs from its caller: the three texts, handed over one by
 // one, and a taker for the message. The JNI export implements it over the
-// Java strings and a new byte array, wyn-inspect over its command line.
+// Java strings and a new byte array, wyn-view over its command line.
 class RequestCaller {
  public:
   enum class TextArg { kLocation, kUrl, kUser };

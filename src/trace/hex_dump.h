@@ -12,7 +12,7 @@ void PrintDump(const void* ptr, int32_t start, int32_t end);
 
 // Formats one dump row of `count` (1 to 16) bytes at row offset `offset`
 // into out (at least 256 bytes), with its line end and a NUL. Used by
-// wyn-inspect for its dumps of requests.
+// wyn-view for its dumps of requests.
 void FormatDumpRow(char* out, size_t size, uint32_t offset, const unsigned char* bytes,
                    size_t count);
 

@@ -54,9 +54,9 @@ layout() {
     "lrwxrwxrwx $maven/wynjni-$version.jar -> ../../../../java/wynjni-$version.jar" \
     "-rw-r--r-- $maven/wynjni-$version-sources.jar" \
     "-rw-r--r-- $maven/wynjni-$version-javadoc.jar" \
-    "-rwxr-xr-x ./usr/bin/wyn-inspect" \
+    "-rwxr-xr-x ./usr/bin/wyn-view" \
     "-rwxr-xr-x ./usr/bin/make_sample_replies" \
-    "-rw-r--r-- ./usr/share/man/man1/wyn-inspect.1.gz" \
+    "-rw-r--r-- ./usr/share/man/man1/wyn-view.1.gz" \
     "-rw-r--r-- ./usr/share/man/man1/make_sample_replies.1.gz" \
     "-rw-r--r-- ./usr/share/doc/wynjni/copyright" \
     "-rw-r--r-- ./usr/share/doc/wynjni/changelog.gz" \
@@ -80,7 +80,7 @@ dpkg-deb -x "$deb" "$work/unpacked"
 doc="$work/unpacked/usr/share/doc/wynjni"
 man_pages() {
   local page
-  for page in wyn-inspect make_sample_replies; do
+  for page in wyn-view make_sample_replies; do
     local gz="$work/unpacked/usr/share/man/man1/$page.1.gz"
     # gzip -9n: no name or time stamp, so the package builds the same each time.
     [ "$(head -c 8 "$gz" | od -An -tx1 | tr -d ' \n')" = 1f8b080000000000 ] ||
@@ -159,25 +159,25 @@ if [ "$(id -u)" -eq 0 ]; then
       grep -qx "jar: /usr/share/java/wynjni-$version.jar" "$work/jvm.txt"
   }
   wyn_check "a JVM without -Djava.library.path loads $jni/libWYNjni.so" loads_without_flags
-  inspect_installed() {
-    [ "$(/usr/bin/wyn-inspect --version)" = "wyn-inspect $version" ] &&
-      /usr/bin/wyn-inspect --request 8 --user alice > "$work/inspect.txt" &&
+  view_installed() {
+    [ "$(/usr/bin/wyn-view --version)" = "wyn-view $version" ] &&
+      /usr/bin/wyn-view --request 8 --user alice > "$work/view.txt" &&
       /usr/bin/make_sample_replies "$work/samples/new" > /dev/null &&
-      /usr/bin/wyn-inspect --type 6 "$work/samples/new/type06.bin" > "$work/inspect.txt"
+      /usr/bin/wyn-view --type 6 "$work/samples/new/type06.bin" > "$work/view.txt"
   }
-  wyn_check "/usr/bin/wyn-inspect (its version, a request) and make_sample_replies" inspect_installed
+  wyn_check "/usr/bin/wyn-view (its version, a request) and make_sample_replies" view_installed
   # The help's way to take a reply out of a trace file gives back its bytes.
   help_recipe() {
-    /usr/bin/wyn-inspect --help > "$work/help.txt" &&
+    /usr/bin/wyn-view --help > "$work/help.txt" &&
       grep -q '^  21  BUS_ALERTS_REP ' "$work/help.txt" &&
-      /usr/bin/wyn-inspect --type 8 --trace "$work/samples/new/type08.bin" > "$work/trace.txt" &&
+      /usr/bin/wyn-view --type 8 --trace "$work/samples/new/type08.bin" > "$work/trace.txt" &&
       awk -F'|' '/PrintDump Entry/ {if (n++) exit; next}
                  n && NF >= 5 && $3 == " " {printf "%s", $2}' "$work/trace.txt" | xxd -r -p > "$work/back.bin" &&
       cmp "$work/back.bin" "$work/samples/new/type08.bin"
   }
-  wyn_check "wyn-inspect --help: the report types, and its trace recipe recovers a reply" help_recipe
-  man_installed() { man -w wyn-inspect | grep -qx /usr/share/man/man1/wyn-inspect.1.gz; }
-  wyn_check "man -w wyn-inspect finds the installed page" man_installed
+  wyn_check "wyn-view --help: the report types, and its trace recipe recovers a reply" help_recipe
+  man_installed() { man -w wyn-view | grep -qx /usr/share/man/man1/wyn-view.1.gz; }
+  wyn_check "man -w wyn-view finds the installed page" man_installed
   remove_it() {
     dpkg -P wynjni > "$work/dpkg.txt" 2>&1 || { cat "$work/dpkg.txt"; return 1; }
     ! dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q "installed"

@@ -1,4 +1,4 @@
-# Runs one command and checks what it did; used by the wyn-inspect tests and
+# Runs one command and checks what it did; used by the wyn-view tests and
 # the tests of the build itself.
 #
 #   cmake -DEXPECT_EXIT=N [-DEXPECT_OUT=a;b] [-DEXPECT_ERR=a;b]

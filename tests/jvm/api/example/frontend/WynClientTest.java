@@ -236,7 +236,7 @@ class WynClientTest {
         assertEquals(shortOfEntries.length, e.length());
         assertTrue(e.getMessage().startsWith("report type 6 (AV_RESPTIME_REP): the library refused a reply of "
                 + shortOfEntries.length + " bytes: it does not hold what the layout"), e.getMessage());
-        assertTrue(e.reason().contains("wyn-inspect --type 6"), e.reason());
+        assertTrue(e.reason().contains("wyn-view --type 6"), e.reason());
 
         WynClient tooShort = client(server(FakeMonitor.reply(new TestReply(40).text(4, "WYNH_ADD_URLS  ").bytes())),
                 b -> b);

@@ -83,7 +83,7 @@ class WynLoggingTest {
     private static String noTraceFile(int type) {
         return "the library writes why to a trace file only if the directory "
                 + Paths.get(System.getProperty("user.dir"), "logs").toAbsolutePath()
-                + " exists when it is loaded; wyn-inspect --type " + type + " shows why for a saved reply";
+                + " exists when it is loaded; wyn-view --type " + type + " shows why for a saved reply";
     }
 
     @Test
