@@ -17,13 +17,18 @@ constexpr size_t kMaxTextWidth = 320;
 
 // How long the text of a field is (up to its first NUL, at most `width`
 // bytes), and whether it is all ASCII: one pass, eight bytes at a time.
-inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii) {
+// With `copy`, every byte read is also stored there, at its place (`copy`
+// has room for `width` bytes), so that what the length and the ASCII flag
+// say is what the copy holds, however the field changes meanwhile.
+inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
+                         uint8_t* copy = nullptr) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   uint64_t seen = 0;  // the bytes of the text ORed together, per byte lane
   size_t n = 0;
   for (; n + 8 <= width; n += 8) {
     const uint64_t word = LoadUint64LE(field + n);
+    if (copy != nullptr) std::memcpy(copy + n, &word, sizeof word);
     // A zero byte sets its high bit here, and only bytes after one may be
     // set by mistake: the lowest bit set is the first zero byte's.
     const uint64_t zeros = (word - kOnes) & ~word & kHighBits;
@@ -35,7 +40,12 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii) {
     }
     seen |= word;
   }
-  for (; n < width && field[n] != 0; ++n) seen |= field[n];
+  for (; n < width; ++n) {
+    const uint8_t byte = field[n];
+    if (copy != nullptr) copy[n] = byte;
+    if (byte == 0) break;
+    seen |= byte;
+  }
   *ascii = (seen & kHighBits) == 0;
   return n;
 }
@@ -44,7 +54,9 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii) {
 // NUL-terminated so that it can be formatted with "%s" and handed to Java.
 // A field that holds its NUL is used where it lies, without a copy; only a
 // field without one is copied here and terminated. So a Text must not
-// outlive the bytes it was made from (the reply, within one decode).
+// outlive the bytes it was made from (the reply, within one decode). A text
+// read from memory that another thread may write (kCopied) is always copied
+// here, in the one pass that measures it.
 // A text read from a reply remembers its field's offset there, so that a
 // describing sink can tell Java where in the reply the text lies.
 class Text {
@@ -53,8 +65,17 @@ class Text {
   static constexpr size_t kNotInReply = static_cast<size_t>(-1);
 
   Text() : str_(bytes_) { bytes_[0] = '\0'; }
-  Text(const uint8_t* field, size_t width, size_t offset = kNotInReply) : offset_(offset) {
+  enum Source { kInPlace, kCopied };
+
+  Text(const uint8_t* field, size_t width, size_t offset = kNotInReply, Source source = kInPlace)
+      : offset_(offset) {
     if (width > kMaxTextWidth) width = kMaxTextWidth;
+    if (source == kCopied) {
+      size_ = TextLength(field, width, &ascii_, reinterpret_cast<uint8_t*>(bytes_));
+      bytes_[size_] = '\0';
+      str_ = bytes_;
+      return;
+    }
     size_ = TextLength(field, width, &ascii_);
     if (size_ < width) {
       str_ = reinterpret_cast<const char*>(field);
@@ -117,6 +138,14 @@ class Reply {
   // A reply whose bytes are all in memory.
   Reply(const uint8_t* data, size_t length)
       : data_(data), length_(data ? length : 0), have_(length_) {}
+  // A reply read where the caller keeps it, which another thread may write
+  // while it is decoded: each text is copied as it is measured (Text), each
+  // int is one load, and every read stays within [data, data + length).
+  static Reply Shared(const uint8_t* data, size_t length) {
+    Reply reply(data, length);
+    reply.textSource_ = Text::kCopied;
+    return reply;
+  }
   // A reply of `length` bytes read through `window` (of `windowSize` bytes,
   // at least kMinWindow), which holds its first bytes.
   Reply(uint8_t* window, size_t windowSize, size_t length, ReplySource& source)
@@ -130,6 +159,7 @@ class Reply {
   // The least window: the longest header and the longest entry of any
   // layout fit.
   static constexpr size_t kMinWindow = 1024;
+  static constexpr size_t kAhead = 4;
 
   // The first bytes of the reply (all of them when Whole()).
   const uint8_t* data() const { return data_; }
@@ -162,12 +192,19 @@ class Reply {
     if (!InWindow(offset, 0)) return Text();
     const size_t at = offset - base_;
     if (width > have_ - at) width = have_ - at;
-    return Text(data_ + at, width, offset);
+    return Text(data_ + at, width, offset, textSource_);
   }
 
   // Makes [offset, offset + size) of the reply readable (size at most
   // kMinWindow); nothing to do for a reply that is all in memory.
   void Bring(size_t offset, size_t size) const {
+    if (textSource_ == Text::kCopied) {
+      const size_t ahead = offset + kAhead * size;
+      if (Holds(ahead, size)) {
+        for (size_t line = 0; line < size; line += 64) __builtin_prefetch(data_ + ahead + line);
+      }
+      return;
+    }
     if (source_ == nullptr || InWindow(offset, size) || !Holds(offset, size)) return;
     base_ = offset;
     have_ = length_ - offset < windowSize_ ? length_ - offset : windowSize_;
@@ -187,6 +224,7 @@ class Reply {
   uint8_t* window_ = nullptr;
   size_t windowSize_ = 0;
   ReplySource* source_ = nullptr;
+  Text::Source textSource_ = Text::kInPlace;
 };
 
 }  // namespace wyn

@@ -213,10 +213,14 @@ struct Description {
   std::vector<std::string> strings;
 };
 
-// Describes the reply, whole or through a window of the least size, and
-// reads the description as Java does: every call of a bound method with
-// its arguments, every text a span inside the reply or a string made.
-Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportType, bool windowed) {
+// How the packaged API's export reads a reply: copied whole, through a
+// window of the least size, or where the caller's array lies.
+enum class Read { kWhole, kWindowed, kShared };
+
+// Describes the reply as `read` says, and reads the description as Java
+// does: every call of a bound method with its arguments, every text a span
+// inside the reply or a string made.
+Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportType, Read read) {
   namespace d_ = wyn::description;
   DescriptionVector out;
   Description d;
@@ -226,7 +230,9 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
                                  : arrayLength;
   wyn::DescribingSink describing(replyLength, out);
   KindsSink sink(describing);
-  if (windowed) {
+  if (read == Read::kShared) {
+    d.outcome = wyn::MapData(wyn::Reply::Shared(bytes, arrayLength), arrayLength, reportType, sink);
+  } else if (read == Read::kWindowed) {
     // As the bridge does: the window holds the reply's first bytes.
     std::unique_ptr<uint8_t[]> window(new uint8_t[wyn::Reply::kMinWindow]);
     std::memcpy(window.get(), bytes, wyn::Reply::kMinWindow);
@@ -356,12 +362,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The packaged API's way: the same outcome as a report object that never
   // fails, whole or a window at a time alike.
-  const Description whole = Describe(bytes, arrayLength, reportType, false);
+  const Description whole = Describe(bytes, arrayLength, reportType, Read::kWhole);
+  const Description shared = Describe(bytes, arrayLength, reportType, Read::kShared);
+  FUZZ_CHECK(shared.outcome.kind == whole.outcome.kind);
+  FUZZ_CHECK(shared.outcome.result == whole.outcome.result);
+  FUZZ_CHECK(shared.ints == whole.ints);
+  FUZZ_CHECK(WithoutTimes(shared.strings) == WithoutTimes(whole.strings));
   if (failAt == 0) {
     FUZZ_CHECK(whole.outcome.kind == outcome.kind && whole.outcome.result == outcome.result);
   }
   if (wellFormed && static_cast<size_t>(length) > wyn::Reply::kMinWindow) {
-    const Description windowed = Describe(bytes, arrayLength, reportType, true);
+    const Description windowed = Describe(bytes, arrayLength, reportType, Read::kWindowed);
     FUZZ_CHECK(windowed.outcome.kind == whole.outcome.kind);
     FUZZ_CHECK(windowed.outcome.result == whole.outcome.result);
     FUZZ_CHECK(windowed.ints == whole.ints);

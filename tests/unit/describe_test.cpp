@@ -4,9 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
+#include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "reports/describe.h"
@@ -57,12 +58,22 @@ class VectorSource final : public ReplySource {
   const std::vector<uint8_t>& bytes_;
 };
 
+// How the reply is read: whole from memory the decode owns, a window at a
+// time (window and source given), or where another thread may write it.
+enum class Read { kOwned, kShared };
+
 Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capacity = 1 << 20,
-                   size_t window = 0, VectorSource* source = nullptr) {
+                   size_t window = 0, VectorSource* source = nullptr, Read read = Read::kOwned) {
   VectorOut out(capacity);
   DescribingSink sink(reply.size(), out);
   Described r{};
-  if (window == 0) {
+  if (read == Read::kShared) {
+    // Exactly the reply's bytes on the heap: a read past them stops the
+    // sanitizer build.
+    const std::unique_ptr<uint8_t[]> bytes(new uint8_t[reply.size()]);
+    std::copy(reply.begin(), reply.end(), bytes.get());
+    r.outcome = MapData(Reply::Shared(bytes.get(), reply.size()), reply.size(), type, sink);
+  } else if (window == 0) {
     r.outcome = MapData(reply.data(), reply.size(), type, sink);
   } else {
     std::vector<uint8_t> buffer(window);
@@ -327,6 +338,27 @@ TEST(Description, ALongReplyReadAWindowAtATimeIsDescribedAlike) {
     EXPECT_EQ(whole.strings, windowed.strings);
     EXPECT_LE(source.largest, Reply::kMinWindow);
     EXPECT_GT(source.copied, 0u);
+  }
+}
+
+// Read where the caller keeps it (each text copied as it is measured), a
+// reply is described as when the decode owns it: every layout, with texts
+// of every kind and texts that fill their fields.
+TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
+  const wyntest::Texts kinds[] = {wyntest::Texts::kPlain, wyntest::Texts::kBadUtf8,
+                                  wyntest::Texts::kFullWidth};
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    for (const wyntest::Texts texts : kinds) {
+      SCOPED_TRACE(l.decoder + ", texts " + std::to_string(static_cast<int>(texts)));
+      const int entries = l.HasEntries() ? 40 : 0;
+      const wyntest::Sample s = SampleOf(type, entries, entries, texts);
+      const Described owned = Describe(s.reply, type);
+      const Described shared = Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared);
+      EXPECT_EQ(owned.outcome.result, shared.outcome.result);
+      EXPECT_EQ(owned.d, shared.d);
+      EXPECT_EQ(owned.strings, shared.strings);
+    }
   }
 }
 
