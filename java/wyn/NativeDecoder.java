@@ -14,10 +14,15 @@ import java.nio.charset.StandardCharsets;
  * library's tracing on, the native call takes {@code mapData}'s own path, so
  * that the trace lines stay between the calls.
  *
- * <p>The native side reads only its own copy of the reply. The texts made
- * here are made from the caller's array, with the bounds checks of Java's
- * String constructors: another thread changing the array while a reply is
- * decoded can change texts, never memory safety.
+ * <p>The native side copies a reply of up to 16 KiB. A longer one (up to
+ * 16 MiB) it reads where the VM keeps the array, held for the call: no read
+ * goes past the array's length, which the VM gives and nothing can change,
+ * each length word is read once, and each text is measured and copied in
+ * one pass, so that what the library decides about a text is what it holds.
+ * The texts made here are made from the caller's array, with the bounds
+ * checks of Java's String constructors. So another thread changing the
+ * array while a reply is decoded can change what is decoded (texts, ints, a
+ * refusal), never memory safety.
  *
  * <p>The layout of a description is the library's (src/reports/describe.h);
  * the constants below must stay in step with it.
@@ -102,8 +107,8 @@ final class NativeDecoder {
      * @return the strings of the texts that only the native side makes, or
      *     null when there are none
      */
-    private static native Object[] describe(byte[] reply, int reportType, Object report,
-            int[] description, int descriptionLength);
+    private static native Object[] describe(byte[] reply, int replyLength, int reportType,
+            Object report, int[] description, int descriptionLength);
 
     /**
      * Writes an "Error: " line where {@code mapData} would: after the report
@@ -137,7 +142,7 @@ final class NativeDecoder {
         }
         Calls calls = new Calls(box, kept, d, reply);
         try {
-            calls.strings = describe(reply, reportType, report, d, d.length);
+            calls.strings = describe(reply, reply.length, reportType, report, d, d.length);
             // Too small: once more with the size it said, which another
             // thread changing the length word may make wrong again; then
             // with the size no reply of the array's length can exceed.
@@ -149,7 +154,7 @@ final class NativeDecoder {
                             + " library are not of one version");
                 }
                 calls.d = new int[need];
-                calls.strings = describe(reply, reportType, report, calls.d, need);
+                calls.strings = describe(reply, reply.length, reportType, report, calls.d, need);
             }
         } catch (Throwable t) {
             calls.release();

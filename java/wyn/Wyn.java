@@ -295,12 +295,14 @@ public final class Wyn {
      * {@link #mapData} for the same reply, except that a reply that cannot
      * be of the type is refused first (below).
      *
-     * <p>One native call checks and decodes the reply, from a copy of its
-     * own, and writes down the calls to make; they are made here, in Java,
-     * with strings made from {@code reply} itself. Another thread changing
-     * the array meanwhile can change the texts the report object gets,
-     * never memory safety: the library reads only its copy, and what is read
-     * here of the array is bounds-checked by Java. While the library's
+     * <p>One native call checks and decodes the reply and writes down the
+     * calls to make; they are made here, in Java, with strings made from
+     * {@code reply} itself. The library copies a reply of up to 16 KiB and
+     * reads a longer one where the VM keeps the array, never past its end.
+     * Another thread changing the array meanwhile can change what the
+     * report object gets, never memory safety: the library reads each
+     * length word once and each text in one pass that copies it, and what is
+     * read here of the array is bounds-checked by Java. While the library's
      * tracing is on, the native call makes the calls itself, as
      * {@code mapData} does, so that its trace lines stay between them.
      *

@@ -4,6 +4,9 @@
 // has made (traceError).
 #include <jni.h>
 
+#include <cstring>
+
+#include "bridge/critical_array.h"
 #include "bridge/jni_sink.h"
 #include "bridge/reply_copy.h"
 #include "reports/describe.h"
@@ -39,6 +42,30 @@ class IntArrayOut final : public wyn::DescriptionOut {
   size_t capacity_;
 };
 
+// The caller's int array where the VM keeps it, of the length the VM gave.
+class CriticalIntsOut final : public wyn::DescriptionOut {
+ public:
+  CriticalIntsOut(void* ints, jsize length)
+      : ints_(static_cast<int32_t*>(ints)), capacity_(length > 0 ? static_cast<size_t>(length) : 0) {}
+
+  bool Write(size_t at, const int32_t* ints, size_t n) override {
+    if (at > capacity_ || n > capacity_ - at) return false;
+    std::memcpy(ints_ + at, ints, n * sizeof(int32_t));
+    return true;
+  }
+
+ private:
+  int32_t* ints_;
+  size_t capacity_;
+};
+
+// Replies of more than a window's bytes and up to this many are decoded
+// where the caller keeps them: a copy of every byte cost as much as the rest
+// of the decode, where the decoders read a few fields of each entry. The
+// collector may wait while a reply is read so, about 2 ms for the largest;
+// longer ones are copied a window at a time.
+constexpr jsize kMostInPlace = 16 << 20;
+
 // The strings of the texts that only the native side makes. Null, with the
 // VM's exception pending, when one cannot be made.
 jobjectArray MakeStrings(JNIEnv* env, const wyn::DescribingSink& sink) {
@@ -63,16 +90,17 @@ constexpr jint kListEnded = 2;
 
 }  // namespace
 
-// Decodes `reply` for `reportType`. With tracing on, as mapData does, into
-// `report`; else into a description of the calls in `description` (of
-// `descriptionLength` ints), whose
-// header says which (describe.h). A reply that cannot be of the type
+// Decodes `reply` (of `replyLength` bytes: Java's reply.length) for
+// `reportType`. With tracing on, as mapData does, into `report`; else into a
+// description of the calls in `description` (of `descriptionLength` ints),
+// whose header says which (describe.h). A reply that cannot be of the type
 // (reply_type.h) is refused first, either way. Returns the strings of the
 // texts that Java cannot make itself, or null when there are none. An
 // exception of the VM or the report object is left pending, and the
 // description's header is then not written.
 WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass /*caller*/,
-                                                               jbyteArray reply, jint reportType,
+                                                               jbyteArray reply,
+                                                               jint replyLength, jint reportType,
                                                                jobject report,
                                                                jintArray description,
                                                                jint descriptionLength) {
@@ -101,7 +129,38 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
     }
     return nullptr;
   }
-  wyn::ReplyWindow window(env, reply);
+  // A reply of up to a window's bytes is copied whole, by one
+  // GetByteArrayRegion of the length Java gives, which the VM checks. A
+  // longer one is read where it lies, within the length the VM gives.
+  const bool small = replyLength >= 0 && replyLength <= wyn::ReplyWindow::kWindow;
+  const jsize arrayLength =
+      reply == nullptr ? 0 : small ? replyLength : env->GetArrayLength(reply);
+  if (arrayLength > wyn::ReplyWindow::kWindow && arrayLength <= kMostInPlace) {
+    const jsize capacity = env->GetArrayLength(description);
+    wyn::CriticalArray bytes(env, reply, JNI_ABORT);
+    wyn::CriticalArray ints(env, bytes.data() != nullptr ? description : nullptr, 0);
+    if (bytes.data() != nullptr && ints.data() != nullptr) {
+      // No JNI function but the release until both arrays are released.
+      CriticalIntsOut shared(ints.data(), capacity);
+      const auto* data = static_cast<const uint8_t*>(bytes.data());
+      const size_t length = static_cast<size_t>(arrayLength);
+      const wyn::TypeCheck check = wyn::CheckReplyType(data, length, reportType);
+      if (check.Refuses()) {
+        wyn::DescribeWithoutCalls(shared, kNotOfType, 1, 0, check);
+        return nullptr;
+      }
+      wyn::DescribingSink sink(length, shared);
+      const wyn::MapOutcome outcome =
+          wyn::MapData(wyn::Reply::Shared(data, length), length, reportType, sink);
+      sink.Finish(outcome, check);
+      ints.Release();
+      bytes.Release();
+      if (sink.TooSmall() || sink.StringCount() == 0) return nullptr;
+      return MakeStrings(env, sink);
+    }
+    // The VM had no memory for a copy of one of them: copied below instead.
+  }
+  wyn::ReplyWindow window(env, reply, arrayLength);
   const wyn::TypeCheck check =
       wyn::CheckReplyType(window.first(), window.arrayLength(), reportType);
   if (check.Refuses()) {

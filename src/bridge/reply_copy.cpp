@@ -59,10 +59,9 @@ ReplyCopy::ReplyCopy(JNIEnv* env, jbyteArray reply, int32_t reportType) {
   data_ = bytes;
 }
 
-ReplyWindow::ReplyWindow(JNIEnv* env, jbyteArray reply)
+ReplyWindow::ReplyWindow(JNIEnv* env, jbyteArray reply, jsize length)
     : env_(env), array_(reply), reply_(nullptr, 0) {
   if (reply == nullptr) return;
-  const jsize length = env->GetArrayLength(reply);
   arrayLength_ = static_cast<size_t>(length);
   if (length < 4) {
     first_ = kNoWord;
@@ -72,6 +71,9 @@ ReplyWindow::ReplyWindow(JNIEnv* env, jbyteArray reply)
   length_ = static_cast<size_t>(read);
   const jsize first = read < kWindow ? read : kWindow;
   if (length <= kWindow) {
+    // Should the VM refuse the copy (a length that is not the array's), the
+    // reply reads as one of zero bytes, with its exception pending.
+    std::memset(window_, 0, sizeof word_);
     env->GetByteArrayRegion(reply, 0, first, reinterpret_cast<jbyte*>(window_));
   } else {
     // As ReplyCopy: the word that sized the reply, then the bytes after it.

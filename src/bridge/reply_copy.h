@@ -1,6 +1,7 @@
-// The reply as an exported method reads it: copied by the call, never read
-// in the Java array itself, which another Java thread may change while the
-// call runs. Of an array that is not copied whole, the length word is read
+// The reply as an exported method copies it, so as not to read the Java
+// array itself, which another Java thread may change while the call runs
+// (the packaged API reads a reply longer than a window where it lies,
+// through Reply::Shared, which is written for that). Of an array that is not copied whole, the length word is read
 // once and the copy begins with it, the rest copied after it: the word that
 // sizes what is copied is the word the intake then reads, so nothing past
 // the copy is ever read.
@@ -46,13 +47,19 @@ class ReplyCopy {
   std::unique_ptr<uint8_t[]> large_;
 };
 
-// The reply read a window at a time, for the packaged API's decode: a reply
-// that fits the window is copied whole; a longer one is copied a part at a
-// time as its entries are decoded, so that what is read was just copied
-// and no buffer of the reply's size is needed.
+// The reply read a window at a time, for the packaged API's decode of one
+// that it does not read in place: a reply that fits the window is copied
+// whole; a longer one is copied a part at a time as its entries are
+// decoded, so that what is read was just copied and no buffer of the
+// reply's size is needed.
 class ReplyWindow final : public ReplySource {
  public:
-  ReplyWindow(JNIEnv* env, jbyteArray reply);
+  // The window's size: a reply up to it is copied whole.
+  static constexpr jsize kWindow = 16384;
+
+  // `arrayLength`: the array's. One of up to kWindow bytes may be the
+  // length Java gave: the VM checks it as it copies the array.
+  ReplyWindow(JNIEnv* env, jbyteArray reply, jsize arrayLength);
   ReplyWindow(const ReplyWindow&) = delete;
   ReplyWindow& operator=(const ReplyWindow&) = delete;
 
@@ -68,8 +75,6 @@ class ReplyWindow final : public ReplySource {
   void CopyOut(size_t offset, size_t size, uint8_t* out) override;
 
  private:
-  static constexpr jsize kWindow = 16384;
-
   JNIEnv* env_;
   jbyteArray array_;
   const uint8_t* first_ = nullptr;

@@ -107,6 +107,13 @@ struct Env::State {
   bool overCapacity = false;
   Object* pending = nullptr;
   std::map<const char*, Object*> utfChars;
+  // Arrays held between GetPrimitiveArrayCritical and its release, each as
+  // a copy of exactly its bytes (a read past them stops a sanitizer build).
+  struct Held {
+    Object* array;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Held> held;
 };
 
 namespace {
@@ -123,6 +130,7 @@ State* Check(JNIEnv* env, const char* fn) {
     Fail("%s: the JNIEnv of thread %lu used on thread %lu", fn, s->thread, GetCurrentThreadId());
   }
   if (!s->inCall) Fail("%s: called outside a native method call", fn);
+  if (!s->held.empty()) Fail("%s: %s called while an array is held", s->what.c_str(), fn);
   return s;
 }
 
@@ -265,8 +273,60 @@ bool LooksLikeTime(const std::u16string& t) {
 jsize JNICALL GetArrayLength(JNIEnv* env, jarray array) {
   State* s = Check(env, "GetArrayLength");
   if (s == nullptr || Pending(s, "GetArrayLength")) return 0;
+  Ref* r = array == nullptr ? nullptr : RefOf(s, array, "GetArrayLength");
+  if (r != nullptr && r->target->kind == Object::kIntArray) {
+    return static_cast<jsize>(r->target->ints.size());
+  }
   Object* a = Resolve(s, array, "GetArrayLength", Object::kArray);
   return a == nullptr ? 0 : static_cast<jsize>(a->bytes.size());
+}
+
+// Only the critical pair may be called while an array is held; nested
+// regions are released in the reverse order of their gets.
+void* JNICALL GetPrimitiveArrayCritical(JNIEnv* env, jarray array, jboolean* isCopy) {
+  State* s = reinterpret_cast<State*>(env);
+  if (!Registered(states, s) || !s->inCall || Pending(s, "GetPrimitiveArrayCritical")) {
+    Fail("GetPrimitiveArrayCritical: called outside a native method call");
+    return nullptr;
+  }
+  Ref* r = array == nullptr ? nullptr : RefOf(s, array, "GetPrimitiveArrayCritical");
+  if (r == nullptr) return nullptr;
+  Object* a = r->target;
+  State::Held h{a, {}};
+  if (a->kind == Object::kArray) {
+    h.bytes = a->bytes;
+  } else if (a->kind == Object::kIntArray) {
+    h.bytes.resize(a->ints.size() * sizeof(int32_t));
+    if (!h.bytes.empty()) std::memcpy(h.bytes.data(), a->ints.data(), h.bytes.size());
+  } else {
+    Fail("%s: GetPrimitiveArrayCritical given an object of the wrong kind", s->what.c_str());
+    return nullptr;
+  }
+  if (isCopy != nullptr) *isCopy = JNI_TRUE;
+  s->held.push_back(std::move(h));
+  return s->held.back().bytes.data();
+}
+
+void JNICALL ReleasePrimitiveArrayCritical(JNIEnv* env, jarray array, void* data, jint mode) {
+  State* s = reinterpret_cast<State*>(env);
+  if (!Registered(states, s) || s->held.empty()) {
+    Fail("ReleasePrimitiveArrayCritical: no array is held");
+    return;
+  }
+  State::Held& h = s->held.back();
+  Ref* r = array == nullptr ? nullptr : RefOf(s, array, "ReleasePrimitiveArrayCritical");
+  if (r == nullptr || r->target != h.array || data != h.bytes.data()) {
+    Fail("%s: ReleasePrimitiveArrayCritical of an array not held last", s->what.c_str());
+    return;
+  }
+  if (mode != JNI_ABORT) {
+    if (h.array->kind == Object::kArray) {
+      h.array->bytes = h.bytes;
+    } else if (!h.bytes.empty()) {
+      std::memcpy(h.array->ints.data(), h.bytes.data(), h.bytes.size());
+    }
+  }
+  s->held.pop_back();
 }
 
 bool InBounds(State* s, Object* a, jsize start, jsize len, const char* fn) {
@@ -597,6 +657,8 @@ const JNINativeInterface_* Table() {
     FillUnexpected(&t, std::make_index_sequence<sizeof(JNINativeInterface_) / sizeof(void*)>());
     t.GetArrayLength = GetArrayLength;
     t.GetByteArrayRegion = GetByteArrayRegion;
+    t.GetPrimitiveArrayCritical = GetPrimitiveArrayCritical;
+    t.ReleasePrimitiveArrayCritical = ReleasePrimitiveArrayCritical;
     t.SetByteArrayRegion = SetByteArrayRegion;
     t.NewByteArray = NewByteArray;
     t.SetIntArrayRegion = SetIntArrayRegion;
@@ -657,6 +719,8 @@ Thrown Env::End() {
     delete[] c.first;
   }
   s->utfChars.clear();
+  if (!s->held.empty()) Fail("%s: returned with an array held", s->what.c_str());
+  s->held.clear();
   for (Ref* r : s->locals) r->live = false;
   s->inCall = false;
   Thrown t;

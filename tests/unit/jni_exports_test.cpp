@@ -27,7 +27,7 @@ jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject caller, jbyteArra
 jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject caller, jbyteArray reply, jobject report,
                                     jint reportType);
 jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass caller, jbyteArray reply,
-                                                     jint reportType, jobject report,
+                                                     jint replyLength, jint reportType, jobject report,
                                                      jintArray description, jint descriptionLength);
 }
 
@@ -96,11 +96,30 @@ std::deque<Weak>& WeakReferences() {
   return *kWeak;
 }
 
+// An array held between GetPrimitiveArrayCritical and its release: the
+// library gets a copy of exactly the array's bytes, so that the sanitizer
+// build stops on any read past them.
+struct Held {
+  Object* array;
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t size;
+};
+
 // The objects of one test.
 struct Heap {
   std::deque<String> strings;
+  std::vector<Held> held;
+  bool refuseCritical = false;  // as a VM without memory for a copy
+  int criticalGets = 0;
 };
 Heap* heap = nullptr;
+
+// No JNI function but the critical pair while an array is held.
+void NotHolding(const char* function) {
+  if (heap != nullptr) {
+    EXPECT_TRUE(heap->held.empty()) << function << " called while an array is held";
+  }
+}
 
 template <typename T>
 T* As(jobject object, Object::Kind kind) {
@@ -124,10 +143,61 @@ Object* Resolve(jobject object) {
 }
 
 jsize JNICALL GetArrayLength(JNIEnv*, jarray array) {
+  NotHolding("GetArrayLength");
+  Object* o = Resolve(array);
+  if (o != nullptr && o->kind == Object::kInts) {
+    return static_cast<jsize>(static_cast<Ints*>(o)->ints.size());
+  }
   return static_cast<jsize>(As<Array>(array, Object::kArray)->bytes.size());
 }
 
+void* JNICALL GetPrimitiveArrayCritical(JNIEnv*, jarray array, jboolean* isCopy) {
+  if (isCopy != nullptr) *isCopy = JNI_TRUE;
+  ++heap->criticalGets;
+  if (heap->refuseCritical) return nullptr;
+  Object* o = Resolve(array);
+  Held h{o, nullptr, 0};
+  if (o->kind == Object::kInts) {
+    const std::vector<int32_t>& ints = static_cast<Ints*>(o)->ints;
+    h.size = ints.size() * sizeof(int32_t);
+    h.bytes.reset(new uint8_t[h.size]);
+    std::memcpy(h.bytes.get(), ints.data(), h.size);
+  } else {
+    Array* a = As<Array>(array, Object::kArray);
+    h.size = a->bytes.size();
+    h.bytes.reset(new uint8_t[h.size]);
+    std::memcpy(h.bytes.get(), a->bytes.data(), h.size);
+    // The length word as the thread that writes it has left it by now.
+    if (h.size >= 4 && !a->words.empty()) {
+      const size_t i = a->wordReads < a->words.size() ? a->wordReads : a->words.size() - 1;
+      StoreInt32LE(h.bytes.get(), a->words[i]);
+      ++a->wordReads;
+    }
+  }
+  void* data = h.bytes.get();
+  heap->held.push_back(std::move(h));
+  return data;
+}
+
+void JNICALL ReleasePrimitiveArrayCritical(JNIEnv*, jarray array, void* data, jint mode) {
+  std::vector<Held>& held = heap->held;
+  ASSERT_FALSE(held.empty()) << "a release without a get";
+  // Released in the reverse order of the gets, as nested regions are.
+  Held& h = held.back();
+  ASSERT_EQ(Resolve(array), h.array) << "released out of order";
+  ASSERT_EQ(data, h.bytes.get());
+  if (h.array->kind == Object::kInts) {
+    EXPECT_EQ(0, mode) << "a description's ints released without being written back";
+    std::vector<int32_t>& ints = static_cast<Ints*>(h.array)->ints;
+    std::memcpy(ints.data(), h.bytes.get(), h.size);
+  } else {
+    EXPECT_EQ(JNI_ABORT, mode) << "a reply, only read, written back";
+  }
+  held.pop_back();
+}
+
 void JNICALL GetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize len, jbyte* buf) {
+  NotHolding("GetByteArrayRegion");
   Array* a = As<Array>(array, Object::kArray);
   ASSERT_TRUE(start >= 0 && len >= 0 && static_cast<size_t>(start) + len <= a->bytes.size())
       << "a region outside the array";
@@ -140,6 +210,7 @@ void JNICALL GetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize le
 }
 
 void JNICALL SetIntArrayRegion(JNIEnv*, jintArray array, jsize start, jsize len, const jint* buf) {
+  NotHolding("SetIntArrayRegion");
   Ints* a = As<Ints>(array, Object::kInts);
   ASSERT_TRUE(start >= 0 && len >= 0 && static_cast<size_t>(start) + len <= a->ints.size())
       << "a region outside the array";
@@ -147,6 +218,7 @@ void JNICALL SetIntArrayRegion(JNIEnv*, jintArray array, jsize start, jsize len,
 }
 
 jclass JNICALL GetObjectClass(JNIEnv*, jobject object) {
+  NotHolding("GetObjectClass");
   return reinterpret_cast<jclass>(As<Report>(object, Object::kReport)->cls);
 }
 
@@ -173,11 +245,13 @@ void JNICALL DeleteWeakGlobalRef(JNIEnv*, jweak weak) {
 }
 
 jstring JNICALL NewStringUTF(JNIEnv*, const char* utf) {
+  NotHolding("NewStringUTF");
   heap->strings.emplace_back(utf);
   return reinterpret_cast<jstring>(&heap->strings.back());
 }
 
 jstring JNICALL NewString(JNIEnv*, const jchar* units, jsize length) {
+  NotHolding("NewString");
   std::string text;
   for (jsize i = 0; i < length; ++i) text += units[i] < 0x80 ? static_cast<char>(units[i]) : '?';
   heap->strings.emplace_back(text);
@@ -191,6 +265,7 @@ void JNICALL DeleteLocalRef(JNIEnv*, jobject object) {
 }
 
 void JNICALL CallVoidMethodA(JNIEnv*, jobject object, jmethodID id, const jvalue* args) {
+  NotHolding("CallVoidMethodA");
   Report* report = As<Report>(object, Object::kReport);
   const Method* m = reinterpret_cast<const Method*>(id);
   std::vector<bool> texts;
@@ -209,7 +284,10 @@ void JNICALL CallVoidMethodA(JNIEnv*, jobject object, jmethodID id, const jvalue
   report->calls.push_back(line + ")");
 }
 
-jboolean JNICALL ExceptionCheck(JNIEnv*) { return JNI_FALSE; }
+jboolean JNICALL ExceptionCheck(JNIEnv*) {
+  NotHolding("ExceptionCheck");
+  return JNI_FALSE;
+}
 void JNICALL ExceptionClear(JNIEnv*) {}
 
 // Any other function of the table: the test stops and names its slot.
@@ -230,6 +308,8 @@ JNINativeInterface_ MakeTable() {
   FillUnexpected(reinterpret_cast<void**>(&t), std::make_index_sequence<kSlots>());
   t.GetArrayLength = GetArrayLength;
   t.GetByteArrayRegion = GetByteArrayRegion;
+  t.GetPrimitiveArrayCritical = GetPrimitiveArrayCritical;
+  t.ReleasePrimitiveArrayCritical = ReleasePrimitiveArrayCritical;
   t.SetIntArrayRegion = SetIntArrayRegion;
   t.GetObjectClass = GetObjectClass;
   t.GetMethodID = GetMethodID;
@@ -286,16 +366,21 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
 // What the packaged API's export made of a reply: the calls it wrote down,
 // read as Java reads them (type 8: setData(int), addLocationsEntry(text));
 // with tracing on, the calls it made on the report object.
-Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words) {
+Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
+                      bool refuseCritical = false, int* criticalGets = nullptr) {
   FakeVm vm;
+  heap->refuseCritical = refuseCritical;
   Array array;
   array.bytes = bytes;
   array.words = words;
   Report report(ReportClass());
   Ints description(1 << 16);
-  Java_wyn_NativeDecoder_describe(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array), 8,
+  Java_wyn_NativeDecoder_describe(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
+                                  static_cast<jint>(bytes.size()), 8,
                                   reinterpret_cast<jobject>(&report),
                                   reinterpret_cast<jintArray>(&description), 1 << 16);
+  EXPECT_TRUE(heap->held.empty()) << "an array left held";
+  if (criticalGets != nullptr) *criticalGets = heap->criticalGets;
   const std::vector<int32_t>& d = description.ints;
   Outcome out{d[1], report.calls};
   if ((d[3] & 1) != 0 || d[0] != 0) return out;  // calls made, or nothing decoded
@@ -399,6 +484,39 @@ TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
         }
       }
     }
+  }
+}
+
+// A reply up to the window's 16 KiB is copied whole; a longer one is read
+// where the VM keeps it, or, when the VM cannot give it so, copied a window
+// at a time. Every way delivers the reply's calls; the fake VM hands out
+// copies of exactly the arrays' sizes and fails any other JNI call while
+// an array is held.
+TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
+  struct Case {
+    const char* what;
+    int entries;
+    size_t arraySize;
+    bool refuseCritical;
+    int criticalGets;  // the reply's and the description's
+  } const cases[] = {
+      {"filling the window", 62, 16384, false, 0},
+      {"one byte past the window", 62, 16385, false, 2},
+      {"long", 384, 100000, false, 2},
+      {"long, the VM refusing to hold it", 384, 100000, true, 1},
+      {"ending at the array's end", 384, 32 + 260 * 384, false, 2},
+  };
+  const std::unique_ptr<TracingOff> off(new TracingOff);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = Locations(c.entries, c.arraySize);
+    const std::vector<std::string> calls = CallsOf(bytes, 8);
+    ASSERT_EQ(static_cast<size_t>(c.entries) + 1, calls.size());
+    int gets = -1;
+    const Outcome got = DescribeReply(bytes, {}, c.refuseCritical, &gets);
+    EXPECT_EQ(0, got.result);
+    EXPECT_EQ(calls, got.calls);
+    EXPECT_EQ(c.criticalGets, gets);
   }
 }
 

@@ -32,8 +32,8 @@ using MapDataFn = jint(JNICALL*)(JNIEnv*, jclass, jbyteArray, jobject, jint);
 using BuildFn = jbyteArray(JNICALL*)(JNIEnv*, jclass, jint, jint, jint, jint, jstring, jstring, jstring,
                                      jboolean);
 // wyn.NativeDecoder's: the packaged API's decode and its deferred error lines.
-using DescribeFn = jobjectArray(JNICALL*)(JNIEnv*, jclass, jbyteArray, jint, jobject, jintArray,
-                                          jint);
+using DescribeFn = jobjectArray(JNICALL*)(JNIEnv*, jclass, jbyteArray, jint, jint, jobject,
+                                          jintArray, jint);
 using TraceErrorFn = void(JNICALL*)(JNIEnv*, jclass, jint, jstring, jint, jint);
 
 struct Library {
@@ -192,7 +192,8 @@ Described Describe(Env& env, const Library& lib, const std::string& what, const 
   jbyteArray array = env.ByteArray(reply);
   jintArray ints = env.IntArray(capacity);
   jobject report = env.Report(ClassFor(type));
-  jobjectArray made = lib.describe(env.jni(), env.CallerClass(), array, type, report, ints,
+  jobjectArray made = lib.describe(env.jni(), env.CallerClass(), array,
+                                   static_cast<jint>(reply.size()), type, report, ints,
                                    static_cast<jint>(capacity));
   Described r;
   r.d = env.Ints(ints);
@@ -429,8 +430,8 @@ void CheckDescriptions(Env& env, const Library& lib) {
     expect(name + ", texts not modified UTF-8", MakeSample(layouts, t, 2, 2, Texts::kBadUtf8));
     if (entry.second.HasEntries()) {
       expect(name + ", count 3 with 2 entries held", MakeSample(layouts, t, 2, 3, Texts::kPlain));
-      // Longer than the window the library reads a long reply through.
-      expect(name + ", 60 entries", MakeSample(layouts, t, 60, 60, Texts::kBadUtf8));
+      // Longer than the library's 16 KiB window: read where the VM keeps it.
+      expect(name + ", 400 entries", MakeSample(layouts, t, 400, 400, Texts::kBadUtf8));
     }
   }
   for (const TextCase& c : ReadTexts(dataDir)) {
@@ -450,11 +451,16 @@ void CheckDescriptions(Env& env, const Library& lib) {
   Check(refused.d[kOutcome] == kNotOfType && refused.d[kResult] == 1 && refused.d[kTypeFit] == 2 &&
              refused.d[kTypeDetail] == 4,
          "a type 4 reply as type 6: outcome " + std::to_string(refused.d[kOutcome]));
-  // An array too small for the description says how many ints it needs.
-  const Sample many = MakeSample(layouts, 6, 40, 40, Texts::kPlain);
-  const Described small = Describe(env, lib, "a description array too small", many.reply, 6, 20);
-  Check((small.d[kFlags] & 4) != 0 && small.d[kEnd] > 20 && small.thrown.className.empty(),
-         "a description array too small: flags " + std::to_string(small.d[kFlags]));
+  // An array too small for the description says how many ints it needs,
+  // for a reply copied and one read in place.
+  for (const int entries : {40, 400}) {
+    const std::string what =
+        "a description array too small, type 6, " + std::to_string(entries) + " entries";
+    const Sample many = MakeSample(layouts, 6, entries, entries, Texts::kPlain);
+    const Described small = Describe(env, lib, what, many.reply, 6, 20);
+    Check((small.d[kFlags] & 4) != 0 && small.d[kEnd] > 20 && small.thrown.className.empty(),
+          what + ": flags " + std::to_string(small.d[kFlags]));
+  }
   // The deferred lines need no trace file.
   env.Begin("traceError");
   lib.traceError(env.jni(), env.CallerClass(), 2, nullptr, 2, 9);
