@@ -1,5 +1,6 @@
 #include "reports/java_text.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace wyn {
@@ -140,8 +141,12 @@ bool IsStandardUtf8Sequences(const char* bytes, size_t length) {
   const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
   size_t i = 0;
   while (i < length) {
-    if (p[i] < 0x80) {  // the common case first
-      ++i;
+    if (p[i] < 0x80) {  // the common case first: ASCII, eight bytes at a time
+      uint64_t word;
+      while (i + 8 <= length && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
+        i += 8;
+      }
+      while (i < length && p[i] < 0x80) ++i;
       continue;
     }
     const size_t n = StandardSequenceAt(p + i, length - i);
