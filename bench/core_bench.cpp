@@ -166,6 +166,24 @@ void BM_Describe(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
 }
 
+// The same read where the caller keeps the reply (as the export reads a
+// reply longer than its window): no copy, each text copied as it is
+// measured.
+template <int kType>
+void BM_DescribeShared(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  const Bytes& reply = ReplyFor(kType, entries);
+  VectorOut out(wyn::description::MaxDescription(reply.size()));
+  for (auto _ : state) {
+    wyn::DescribingSink sink(reply.size(), out);
+    const wyn::MapOutcome outcome =
+        wyn::MapData(wyn::Reply::Shared(reply.data(), reply.size()), reply.size(), kType, sink);
+    benchmark::DoNotOptimize(sink.Finish(outcome, {}));
+  }
+  SetPerEntry(state, entries);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+
 // The floor of any decoder: one copy of the reply.
 template <int kType>
 void BM_Memcpy(benchmark::State& state) {
@@ -336,12 +354,14 @@ BENCHMARK(BM_MapData<CheckingSink, 6>)
     ->Name("decode+textcheck/type6")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<Utf8CheckSink, 6>)->Name("decode+IsModifiedUtf8/type6")->Arg(10000);
 BENCHMARK(BM_Describe<6>)->Name("describe/type6")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DescribeShared<6>)->Name("describe in place/type6")->Arg(100)->Arg(10000);
 BENCHMARK(BM_Memcpy<13>)->Name("memcpy/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<NullSink, 13>)->Name("decode/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<CheckingSink, 13>)
     ->Name("decode+textcheck/type13")->Arg(1)->Arg(10)->Arg(100)->Arg(10000);
 BENCHMARK(BM_MapData<Utf8CheckSink, 13>)->Name("decode+IsModifiedUtf8/type13")->Arg(10000);
 BENCHMARK(BM_Describe<13>)->Name("describe/type13")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DescribeShared<13>)->Name("describe in place/type13")->Arg(100)->Arg(10000);
 BENCHMARK(BM_Memcpy<1>)->Name("memcpy/type1")->Arg(100);
 BENCHMARK(BM_MapData<NullSink, 1>)->Name("decode/type1 (URL formatting)")->Arg(100);
 BENCHMARK(BM_Memcpy<2>)->Name("memcpy/type2 bytes")->Arg(1 << 20);

@@ -159,7 +159,6 @@ class Reply {
   // The least window: the longest header and the longest entry of any
   // layout fit.
   static constexpr size_t kMinWindow = 1024;
-  static constexpr size_t kAhead = 4;
 
   // The first bytes of the reply (all of them when Whole()).
   const uint8_t* data() const { return data_; }
@@ -198,13 +197,6 @@ class Reply {
   // Makes [offset, offset + size) of the reply readable (size at most
   // kMinWindow); nothing to do for a reply that is all in memory.
   void Bring(size_t offset, size_t size) const {
-    if (textSource_ == Text::kCopied) {
-      const size_t ahead = offset + kAhead * size;
-      if (Holds(ahead, size)) {
-        for (size_t line = 0; line < size; line += 64) __builtin_prefetch(data_ + ahead + line);
-      }
-      return;
-    }
     if (source_ == nullptr || InWindow(offset, size) || !Holds(offset, size)) return;
     base_ = offset;
     have_ = length_ - offset < windowSize_ ? length_ - offset : windowSize_;
