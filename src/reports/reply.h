@@ -33,10 +33,11 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
     // set by mistake: the lowest bit set is the first zero byte's.
     const uint64_t zeros = (word - kOnes) & ~word & kHighBits;
     if (zeros != 0) {
-      const unsigned before = static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
-      if (before > 0) seen |= word & (~uint64_t{0} >> (64 - 8 * before));
+      // The bits below the first zero byte's high bit: the bytes before it
+      // (and the zero byte's own low bits, all 0).
+      seen |= word & ((zeros & (0 - zeros)) - 1);
       *ascii = (seen & kHighBits) == 0;
-      return n + before;
+      return n + static_cast<unsigned>(__builtin_ctzll(zeros)) / 8;
     }
     seen |= word;
   }
