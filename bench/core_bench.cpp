@@ -168,14 +168,16 @@ void BM_Describe(benchmark::State& state) {
 
 // The same read where the caller keeps the reply (as the export reads a
 // reply longer than its window): no copy, each text copied as it is
-// measured.
+// measured, and the texts Java makes copied side by side.
 template <int kType>
 void BM_DescribeShared(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
   const Bytes& reply = ReplyFor(kType, entries);
   VectorOut out(wyn::description::MaxDescription(reply.size()));
+  std::vector<uint8_t> texts(reply.size() / 2);
   for (auto _ : state) {
     wyn::DescribingSink sink(reply.size(), out);
+    sink.CopyTextsTo(texts.data(), texts.size());
     const wyn::MapOutcome outcome =
         wyn::MapData(wyn::Reply::Shared(reply.data(), reply.size()), reply.size(), kType, sink);
     benchmark::DoNotOptimize(sink.Finish(outcome, {}));

@@ -19,10 +19,14 @@ import java.nio.charset.StandardCharsets;
  * goes past the array's length, which the VM gives and nothing can change,
  * each length word is read once, and each text is measured and copied in
  * one pass, so that what the library decides about a text is what it holds.
- * The texts made here are made from the caller's array, with the bounds
- * checks of Java's String constructors. So another thread changing the
- * array while a reply is decoded can change what is decoded (texts, ints, a
- * refusal), never memory safety.
+ * It then copies the texts of such a reply side by side into a texts array
+ * (per thread, like the description's), and the strings are made from
+ * there, in one sweep through a few hundred kilobytes instead of going back
+ * to fields spread over megabytes; a text that finds no room stays a span
+ * of the reply. The strings of a short reply are made from the caller's
+ * array. Either way Java's String constructors check the bounds. So another
+ * thread changing the array while a reply is decoded can change what is
+ * decoded (texts, ints, a refusal), never memory safety.
  *
  * <p>The layout of a description is the library's (src/reports/describe.h);
  * the constants below must stay in step with it.
@@ -62,11 +66,17 @@ final class NativeDecoder {
     static final int ENTRY_CALL = 1;
     private static final int ARG_COUNT_SHIFT = 8;
 
-    // A text's second int: its length | its kind << 16.
+    // A text's second int: its length | its kind << 16 | IN_TEXTS when it
+    // is in the texts array rather than the reply.
     private static final int LATIN1 = 0;
     private static final int UTF8 = 1;
     private static final int LENGTH_MASK = 0xFFFF;
     private static final int KIND_SHIFT = 16;
+    private static final int KIND_MASK = 0xF;
+    private static final int IN_TEXTS = 1 << 20;
+
+    /** Replies longer than this are read in place, their texts copied side by side. */
+    private static final int WINDOW = 16384;
 
     // traceError's what.
     private static final int REPORT_METHOD_THREW = 1;
@@ -78,11 +88,12 @@ final class NativeDecoder {
     private static final Charset UTF_8 = StandardCharsets.UTF_8;
 
     /**
-     * Per thread, its last description array, softly held, for the next
-     * reply: a one-element box, emptied while a decode uses the array, so
-     * that a report method that decodes another reply gets an array of its
-     * own. Only classes of the JDK are kept per thread, so a web application
-     * that uses the jar from its own class loader can still be unloaded.
+     * Per thread, its last description array and its last texts array, each
+     * softly held, for the next reply: a two-element box, emptied while a
+     * decode uses them, so that a report method that decodes another reply
+     * gets arrays of its own. Only classes of the JDK are kept per thread,
+     * so a web application that uses the jar from its own class loader can
+     * still be unloaded.
      */
     private static final ThreadLocal<Object[]> DESCRIPTIONS = new ThreadLocal<Object[]>();
 
@@ -108,7 +119,7 @@ final class NativeDecoder {
      *     null when there are none
      */
     private static native Object[] describe(byte[] reply, int replyLength, int reportType,
-            Object report, int[] description, int descriptionLength);
+            Object report, int[] description, int descriptionLength, byte[] texts);
 
     /**
      * Writes an "Error: " line where {@code mapData} would: after the report
@@ -128,7 +139,7 @@ final class NativeDecoder {
     static Calls decode(byte[] reply, int reportType, Object report) {
         Object[] box = DESCRIPTIONS.get();
         if (box == null) {
-            box = new Object[1];
+            box = new Object[2];
             DESCRIPTIONS.set(box);
         }
         @SuppressWarnings("unchecked")
@@ -140,9 +151,25 @@ final class NativeDecoder {
         } else {
             box[0] = null;
         }
-        Calls calls = new Calls(box, kept, d, reply);
+        // Room for the texts of a long reply: half its bytes holds those of
+        // any layout but a few with texts that fill wide fields, whose other
+        // texts stay in the reply.
+        byte[] texts = null;
+        SoftReference<byte[]> keptTexts = null;
+        if (reply.length > WINDOW) {
+            @SuppressWarnings("unchecked")
+            SoftReference<byte[]> k = (SoftReference<byte[]>) box[1];
+            texts = k == null ? null : k.get();
+            if (texts == null || texts.length < reply.length / 2) {
+                texts = new byte[reply.length / 2];
+            } else {
+                keptTexts = k;
+                box[1] = null;
+            }
+        }
+        Calls calls = new Calls(box, kept, d, reply, keptTexts, texts);
         try {
-            calls.strings = describe(reply, reply.length, reportType, report, d, d.length);
+            calls.strings = describe(reply, reply.length, reportType, report, d, d.length, texts);
             // Too small: once more with the size it said, which another
             // thread changing the length word may make wrong again; then
             // with the size no reply of the array's length can exceed.
@@ -154,7 +181,8 @@ final class NativeDecoder {
                             + " library are not of one version");
                 }
                 calls.d = new int[need];
-                calls.strings = describe(reply, reply.length, reportType, report, calls.d, need);
+                calls.strings = describe(reply, reply.length, reportType, report, calls.d, need,
+                        texts);
             }
         } catch (Throwable t) {
             calls.release();
@@ -172,17 +200,22 @@ final class NativeDecoder {
     static final class Calls {
         private final Object[] box;
         private final SoftReference<int[]> kept;
+        private final SoftReference<byte[]> keptTexts;
         int[] d;
         final byte[] reply;
+        private final byte[] texts;
         Object[] strings;
         private int at;
         private boolean inEntries;
 
-        Calls(Object[] box, SoftReference<int[]> kept, int[] d, byte[] reply) {
+        Calls(Object[] box, SoftReference<int[]> kept, int[] d, byte[] reply,
+                SoftReference<byte[]> keptTexts, byte[] texts) {
             this.box = box;
             this.kept = kept;
             this.d = d;
             this.reply = reply;
+            this.keptTexts = keptTexts;
+            this.texts = texts;
         }
 
         int outcome() {
@@ -210,9 +243,12 @@ final class NativeDecoder {
             return (d[FLAGS] & CALLS_MADE) != 0;
         }
 
-        /** Hands the array back to the thread for its next reply. */
+        /** Hands the arrays back to the thread for its next reply. */
         void release() {
             box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
+            if (texts != null) {
+                box[1] = keptTexts != null ? keptTexts : new SoftReference<byte[]>(texts);
+            }
         }
 
         /**
@@ -266,10 +302,11 @@ final class NativeDecoder {
         }
 
         /**
-         * The next argument, a text. Latin-1 bytes become a string through
-         * the constructor that takes each byte as the character of its value
-         * (with a high byte of 0): it copies them as they are, where the
-         * constructor with a {@code Charset} takes a longer way.
+         * The next argument, a text, from the reply or the texts array.
+         * Latin-1 bytes become a string through the constructor that takes
+         * each byte as the character of its value (with a high byte of 0):
+         * it copies them as they are, where the constructor with a
+         * {@code Charset} takes a longer way.
          */
         @SuppressWarnings("deprecation")
         String s() {
@@ -277,9 +314,10 @@ final class NativeDecoder {
             int lengthAndKind = d[at + 1];
             at += 2;
             int length = lengthAndKind & LENGTH_MASK;
-            switch (lengthAndKind >>> KIND_SHIFT) {
-                case LATIN1: return new String(reply, 0, where, length);
-                case UTF8: return new String(reply, where, length, UTF_8);
+            byte[] bytes = (lengthAndKind & IN_TEXTS) != 0 ? texts : reply;
+            switch ((lengthAndKind >>> KIND_SHIFT) & KIND_MASK) {
+                case LATIN1: return new String(bytes, 0, where, length);
+                case UTF8: return new String(bytes, where, length, UTF_8);
                 default: return (String) strings[where];
             }
         }

@@ -297,8 +297,9 @@ public final class Wyn {
      *
      * <p>One native call checks and decodes the reply and writes down the
      * calls to make; they are made here, in Java, with strings made from
-     * {@code reply} itself. The library copies a reply of up to 16 KiB and
-     * reads a longer one where the VM keeps the array, never past its end.
+     * {@code reply} itself (for a reply over 16 KiB, from the library's copy
+     * of its texts). The library copies a reply of up to 16 KiB and reads a
+     * longer one where the VM keeps the array, never past its end.
      * Another thread changing the array meanwhile can change what the
      * report object gets, never memory safety: the library reads each
      * length word once and each text in one pass that copies it, and what is

@@ -93,7 +93,8 @@ constexpr jint kListEnded = 2;
 // Decodes `reply` (of `replyLength` bytes: Java's reply.length) for
 // `reportType`. With tracing on, as mapData does, into `report`; else into a
 // description of the calls in `description` (of `descriptionLength` ints),
-// whose header says which (describe.h). A reply that cannot be of the type
+// whose header says which (describe.h), with the texts of a reply read in
+// place copied into `texts` (null: none) as far as they fit. A reply that cannot be of the type
 // (reply_type.h) is refused first, either way. Returns the strings of the
 // texts that Java cannot make itself, or null when there are none. An
 // exception of the VM or the report object is left pending, and the
@@ -103,7 +104,8 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
                                                                jint replyLength, jint reportType,
                                                                jobject report,
                                                                jintArray description,
-                                                               jint descriptionLength) {
+                                                               jint descriptionLength,
+                                                               jbyteArray texts) {
   using namespace wyn::description;
   const wyn::TraceHandOverOnReturn traced;  // the call's lines are in the file when it returns
   if (description == nullptr) return nullptr;
@@ -137,10 +139,12 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
       reply == nullptr ? 0 : small ? replyLength : env->GetArrayLength(reply);
   if (arrayLength > wyn::ReplyWindow::kWindow && arrayLength <= kMostInPlace) {
     const jsize capacity = env->GetArrayLength(description);
+    const jsize textCapacity = texts == nullptr ? 0 : env->GetArrayLength(texts);
     wyn::CriticalArray bytes(env, reply, JNI_ABORT);
     wyn::CriticalArray ints(env, bytes.data() != nullptr ? description : nullptr, 0);
+    wyn::CriticalArray textBytes(env, ints.data() != nullptr ? texts : nullptr, 0);
     if (bytes.data() != nullptr && ints.data() != nullptr) {
-      // No JNI function but the release until both arrays are released.
+      // No JNI function but the releases until the arrays are released.
       CriticalIntsOut shared(ints.data(), capacity);
       const auto* data = static_cast<const uint8_t*>(bytes.data());
       const size_t length = static_cast<size_t>(arrayLength);
@@ -150,15 +154,23 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
         return nullptr;
       }
       wyn::DescribingSink sink(length, shared);
+      // Java makes the strings of a long reply from the texts side by side,
+      // not from fields spread over megabytes (bench/RESULTS.md).
+      if (textBytes.data() != nullptr) {
+        sink.CopyTextsTo(static_cast<uint8_t*>(textBytes.data()),
+                         static_cast<size_t>(textCapacity));
+      }
       const wyn::MapOutcome outcome =
           wyn::MapData(wyn::Reply::Shared(data, length), length, reportType, sink);
       sink.Finish(outcome, check);
+      textBytes.Release();
       ints.Release();
       bytes.Release();
       if (sink.TooSmall() || sink.StringCount() == 0) return nullptr;
       return MakeStrings(env, sink);
     }
-    // The VM had no memory for a copy of one of them: copied below instead.
+    // The VM had no memory for a copy of the reply or the description:
+    // copied below instead.
   }
   wyn::ReplyWindow window(env, reply, arrayLength);
   const wyn::TypeCheck check =

@@ -55,8 +55,22 @@ void DescribingSink::PutText(const Text& text, int32_t* at) {
       : text.size() == 0 ? JavaTextKind::kLatin1
                          : JavaTextKind::kNative;
   if (kind != JavaTextKind::kNative) {
-    at[0] = inReply ? static_cast<int32_t>(offset) : 0;
     at[1] = static_cast<int32_t>(text.size()) | static_cast<int32_t>(kind) << kKindShift;
+    // Eight bytes at a time, from a copy that has them, into room that has
+    // them: the bytes past the text are written over by the next one.
+    const size_t words = (text.size() + 7) / 8;
+    if (inReply && text.Owned() && textBytes_ != nullptr && 8 * words <= textCapacity_ - textUsed_) {
+      for (size_t i = 0; i < words; ++i) {
+        uint64_t word;
+        std::memcpy(&word, text.c_str() + 8 * i, 8);
+        std::memcpy(textBytes_ + textUsed_ + 8 * i, &word, 8);
+      }
+      at[0] = static_cast<int32_t>(textUsed_);
+      at[1] |= kInTexts;
+      textUsed_ += text.size();
+      return;
+    }
+    at[0] = inReply ? static_cast<int32_t>(offset) : 0;
     return;
   }
   // Kept with its NUL: the text may be gone, or its field unterminated,

@@ -9,7 +9,11 @@
 // by the method's signature:
 //   - an int: its value;
 //   - a text Java makes from the reply's own bytes: its offset in the reply,
-//     then its length | its JavaTextKind << 16;
+//     then its length | its JavaTextKind << 16; or, when the sink was given
+//     a buffer for texts (CopyTextsTo), its offset there, then its length |
+//     its kind << 16 | kInTexts: the bytes the sink measured and
+//     classified, side by side, which Java reads in one sweep instead of
+//     going back to each field of a long reply;
 //   - a text the native side makes (JavaTextKind::kNative, and every text
 //     that is not a span of the reply, such as the page URL's display text):
 //     its index among the strings made, then kNative << 16.
@@ -54,6 +58,8 @@ constexpr int32_t kHeaderCall = 0;
 constexpr int32_t kEntryCall = 1;
 constexpr int32_t kArgCountShift = 8;
 constexpr int32_t kKindShift = 16;
+constexpr int32_t kKindMask = 0xF;       // the kind, after the shift
+constexpr int32_t kInTexts = 1 << 20;   // the text is in the texts buffer
 
 // The most ints a reply of `reportLen` bytes may be described with: no call
 // takes more ints than a quarter of its entry's bytes, and the header call
@@ -75,6 +81,13 @@ class DescribingSink final : public ReportSink {
   // `length`: the reply's. A text is a span of the reply when it was read
   // from a field of it that lies within those bytes.
   DescribingSink(size_t length, DescriptionOut& out) : length_(length), out_(out) {}
+
+  // Texts that Java makes are copied to bytes[0, capacity) from here on,
+  // as long as they fit; those that do not are spans of the reply.
+  void CopyTextsTo(uint8_t* bytes, size_t capacity) {
+    textBytes_ = bytes;
+    textCapacity_ = capacity;
+  }
 
   // The report object's interface has the methods: Java's compiler saw to it.
   bool Bind(const Method& /*header*/, const Method* /*entry*/) override { return true; }
@@ -121,6 +134,9 @@ class DescribingSink final : public ReportSink {
   int32_t listEndUrlLen_ = 0;
   std::vector<NativeText> strings_;
   std::string texts_;
+  uint8_t* textBytes_ = nullptr;
+  size_t textCapacity_ = 0;
+  size_t textUsed_ = 0;
 };
 
 // The header of a reply that is not described call by call: one refused as

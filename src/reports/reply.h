@@ -65,7 +65,7 @@ class Text {
   // offset(): a text that is not a field of a reply.
   static constexpr size_t kNotInReply = static_cast<size_t>(-1);
 
-  Text() : str_(bytes_) { bytes_[0] = '\0'; }
+  Text() : str_(bytes_) { std::memset(bytes_, 0, kPad); }
   enum Source { kInPlace, kCopied };
 
   Text(const uint8_t* field, size_t width, size_t offset = kNotInReply, Source source = kInPlace)
@@ -73,7 +73,7 @@ class Text {
     if (width > kMaxTextWidth) width = kMaxTextWidth;
     if (source == kCopied) {
       size_ = TextLength(field, width, &ascii_, reinterpret_cast<uint8_t*>(bytes_));
-      bytes_[size_] = '\0';
+      std::memset(bytes_ + size_, 0, kPad);
       str_ = bytes_;
       return;
     }
@@ -83,7 +83,7 @@ class Text {
     } else {
       size_ = width;
       std::memcpy(bytes_, field, size_);
-      bytes_[size_] = '\0';
+      std::memset(bytes_ + size_, 0, kPad);
       str_ = bytes_;
     }
   }
@@ -94,7 +94,7 @@ class Text {
     offset_ = other.offset_;
     ascii_ = other.ascii_;
     if (other.str_ == other.bytes_) {
-      std::memcpy(bytes_, other.bytes_, size_ + 1);
+      std::memcpy(bytes_, other.bytes_, size_ + kPad);
       str_ = bytes_;
     } else {
       str_ = other.str_;
@@ -102,6 +102,9 @@ class Text {
     return *this;
   }
   const char* c_str() const { return str_; }
+  // Whether the bytes are the text's own copy: then whole eight-byte words
+  // may be read up to the text's end rounded up to eight (zeros past it).
+  bool Owned() const { return str_ == bytes_; }
   size_t size() const { return size_; }
   // Where the text's field begins in the reply, or kNotInReply.
   size_t offset() const { return offset_; }
@@ -113,7 +116,10 @@ class Text {
   size_t size_ = 0;
   size_t offset_ = kNotInReply;
   bool ascii_ = true;
-  char bytes_[kMaxTextWidth + 1];
+  // A copied text is followed by kPad zero bytes: its NUL, and the rest of
+  // its last eight-byte word.
+  static constexpr size_t kPad = 8;
+  char bytes_[kMaxTextWidth + kPad];
 };
 
 // Where the bytes of a reply read a window at a time come from.

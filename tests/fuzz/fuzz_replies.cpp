@@ -211,10 +211,15 @@ struct Description {
   wyn::MapOutcome outcome;
   std::vector<int32_t> ints;
   std::vector<std::string> strings;
+  // The calls as Java reads them: the ints with each text's place left
+  // out, and the bytes of the texts that Java makes, in order.
+  std::vector<int32_t> calls;
+  std::vector<std::string> texts;
 };
 
 // How the packaged API's export reads a reply: copied whole, through a
-// window of the least size, or where the caller's array lies.
+// window of the least size, or where the caller's array lies, its texts
+// copied side by side into room for half the array's bytes.
 enum class Read { kWhole, kWindowed, kShared };
 
 // Describes the reply as `read` says, and reads the description as Java
@@ -230,6 +235,8 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
                                  : arrayLength;
   wyn::DescribingSink describing(replyLength, out);
   KindsSink sink(describing);
+  std::vector<uint8_t> textRoom(read == Read::kShared ? arrayLength / 2 : 0);
+  if (read == Read::kShared) describing.CopyTextsTo(textRoom.data(), textRoom.size());
   if (read == Read::kShared) {
     d.outcome = wyn::MapData(wyn::Reply::Shared(bytes, arrayLength), arrayLength, reportType, sink);
   } else if (read == Read::kWindowed) {
@@ -257,26 +264,34 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
     FUZZ_CHECK(entry || (word & 0xFF) == d_::kHeaderCall);
     const std::vector<bool>& kinds = entry ? sink.entryKinds : sink.headerKinds;
     FUZZ_CHECK(static_cast<size_t>(word >> d_::kArgCountShift) == kinds.size());
+    d.calls.push_back(word);
     for (const bool text : kinds) {
       if (!text) {
+        d.calls.push_back(d.ints[p]);
         ++p;
         continue;
       }
       FUZZ_CHECK(p + 1 < d.ints.size());
       const int32_t where = d.ints[p];
-      const int32_t kind = d.ints[p + 1] >> d_::kKindShift;
+      const int32_t kind = (d.ints[p + 1] >> d_::kKindShift) & d_::kKindMask;
+      const bool inTexts = (d.ints[p + 1] & d_::kInTexts) != 0;
       const size_t n = static_cast<size_t>(d.ints[p + 1] & 0xFFFF);
+      d.calls.push_back(d.ints[p + 1] & ~d_::kInTexts);
       if (kind == static_cast<int32_t>(wyn::JavaTextKind::kNative)) {
+        FUZZ_CHECK(!inTexts);
         FUZZ_CHECK(n == 0 && where >= 0 && static_cast<size_t>(where) < d.strings.size());
       } else {
         FUZZ_CHECK(kind == static_cast<int32_t>(wyn::JavaTextKind::kLatin1) ||
                    kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8));
-        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= replyLength &&
-                   n <= replyLength - where);
-        FUZZ_CHECK(std::memchr(bytes + where, 0, n) == nullptr);
+        FUZZ_CHECK(!inTexts || read == Read::kShared);
+        const uint8_t* from = inTexts ? textRoom.data() : bytes;
+        const size_t room = inTexts ? textRoom.size() : replyLength;
+        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= room && n <= room - where);
+        FUZZ_CHECK(std::memchr(from + where, 0, n) == nullptr);
         if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8)) {
-          FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(bytes + where), n));
+          FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(from + where), n));
         }
+        d.texts.emplace_back(reinterpret_cast<const char*>(from + where), n);
       }
       p += 2;
     }
@@ -366,7 +381,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Description shared = Describe(bytes, arrayLength, reportType, Read::kShared);
   FUZZ_CHECK(shared.outcome.kind == whole.outcome.kind);
   FUZZ_CHECK(shared.outcome.result == whole.outcome.result);
-  FUZZ_CHECK(shared.ints == whole.ints);
+  FUZZ_CHECK(shared.calls == whole.calls);
+  FUZZ_CHECK(shared.texts == whole.texts);
   FUZZ_CHECK(WithoutTimes(shared.strings) == WithoutTimes(whole.strings));
   if (failAt == 0) {
     FUZZ_CHECK(whole.outcome.kind == outcome.kind && whole.outcome.result == outcome.result);

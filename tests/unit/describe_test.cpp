@@ -37,6 +37,7 @@ class VectorOut final : public DescriptionOut {
 struct Described {
   MapOutcome outcome;
   std::vector<int32_t> d;
+  std::vector<uint8_t> texts;        // the texts copied side by side
   std::vector<std::string> strings;  // the texts the native side makes
 };
 
@@ -63,10 +64,13 @@ class VectorSource final : public ReplySource {
 enum class Read { kOwned, kShared };
 
 Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capacity = 1 << 20,
-                   size_t window = 0, VectorSource* source = nullptr, Read read = Read::kOwned) {
+                   size_t window = 0, VectorSource* source = nullptr, Read read = Read::kOwned,
+                   size_t textRoom = 0) {
   VectorOut out(capacity);
   DescribingSink sink(reply.size(), out);
   Described r{};
+  r.texts.assign(textRoom, 0xA5);
+  if (textRoom > 0) sink.CopyTextsTo(r.texts.data(), r.texts.size());
   if (read == Read::kShared) {
     // Exactly the reply's bytes on the heap: a read past them stops the
     // sanitizer build.
@@ -136,12 +140,17 @@ std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const std::vector<
         continue;
       }
       const int32_t where = r.d[p];
-      const auto textKind = static_cast<JavaTextKind>(r.d[p + 1] >> kKindShift);
+      const auto textKind = static_cast<JavaTextKind>((r.d[p + 1] >> kKindShift) & kKindMask);
       const size_t length = static_cast<size_t>(r.d[p + 1] & 0xFFFF);
+      const bool inTexts = (r.d[p + 1] & kInTexts) != 0;
       p += 2;
       std::string bytes;
       if (textKind == JavaTextKind::kNative) {
+        EXPECT_FALSE(inTexts);
         bytes = r.strings.at(static_cast<size_t>(where));
+      } else if (inTexts) {
+        EXPECT_LE(static_cast<size_t>(where) + length, r.texts.size());
+        bytes.assign(r.texts.begin() + where, r.texts.begin() + where + static_cast<long>(length));
       } else {
         EXPECT_NE('N', kind) << "the time of decoding is not a span of the reply";
         EXPECT_NE('D', kind) << "a display text is not a span of the reply";
@@ -343,7 +352,9 @@ TEST(Description, ALongReplyReadAWindowAtATimeIsDescribedAlike) {
 
 // Read where the caller keeps it (each text copied as it is measured), a
 // reply is described as when the decode owns it: every layout, with texts
-// of every kind and texts that fill their fields.
+// of every kind and texts that fill their fields. With room for the texts
+// side by side, Java reads the same strings from there; with room for only
+// some, the rest stay spans of the reply.
 TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
   const wyntest::Texts kinds[] = {wyntest::Texts::kPlain, wyntest::Texts::kBadUtf8,
                                   wyntest::Texts::kFullWidth};
@@ -358,6 +369,14 @@ TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
       EXPECT_EQ(owned.outcome.result, shared.outcome.result);
       EXPECT_EQ(owned.d, shared.d);
       EXPECT_EQ(owned.strings, shared.strings);
+      const std::vector<std::string> calls = ReadAsJava(l, s.reply, owned);
+      for (const size_t room : {s.reply.size(), size_t{100}, size_t{0}}) {
+        SCOPED_TRACE("room for texts " + std::to_string(room));
+        const Described side =
+            Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared, room);
+        EXPECT_EQ(owned.strings, side.strings);
+        EXPECT_EQ(calls, ReadAsJava(l, s.reply, side));
+      }
     }
   }
 }

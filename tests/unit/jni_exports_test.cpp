@@ -28,7 +28,8 @@ jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject caller, jbyteArray repl
                                     jint reportType);
 jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass caller, jbyteArray reply,
                                                      jint replyLength, jint reportType, jobject report,
-                                                     jintArray description, jint descriptionLength);
+                                                     jintArray description, jint descriptionLength,
+                                                     jbyteArray texts);
 }
 
 namespace wyn::test {
@@ -48,6 +49,7 @@ struct Array : Object {
   std::vector<uint8_t> bytes;
   std::vector<int32_t> words;
   size_t wordReads = 0;
+  bool written = false;  // an array the library writes (the texts), not a reply
 };
 
 // The int array a description is written into.
@@ -168,7 +170,7 @@ void* JNICALL GetPrimitiveArrayCritical(JNIEnv*, jarray array, jboolean* isCopy)
     h.bytes.reset(new uint8_t[h.size]);
     std::memcpy(h.bytes.get(), a->bytes.data(), h.size);
     // The length word as the thread that writes it has left it by now.
-    if (h.size >= 4 && !a->words.empty()) {
+    if (h.size >= 4 && !a->words.empty() && !a->written) {
       const size_t i = a->wordReads < a->words.size() ? a->wordReads : a->words.size() - 1;
       StoreInt32LE(h.bytes.get(), a->words[i]);
       ++a->wordReads;
@@ -190,6 +192,9 @@ void JNICALL ReleasePrimitiveArrayCritical(JNIEnv*, jarray array, void* data, ji
     EXPECT_EQ(0, mode) << "a description's ints released without being written back";
     std::vector<int32_t>& ints = static_cast<Ints*>(h.array)->ints;
     std::memcpy(ints.data(), h.bytes.get(), h.size);
+  } else if (static_cast<Array*>(h.array)->written) {
+    EXPECT_EQ(0, mode) << "the texts released without being written back";
+    std::memcpy(static_cast<Array*>(h.array)->bytes.data(), h.bytes.get(), h.size);
   } else {
     EXPECT_EQ(JNI_ABORT, mode) << "a reply, only read, written back";
   }
@@ -367,7 +372,8 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
 // read as Java reads them (type 8: setData(int), addLocationsEntry(text));
 // with tracing on, the calls it made on the report object.
 Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
-                      bool refuseCritical = false, int* criticalGets = nullptr) {
+                      bool refuseCritical = false, int* criticalGets = nullptr,
+                      size_t textRoom = SIZE_MAX) {
   FakeVm vm;
   heap->refuseCritical = refuseCritical;
   Array array;
@@ -375,10 +381,14 @@ Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32
   array.words = words;
   Report report(ReportClass());
   Ints description(1 << 16);
+  Array texts;  // as Java gives it for a long reply
+  texts.bytes.assign(textRoom == SIZE_MAX ? bytes.size() / 2 : textRoom, 0);
+  texts.written = true;
   Java_wyn_NativeDecoder_describe(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
                                   static_cast<jint>(bytes.size()), 8,
                                   reinterpret_cast<jobject>(&report),
-                                  reinterpret_cast<jintArray>(&description), 1 << 16);
+                                  reinterpret_cast<jintArray>(&description), 1 << 16,
+                                  reinterpret_cast<jbyteArray>(&texts));
   EXPECT_TRUE(heap->held.empty()) << "an array left held";
   if (criticalGets != nullptr) *criticalGets = heap->criticalGets;
   const std::vector<int32_t>& d = description.ints;
@@ -389,8 +399,10 @@ Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32
       out.calls.push_back("setData(" + std::to_string(d[p++]) + ")");
       continue;
     }
-    // A span of the reply as the caller's array holds it now.
-    const auto at = bytes.begin() + d[p];
+    // A span of the texts the library copied, or of the reply as the
+    // caller's array holds it now.
+    const bool inTexts = (d[p + 1] & (1 << 20)) != 0;
+    const auto at = (inTexts ? texts.bytes.begin() : bytes.begin()) + d[p];
     out.calls.push_back("addLocationsEntry(\"" + std::string(at, at + (d[p + 1] & 0xFFFF)) + "\")");
     p += 2;
   }
@@ -498,13 +510,16 @@ TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
     int entries;
     size_t arraySize;
     bool refuseCritical;
-    int criticalGets;  // the reply's and the description's
+    size_t textRoom;   // the texts array's bytes
+    int criticalGets;  // the reply's, the description's and the texts'
   } const cases[] = {
-      {"filling the window", 62, 16384, false, 0},
-      {"one byte past the window", 62, 16385, false, 2},
-      {"long", 384, 100000, false, 2},
-      {"long, the VM refusing to hold it", 384, 100000, true, 1},
-      {"ending at the array's end", 384, 32 + 260 * 384, false, 2},
+      {"filling the window", 62, 16384, false, 8192, 0},
+      {"one byte past the window", 62, 16385, false, 8192, 3},
+      {"long", 384, 100000, false, 50000, 3},
+      {"long, room for the texts of 100 entries", 384, 100000, false, 100 * 6, 3},
+      {"long, no room for texts", 384, 100000, false, 0, 3},
+      {"long, the VM refusing to hold it", 384, 100000, true, 50000, 1},
+      {"ending at the array's end", 384, 32 + 260 * 384, false, 50000, 3},
   };
   const std::unique_ptr<TracingOff> off(new TracingOff);
   for (const Case& c : cases) {
@@ -513,7 +528,7 @@ TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
     const std::vector<std::string> calls = CallsOf(bytes, 8);
     ASSERT_EQ(static_cast<size_t>(c.entries) + 1, calls.size());
     int gets = -1;
-    const Outcome got = DescribeReply(bytes, {}, c.refuseCritical, &gets);
+    const Outcome got = DescribeReply(bytes, {}, c.refuseCritical, &gets, c.textRoom);
     EXPECT_EQ(0, got.result);
     EXPECT_EQ(calls, got.calls);
     EXPECT_EQ(c.criticalGets, gets);

@@ -59,7 +59,7 @@ declare -A native_args=(
   [Java_WYNconnect_getBufLength]=12
   [Java_WYNreport_mapData]=20
   [Java_WYNservlet_buildWYNRequest]=40
-  [Java_wyn_NativeDecoder_describe]=32
+  [Java_wyn_NativeDecoder_describe]=36
   [Java_wyn_NativeDecoder_traceError]=24
 )
 # Library hooks the VM may look up as well; exported only if defined.

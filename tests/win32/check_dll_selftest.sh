@@ -22,7 +22,7 @@ WYN_EXPORT void* WYN_CALL Java_WYNservlet_buildWYNRequest(void*, void*, int, int
                                                           void*, void*, unsigned char) {
   return nullptr;
 }
-WYN_EXPORT void* WYN_CALL Java_wyn_NativeDecoder_describe(void*, void*, void*, int, int, void*, void*, int) {
+WYN_EXPORT void* WYN_CALL Java_wyn_NativeDecoder_describe(void*, void*, void*, int, int, void*, void*, int, void*) {
   return nullptr;
 }
 WYN_EXPORT void WYN_CALL Java_wyn_NativeDecoder_traceError(void*, void*, int, void*, int, int) {}
