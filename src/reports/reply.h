@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "wire/little_endian.h"
 
 namespace wyn {
@@ -16,7 +20,8 @@ namespace wyn {
 constexpr size_t kMaxTextWidth = 320;
 
 // How long the text of a field is (up to its first NUL, at most `width`
-// bytes), and whether it is all ASCII: one pass, eight bytes at a time.
+// bytes), and whether it is all ASCII: one pass, sixteen or eight bytes at
+// a time.
 // With `copy`, every byte read is also stored there, at its place (`copy`
 // has room for `width` bytes), so that what the length and the ASCII flag
 // say is what the copy holds, however the field changes meanwhile.
@@ -26,6 +31,25 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
   constexpr uint64_t kHighBits = 0x8080808080808080ull;
   uint64_t seen = 0;  // the bytes of the text ORed together, per byte lane
   size_t n = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time where the processor has the instructions.
+  const __m128i zero = _mm_setzero_si128();
+  uint32_t highs = 0;  // the high bits of the text's bytes, ORed, one per lane
+  for (; n + 16 <= width; n += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + n));
+    if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + n), v);
+    const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+    const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(v));
+    if (zeros != 0) {
+      // The lanes below the first zero byte's.
+      highs |= high & ((zeros & (0u - zeros)) - 1);
+      *ascii = highs == 0;
+      return n + static_cast<unsigned>(__builtin_ctz(zeros));
+    }
+    highs |= high;
+  }
+  if (highs != 0) seen = kHighBits;
+#endif
   for (; n + 8 <= width; n += 8) {
     const uint64_t word = LoadUint64LE(field + n);
     if (copy != nullptr) std::memcpy(copy + n, &word, sizeof word);
