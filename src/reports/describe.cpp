@@ -24,6 +24,28 @@ void FillHeader(int32_t* header, int32_t outcome, int32_t result, size_t end, in
   header[kListEndUrlLen] = listEndUrlLen;
 }
 
+constexpr size_t kNotLatin1 = static_cast<size_t>(-1);
+
+// The Latin-1 bytes of the characters of standard UTF-8 `bytes`, written to
+// `out` (room for `length` bytes), and how many; kNotLatin1, with `out`
+// partly written, when a character is above U+00FF.
+size_t Latin1OfUtf8(const char* bytes, size_t length, uint8_t* out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes);
+  size_t n = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t c = p[i];
+    if (c < 0x80) {
+      out[n++] = c;
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < length) {
+      out[n++] = static_cast<uint8_t>((c & 0x03) << 6 | (p[i + 1] & 0x3F));
+      ++i;
+    } else {
+      return kNotLatin1;
+    }
+  }
+  return n;
+}
+
 }  // namespace
 
 bool DescribingSink::Call(Slot slot, std::initializer_list<Arg> args) {
@@ -59,7 +81,22 @@ void DescribingSink::PutText(const Text& text, int32_t* at) {
     // Eight bytes at a time, from a copy that has them, into room that has
     // them: the bytes past the text are written over by the next one.
     const size_t words = (text.size() + 7) / 8;
-    if (inReply && text.Owned() && textBytes_ != nullptr && 8 * words <= textCapacity_ - textUsed_) {
+    const bool room =
+        inReply && text.Owned() && textBytes_ != nullptr && 8 * words <= textCapacity_ - textUsed_;
+    // Standard UTF-8 of characters up to U+00FF (accented Latin letters)
+    // goes as the Latin-1 bytes of those characters: the same string, made
+    // by Java's plain copy instead of its UTF-8 decoder.
+    if (room && kind == JavaTextKind::kUtf8) {
+      const size_t n = Latin1OfUtf8(text.c_str(), text.size(), textBytes_ + textUsed_);
+      if (n != kNotLatin1) {
+        at[0] = static_cast<int32_t>(textUsed_);
+        at[1] = static_cast<int32_t>(n) | static_cast<int32_t>(JavaTextKind::kLatin1) << kKindShift |
+                kInTexts;
+        textUsed_ += n;
+        return;
+      }
+    }
+    if (room) {
       for (size_t i = 0; i < words; ++i) {
         uint64_t word;
         std::memcpy(&word, text.c_str() + 8 * i, 8);

@@ -211,11 +211,34 @@ struct Description {
   wyn::MapOutcome outcome;
   std::vector<int32_t> ints;
   std::vector<std::string> strings;
-  // The calls as Java reads them: the ints with each text's place left
-  // out, and the bytes of the texts that Java makes, in order.
+  // The calls as Java reads them: the ints with each text left out, and
+  // the strings of the texts that Java makes, in order.
   std::vector<int32_t> calls;
-  std::vector<std::string> texts;
+  std::vector<std::u16string> texts;
 };
+
+// The string Java's constructor makes of a Latin-1 or a (checked)
+// standard UTF-8 text.
+std::u16string JavaString(int32_t kind, const uint8_t* p, size_t n) {
+  std::u16string out;
+  for (size_t i = 0; i < n;) {
+    uint32_t c = p[i];
+    size_t len = 1;
+    if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8) && c >= 0x80) {
+      len = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      c &= 0x3Fu >> (len - 1);
+      for (size_t k = 1; k < len && i + k < n; ++k) c = c << 6 | (p[i + k] & 0x3F);
+    }
+    if (c >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+    } else {
+      out += static_cast<char16_t>(c);
+    }
+    i += len;
+  }
+  return out;
+}
 
 // How the packaged API's export reads a reply: copied whole, through a
 // window of the least size, or where the caller's array lies, its texts
@@ -276,7 +299,7 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
       const int32_t kind = (d.ints[p + 1] >> d_::kKindShift) & d_::kKindMask;
       const bool inTexts = (d.ints[p + 1] & d_::kInTexts) != 0;
       const size_t n = static_cast<size_t>(d.ints[p + 1] & 0xFFFF);
-      d.calls.push_back(d.ints[p + 1] & ~d_::kInTexts);
+      d.calls.push_back(kind == static_cast<int32_t>(wyn::JavaTextKind::kNative) ? -2 : -1);
       if (kind == static_cast<int32_t>(wyn::JavaTextKind::kNative)) {
         FUZZ_CHECK(!inTexts);
         FUZZ_CHECK(n == 0 && where >= 0 && static_cast<size_t>(where) < d.strings.size());
@@ -291,7 +314,7 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
         if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8)) {
           FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(from + where), n));
         }
-        d.texts.emplace_back(reinterpret_cast<const char*>(from + where), n);
+        d.texts.push_back(JavaString(kind, from + where, n));
       }
       p += 2;
     }

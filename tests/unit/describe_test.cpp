@@ -305,6 +305,8 @@ TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
   } kCases[] = {
       {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
        JavaTextKind::kUtf8},
+      {"UTF-8 of characters up to U+00FF", "S\xC3\xA3o Paulo \xC2\xA0\xC2\x80\xC3\xBF",
+       JavaTextKind::kUtf8},
       {"Latin-1 bytes", "caf\xE9", JavaTextKind::kLatin1},
       {"a cut sequence", "\xE2\x82", JavaTextKind::kLatin1},
       {"modified UTF-8's NUL", "a\xC0\x80z", JavaTextKind::kNative},
@@ -320,6 +322,11 @@ TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
       PutTexts(l, 2, c.text, &reply);
       const Described r = Describe(reply, type);
       EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, reply, r));
+      // Read in place with the texts side by side (characters up to U+00FF
+      // as their Latin-1 bytes there), Java makes the same strings.
+      const Described side =
+          Describe(reply, type, 1 << 20, 0, nullptr, Read::kShared, reply.size());
+      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, reply, side));
       // A field too narrow for the text keeps the sample's ASCII.
       std::vector<JavaTextKind> kinds;
       for (int k = 0; k <= (l.HasEntries() ? 2 : 0); ++k) {
