@@ -13,7 +13,9 @@
 //     a buffer for texts (CopyTextsTo), its offset there, then its length |
 //     its kind << 16 | kInTexts: the bytes the sink measured and
 //     classified, side by side, which Java reads in one sweep instead of
-//     going back to each field of a long reply;
+//     going back to each field of a long reply (standard UTF-8 of
+//     characters up to U+00FF is written there as their Latin-1 bytes, of
+//     kind Latin-1: the same string, made by a plain copy);
 //   - a text the native side makes (JavaTextKind::kNative, and every text
 //     that is not a span of the reply, such as the page URL's display text):
 //     its index among the strings made, then kNative << 16.
