@@ -21,6 +21,10 @@
 #                                     loopback only; opts go to ClientBench:
 #       --rounds N (default 15)  --round-ms M (default 600)  --warmup-ms W (default
 #       3000)  --entries LIST (default 1,100)
+#   bench/run.sh --split-only [opts]  the packaged API's decode taken apart (the
+#                                     native call, the Java walk, the whole, pure
+#                                     Java) at 10,000 entries; opts go to ApiSplit:
+#       --rounds N (default 8)  --replies N (default 150)
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
@@ -40,8 +44,10 @@ jvm=1
 redeploy=1
 nocache=0
 client=1
+split=0
 core_args=()
 redeploy_args=()
+split_args=()
 client_args=()
 case "${1:-}" in
   --core-only) jvm=0; redeploy=0; client=0; shift; core_args=("$@"); set -- ;;
@@ -49,6 +55,7 @@ case "${1:-}" in
   --redeploy-only) core=0; jvm=0; client=0; shift; redeploy_args=("$@"); set -- ;;
   --cache-only) core=0; jvm=0; nocache=1; client=0; shift; redeploy_args=("$@"); set -- ;;
   --client-only) core=0; jvm=0; redeploy=0; shift; client_args=("$@"); set -- ;;
+  --split-only) core=0; jvm=0; redeploy=0; client=0; split=1; shift; split_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
@@ -103,6 +110,14 @@ if [ "$nocache" -eq 1 ]; then
   java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
     -Djava.library.path="$build_dir/nocache" -Dwyn.samples="$build_dir/samples" \
     -cp "$class_path" RedeployBench "${redeploy_args[@]}" --live-only --label "no cache"
+fi
+
+if [ "$split" -eq 1 ]; then
+  echo
+  echo "== JVM: the packaged API's decode taken apart"
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$class_path" ApiSplit "${split_args[@]}"
 fi
 
 if [ "$client" -eq 1 ]; then
