@@ -45,7 +45,8 @@ final class ApiSplit {
             {"type 6", BenchReplies.responseTime(entries), 6, "RESPONSE_TIME"},
             {"type 13", BenchReplies.byLocations(entries), 13, "AVAILABILITY_BY_LOCATION"},
         };
-        System.out.println("ns per entry, " + entries + " entries, " + replies + " replies a figure");
+        System.out.println("ns per entry, " + entries + " entries, " + replies
+                + " replies a figure");
         System.out.printf(Locale.ROOT, "%-8s %12s %12s %12s %12s%n", "reply", "native call", "Java walk",
                 "Wyn.decode", "pure Java");
         for (int round = 0; round < rounds; round++) {

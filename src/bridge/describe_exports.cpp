@@ -46,7 +46,8 @@ class IntArrayOut final : public wyn::DescriptionOut {
 class CriticalIntsOut final : public wyn::DescriptionOut {
  public:
   CriticalIntsOut(void* ints, jsize length)
-      : ints_(static_cast<int32_t*>(ints)), capacity_(length > 0 ? static_cast<size_t>(length) : 0) {}
+      : ints_(static_cast<int32_t*>(ints)),
+        capacity_(length > 0 ? static_cast<size_t>(length) : 0) {}
 
   bool Write(size_t at, const int32_t* ints, size_t n) override {
     if (at > capacity_ || n > capacity_ - at) return false;
@@ -62,8 +63,8 @@ class CriticalIntsOut final : public wyn::DescriptionOut {
 // Replies of more than a window's bytes and up to this many are decoded
 // where the caller keeps them: a copy of every byte cost as much as the rest
 // of the decode, where the decoders read a few fields of each entry. The
-// collector may wait while a reply is read so, about 2 ms for the largest;
-// longer ones are copied a window at a time.
+// collector may wait while a reply is read so, a few milliseconds for the
+// largest; longer ones are copied a window at a time.
 constexpr jsize kMostInPlace = 16 << 20;
 
 // The strings of the texts that only the native side makes. Null, with the
@@ -94,11 +95,11 @@ constexpr jint kListEnded = 2;
 // `reportType`. With tracing on, as mapData does, into `report`; else into a
 // description of the calls in `description` (of `descriptionLength` ints),
 // whose header says which (describe.h), with the texts of a reply read in
-// place copied into `texts` (null: none) as far as they fit. A reply that cannot be of the type
-// (reply_type.h) is refused first, either way. Returns the strings of the
-// texts that Java cannot make itself, or null when there are none. An
-// exception of the VM or the report object is left pending, and the
-// description's header is then not written.
+// place copied into `texts` (null: none) as far as they fit. A reply that
+// cannot be of the type (reply_type.h) is refused first, either way.
+// Returns the strings of the texts that Java cannot make itself, or null
+// when there are none. An exception of the VM or the report object is left
+// pending, and the description's header is then not written.
 WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass /*caller*/,
                                                                jbyteArray reply,
                                                                jint replyLength, jint reportType,

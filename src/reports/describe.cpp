@@ -90,8 +90,8 @@ void DescribingSink::PutText(const Text& text, int32_t* at) {
       const size_t n = Latin1OfUtf8(text.c_str(), text.size(), textBytes_ + textUsed_);
       if (n != kNotLatin1) {
         at[0] = static_cast<int32_t>(textUsed_);
-        at[1] = static_cast<int32_t>(n) | static_cast<int32_t>(JavaTextKind::kLatin1) << kKindShift |
-                kInTexts;
+        at[1] = static_cast<int32_t>(n) |
+                static_cast<int32_t>(JavaTextKind::kLatin1) << kKindShift | kInTexts;
         textUsed_ += n;
         return;
       }
