@@ -79,51 +79,50 @@ fi
 
 # The replies the harnesses decode, with as many entries per list as their
 # shapes take.
-if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ]; then
+if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ] || [ "$split" -eq 1 ]; then
   for entries in 1 3 10 100 10000; do
     "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
   done
 fi
 
+# A JVM for a harness: `bench_jvm LIBRARY_DIR CLASS ARGS...`. A fixed,
+# pre-touched heap keeps page faults and heap resizing out of the timings;
+# G1 is what the JVM picks on its own on a server. The same JVM and flags
+# serve every variant.
+bench_jvm() {
+  local library_dir="$1"
+  shift
+  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
+    -Djava.library.path="$library_dir" -Dwyn.samples="$build_dir/samples" \
+    -cp "$class_path" "$@"
+}
+
 if [ "$jvm" -eq 1 ]; then
   echo
   echo "== JVM: library against its floor and pure Java"
-  # A fixed, pre-touched heap keeps page faults and heap resizing out of the
-  # timings; G1 is what the JVM picks on its own on a server. The same JVM
-  # and flags serve every variant.
-  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$class_path" WynBench "$@"
+  bench_jvm "$build_dir" WynBench "$@"
 fi
 
 if [ "$redeploy" -eq 1 ]; then
   echo
   echo "== JVM: the method-ID cache across class-loader turns"
-  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$class_path" RedeployBench "${redeploy_args[@]}"
+  bench_jvm "$build_dir" RedeployBench "${redeploy_args[@]}"
 fi
 
 if [ "$nocache" -eq 1 ]; then
   echo
   echo "== JVM: classes live at once, the library without its method-ID cache"
-  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir/nocache" -Dwyn.samples="$build_dir/samples" \
-    -cp "$class_path" RedeployBench "${redeploy_args[@]}" --live-only --label "no cache"
+  bench_jvm "$build_dir/nocache" RedeployBench "${redeploy_args[@]}" --live-only --label "no cache"
 fi
 
 if [ "$split" -eq 1 ]; then
   echo
   echo "== JVM: the packaged API's decode taken apart"
-  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$class_path" ApiSplit "${split_args[@]}"
+  bench_jvm "$build_dir" ApiSplit "${split_args[@]}"
 fi
 
 if [ "$client" -eq 1 ]; then
   echo
   echo "== JVM: the client against a bare exchange, on loopback"
-  java -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch \
-    -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
-    -cp "$class_path" ClientBench "${client_args[@]}"
+  bench_jvm "$build_dir" ClientBench "${client_args[@]}"
 fi
