@@ -27,9 +27,9 @@ jint JNICALL Java_WYNconnect_getBufLength(JNIEnv* env, jobject caller, jbyteArra
 jint JNICALL Java_WYNreport_mapData(JNIEnv* env, jobject caller, jbyteArray reply, jobject report,
                                     jint reportType);
 jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jclass caller, jbyteArray reply,
-                                                     jint replyLength, jint reportType, jobject report,
-                                                     jintArray description, jint descriptionLength,
-                                                     jbyteArray texts);
+                                                     jint replyLength, jint reportType,
+                                                     jobject report, jintArray description,
+                                                     jint descriptionLength, jbyteArray texts);
 }
 
 namespace wyn::test {
@@ -163,12 +163,12 @@ void* JNICALL GetPrimitiveArrayCritical(JNIEnv*, jarray array, jboolean* isCopy)
     const std::vector<int32_t>& ints = static_cast<Ints*>(o)->ints;
     h.size = ints.size() * sizeof(int32_t);
     h.bytes.reset(new uint8_t[h.size]);
-    std::memcpy(h.bytes.get(), ints.data(), h.size);
+    if (h.size > 0) std::memcpy(h.bytes.get(), ints.data(), h.size);
   } else {
     Array* a = As<Array>(array, Object::kArray);
     h.size = a->bytes.size();
     h.bytes.reset(new uint8_t[h.size]);
-    std::memcpy(h.bytes.get(), a->bytes.data(), h.size);
+    if (h.size > 0) std::memcpy(h.bytes.get(), a->bytes.data(), h.size);
     // The length word as the thread that writes it has left it by now.
     if (h.size >= 4 && !a->words.empty() && !a->written) {
       const size_t i = a->wordReads < a->words.size() ? a->wordReads : a->words.size() - 1;
@@ -191,10 +191,10 @@ void JNICALL ReleasePrimitiveArrayCritical(JNIEnv*, jarray array, void* data, ji
   if (h.array->kind == Object::kInts) {
     EXPECT_EQ(0, mode) << "a description's ints released without being written back";
     std::vector<int32_t>& ints = static_cast<Ints*>(h.array)->ints;
-    std::memcpy(ints.data(), h.bytes.get(), h.size);
+    if (h.size > 0) std::memcpy(ints.data(), h.bytes.get(), h.size);
   } else if (static_cast<Array*>(h.array)->written) {
     EXPECT_EQ(0, mode) << "the texts released without being written back";
-    std::memcpy(static_cast<Array*>(h.array)->bytes.data(), h.bytes.get(), h.size);
+    if (h.size > 0) std::memcpy(static_cast<Array*>(h.array)->bytes.data(), h.bytes.get(), h.size);
   } else {
     EXPECT_EQ(JNI_ABORT, mode) << "a reply, only read, written back";
   }
