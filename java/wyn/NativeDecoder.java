@@ -75,8 +75,12 @@ final class NativeDecoder {
     private static final int KIND_MASK = 0xF;
     private static final int IN_TEXTS = 1 << 20;
 
-    /** Replies longer than this are read in place, their texts copied side by side. */
+    /**
+     * Replies longer than WINDOW and up to MOST_IN_PLACE bytes are read in
+     * place, their texts copied side by side (the library's limits).
+     */
     private static final int WINDOW = 16384;
+    private static final int MOST_IN_PLACE = 16 << 20;
 
     // traceError's what.
     private static final int REPORT_METHOD_THREW = 1;
@@ -156,7 +160,7 @@ final class NativeDecoder {
         // texts stay in the reply.
         byte[] texts = null;
         SoftReference<byte[]> keptTexts = null;
-        if (reply.length > WINDOW) {
+        if (reply.length > WINDOW && reply.length <= MOST_IN_PLACE) {
             @SuppressWarnings("unchecked")
             SoftReference<byte[]> k = (SoftReference<byte[]>) box[1];
             texts = k == null ? null : k.get();
