@@ -64,7 +64,8 @@ class CriticalIntsOut final : public wyn::DescriptionOut {
 // where the caller keeps them: a copy of every byte cost as much as the rest
 // of the decode, where the decoders read a few fields of each entry. The
 // collector may wait while a reply is read so, a few milliseconds for the
-// largest; longer ones are copied a window at a time.
+// largest; longer ones are copied a window at a time. (wyn.NativeDecoder
+// hands over a texts array for the replies between the two limits.)
 constexpr jsize kMostInPlace = 16 << 20;
 
 // The strings of the texts that only the native side makes. Null, with the
