@@ -114,6 +114,15 @@ const std::regex kTimeText(
     "(Sun|Mon|Tue|Wed|Thu|Fri|Sat) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
     "[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
 
+// The strings the native side made, the page report's time of decoding
+// (which two decodes a second apart make differently) as "<time>".
+std::vector<std::string> Untimed(std::vector<std::string> strings) {
+  for (std::string& s : strings) {
+    if (std::regex_match(s, kTimeText)) s = "<time>";
+  }
+  return strings;
+}
+
 std::string Quoted(const std::vector<uint16_t>& units) {
   return wyntest::Quote(std::u16string(units.begin(), units.end()));
 }
@@ -351,7 +360,7 @@ TEST(Description, ALongReplyReadAWindowAtATimeIsDescribedAlike) {
     VectorSource source(s.reply);
     const Described windowed = Describe(s.reply, type, 1 << 20, Reply::kMinWindow, &source);
     EXPECT_EQ(whole.d, windowed.d);
-    EXPECT_EQ(whole.strings, windowed.strings);
+    EXPECT_EQ(Untimed(whole.strings), Untimed(windowed.strings));
     EXPECT_LE(source.largest, Reply::kMinWindow);
     EXPECT_GT(source.copied, 0u);
   }
@@ -375,13 +384,13 @@ TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
       const Described shared = Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared);
       EXPECT_EQ(owned.outcome.result, shared.outcome.result);
       EXPECT_EQ(owned.d, shared.d);
-      EXPECT_EQ(owned.strings, shared.strings);
+      EXPECT_EQ(Untimed(owned.strings), Untimed(shared.strings));
       const std::vector<std::string> calls = ReadAsJava(l, s.reply, owned);
       for (const size_t room : {s.reply.size(), size_t{100}, size_t{0}}) {
         SCOPED_TRACE("room for texts " + std::to_string(room));
         const Described side =
             Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared, room);
-        EXPECT_EQ(owned.strings, side.strings);
+        EXPECT_EQ(Untimed(owned.strings), Untimed(side.strings));
         EXPECT_EQ(calls, ReadAsJava(l, s.reply, side));
       }
     }
