@@ -179,7 +179,7 @@ void BM_DescribeShared(benchmark::State& state) {
     wyn::DescribingSink sink(reply.size(), out);
     sink.CopyTextsTo(texts.data(), texts.size());
     const wyn::MapOutcome outcome =
-        wyn::MapData(wyn::Reply::Shared(reply.data(), reply.size()), reply.size(), kType, sink);
+        wyn::MapData(wyn::SharedReply(reply.data(), reply.size()).reply(), reply.size(), kType, sink);
     benchmark::DoNotOptimize(sink.Finish(outcome, {}));
   }
   SetPerEntry(state, entries);

@@ -3,7 +3,7 @@
 // thread may call no other JNI function but these two, and the VM may hold
 // its collector back, so an array is held only for work of a bounded length
 // that calls nothing. Another Java thread may still write the array: its
-// bytes are read as shared memory (Reply::Shared), never trusted twice.
+// bytes are read as shared memory (SharedReply), none of them twice.
 #ifndef WYNJNI_BRIDGE_CRITICAL_ARRAY_H_
 #define WYNJNI_BRIDGE_CRITICAL_ARRAY_H_
 

@@ -147,15 +147,16 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
     wyn::CriticalArray textBytes(env, ints.data() != nullptr ? texts : nullptr, 0);
     if (bytes.data() != nullptr && ints.data() != nullptr) {
       // No JNI function but the releases until the arrays are released.
-      CriticalIntsOut shared(ints.data(), capacity);
+      CriticalIntsOut pinned(ints.data(), capacity);
       const auto* data = static_cast<const uint8_t*>(bytes.data());
       const size_t length = static_cast<size_t>(arrayLength);
-      const wyn::TypeCheck check = wyn::CheckReplyType(data, length, reportType);
+      const wyn::SharedReply shared(data, length);
+      const wyn::TypeCheck check = wyn::CheckReplyType(shared.head(), length, reportType);
       if (check.Refuses()) {
-        wyn::DescribeWithoutCalls(shared, kNotOfType, 1, 0, check);
+        wyn::DescribeWithoutCalls(pinned, kNotOfType, 1, 0, check);
         return nullptr;
       }
-      wyn::DescribingSink sink(length, shared);
+      wyn::DescribingSink sink(length, pinned);
       // Java makes the strings of a long reply from the texts side by side,
       // not from fields spread over megabytes (bench/RESULTS.md).
       if (textBytes.data() != nullptr) {
@@ -163,7 +164,7 @@ WYN_EXPORT jobjectArray JNICALL Java_wyn_NativeDecoder_describe(JNIEnv* env, jcl
                          static_cast<size_t>(textCapacity));
       }
       const wyn::MapOutcome outcome =
-          wyn::MapData(wyn::Reply::Shared(data, length), length, reportType, sink);
+          wyn::MapData(shared.reply(), length, reportType, sink);
       sink.Finish(outcome, check);
       textBytes.Release();
       ints.Release();

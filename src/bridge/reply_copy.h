@@ -1,8 +1,9 @@
 // The reply as an exported method copies it, so as not to read the Java
 // array itself, which another Java thread may change while the call runs
 // (the packaged API reads a reply longer than a window where it lies,
-// through Reply::Shared, which is written for that). Of an array that is not copied whole, the length word is read
-// once and the copy begins with it, the rest copied after it: the word that
+// through SharedReply, which is written for that). Of an array that is not
+// copied whole, the length word is read once and the copy begins with it,
+// the rest copied after it: the word that
 // sizes what is copied is the word the intake then reads, so nothing past
 // the copy is ever read.
 #ifndef WYNJNI_BRIDGE_REPLY_COPY_H_

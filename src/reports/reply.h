@@ -169,14 +169,6 @@ class Reply {
   // A reply whose bytes are all in memory.
   Reply(const uint8_t* data, size_t length)
       : data_(data), length_(data ? length : 0), have_(length_) {}
-  // A reply read where the caller keeps it, which another thread may write
-  // while it is decoded: each text is copied as it is measured (Text), each
-  // int is one load, and every read stays within [data, data + length).
-  static Reply Shared(const uint8_t* data, size_t length) {
-    Reply reply(data, length);
-    reply.textSource_ = Text::kCopied;
-    return reply;
-  }
   // A reply of `length` bytes read through `window` (of `windowSize` bytes,
   // at least kMinWindow), which holds its first bytes.
   Reply(uint8_t* window, size_t windowSize, size_t length, ReplySource& source)
@@ -192,9 +184,9 @@ class Reply {
   static constexpr size_t kMinWindow = 1024;
 
   // The first bytes of the reply (all of them when Whole()).
-  const uint8_t* data() const { return data_; }
+  const uint8_t* data() const { return head_ != nullptr ? head_ : data_; }
   size_t length() const { return length_; }
-  bool Whole() const { return have_ == length_; }
+  bool Whole() const { return have_ == length_ && head_ == nullptr; }
 
   // The reply's first `length` bytes (no more than it has), as a reply.
   Reply Cut(size_t length) const {
@@ -214,7 +206,7 @@ class Reply {
   }
 
   int32_t Int32At(size_t offset) const {
-    return InWindow(offset, 4) ? LoadInt32LE(data_ + (offset - base_)) : 0;
+    return InWindow(offset, 4) ? LoadInt32LE(Bytes(offset - base_, 4)) : 0;
   }
 
   // The text of a text[width] field: up to its first NUL, at most width bytes.
@@ -222,7 +214,7 @@ class Reply {
     if (!InWindow(offset, 0)) return Text();
     const size_t at = offset - base_;
     if (width > have_ - at) width = have_ - at;
-    return Text(data_ + at, width, offset, textSource_);
+    return Text(Bytes(at, width), width, offset, textSource_);
   }
 
   // Makes [offset, offset + size) of the reply readable (size at most
@@ -235,6 +227,24 @@ class Reply {
   }
 
  private:
+  friend class SharedReply;
+  // A reply read where another thread may write it (SharedReply), its
+  // first headLength bytes read from their copy at head.
+  static Reply Shared(const uint8_t* data, size_t length, const uint8_t* head,
+                      size_t headLength) {
+    Reply reply(data, length);
+    reply.textSource_ = Text::kCopied;
+    reply.head_ = head;
+    reply.headLength_ = headLength;
+    return reply;
+  }
+
+  // Where the bytes [at, at + size) of the window are read from: the copy
+  // of the first bytes when they lie in it.
+  const uint8_t* Bytes(size_t at, size_t size) const {
+    return at + size <= headLength_ ? head_ + at : data_ + at;
+  }
+
   bool InWindow(size_t offset, size_t size) const {
     return offset >= base_ && offset - base_ <= have_ && size <= have_ - (offset - base_);
   }
@@ -248,6 +258,36 @@ class Reply {
   size_t windowSize_ = 0;
   ReplySource* source_ = nullptr;
   Text::Source textSource_ = Text::kInPlace;
+  const uint8_t* head_ = nullptr;
+  size_t headLength_ = 0;
+};
+
+// A reply read where the caller keeps it, which another thread may write
+// while it is decoded, so that no byte of it is read twice. Its first
+// kMinWindow bytes, which hold every layout's header (the length word, the
+// name, the count), are copied once, and the header is read from that
+// copy; past them each int is one load and each text is copied in the pass
+// that measures it (Text::kCopied), and the decoders read each field of an
+// entry once. Every read stays within [data, data + length).
+class SharedReply {
+ public:
+  SharedReply(const uint8_t* data, size_t length)
+      : reply_(nullptr, 0) {
+    const size_t n = length < Reply::kMinWindow ? length : Reply::kMinWindow;
+    if (n > 0) std::memcpy(head_, data, n);
+    reply_ = Reply::Shared(data, length, head_, n);
+  }
+  SharedReply(const SharedReply&) = delete;
+  SharedReply& operator=(const SharedReply&) = delete;
+
+  // The copy of the first bytes (at most kMinWindow), for checks that read
+  // the header before the decode.
+  const uint8_t* head() const { return head_; }
+  const Reply& reply() const { return reply_; }
+
+ private:
+  uint8_t head_[Reply::kMinWindow];
+  Reply reply_;
 };
 
 }  // namespace wyn

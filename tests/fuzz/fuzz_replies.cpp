@@ -261,7 +261,8 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
   std::vector<uint8_t> textRoom(read == Read::kShared ? arrayLength / 2 : 0);
   if (read == Read::kShared) describing.CopyTextsTo(textRoom.data(), textRoom.size());
   if (read == Read::kShared) {
-    d.outcome = wyn::MapData(wyn::Reply::Shared(bytes, arrayLength), arrayLength, reportType, sink);
+    const wyn::SharedReply shared(bytes, arrayLength);
+    d.outcome = wyn::MapData(shared.reply(), arrayLength, reportType, sink);
   } else if (read == Read::kWindowed) {
     // As the bridge does: the window holds the reply's first bytes.
     std::unique_ptr<uint8_t[]> window(new uint8_t[wyn::Reply::kMinWindow]);

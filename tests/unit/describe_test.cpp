@@ -76,7 +76,8 @@ Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capac
     // sanitizer build.
     const std::unique_ptr<uint8_t[]> bytes(new uint8_t[reply.size()]);
     std::copy(reply.begin(), reply.end(), bytes.get());
-    r.outcome = MapData(Reply::Shared(bytes.get(), reply.size()), reply.size(), type, sink);
+    const SharedReply shared(bytes.get(), reply.size());
+    r.outcome = MapData(shared.reply(), reply.size(), type, sink);
   } else if (window == 0) {
     r.outcome = MapData(reply.data(), reply.size(), type, sink);
   } else {
