@@ -184,9 +184,9 @@ class Reply {
   static constexpr size_t kMinWindow = 1024;
 
   // The first bytes of the reply (all of them when Whole()).
-  const uint8_t* data() const { return head_ != nullptr ? head_ : data_; }
+  const uint8_t* data() const { return data_; }
   size_t length() const { return length_; }
-  bool Whole() const { return have_ == length_ && head_ == nullptr; }
+  bool Whole() const { return have_ == length_; }
 
   // The reply's first `length` bytes (no more than it has), as a reply.
   Reply Cut(size_t length) const {
@@ -206,7 +206,7 @@ class Reply {
   }
 
   int32_t Int32At(size_t offset) const {
-    return InWindow(offset, 4) ? LoadInt32LE(Bytes(offset - base_, 4)) : 0;
+    return InWindow(offset, 4) ? LoadInt32LE(data_ + (offset - base_)) : 0;
   }
 
   // The text of a text[width] field: up to its first NUL, at most width bytes.
@@ -214,12 +214,21 @@ class Reply {
     if (!InWindow(offset, 0)) return Text();
     const size_t at = offset - base_;
     if (width > have_ - at) width = have_ - at;
-    return Text(Bytes(at, width), width, offset, textSource_);
+    return Text(data_ + at, width, offset, textSource_);
   }
 
   // Makes [offset, offset + size) of the reply readable (size at most
   // kMinWindow); nothing to do for a reply that is all in memory.
   void Bring(size_t offset, size_t size) const {
+    if (shared_ != nullptr) {
+      // Past the copy of the first bytes: the rest is read where it lies.
+      if (!InWindow(offset, size)) {
+        data_ = shared_;
+        have_ = length_;
+        shared_ = nullptr;
+      }
+      return;
+    }
     if (source_ == nullptr || InWindow(offset, size) || !Holds(offset, size)) return;
     base_ = offset;
     have_ = length_ - offset < windowSize_ ? length_ - offset : windowSize_;
@@ -228,28 +237,23 @@ class Reply {
 
  private:
   friend class SharedReply;
-  // A reply read where another thread may write it (SharedReply), its
-  // first headLength bytes read from their copy at head.
+  // A reply read where another thread may write it (SharedReply): its
+  // first headLength bytes from their copy at head, which is its window
+  // until an entry is brought in from past it; then all of it at data.
   static Reply Shared(const uint8_t* data, size_t length, const uint8_t* head,
                       size_t headLength) {
-    Reply reply(data, length);
+    Reply reply(head, headLength);
+    reply.length_ = data != nullptr ? length : 0;
     reply.textSource_ = Text::kCopied;
-    reply.head_ = head;
-    reply.headLength_ = headLength;
+    reply.shared_ = reply.length_ > headLength ? data : nullptr;
     return reply;
-  }
-
-  // Where the bytes [at, at + size) of the window are read from: the copy
-  // of the first bytes when they lie in it.
-  const uint8_t* Bytes(size_t at, size_t size) const {
-    return at + size <= headLength_ ? head_ + at : data_ + at;
   }
 
   bool InWindow(size_t offset, size_t size) const {
     return offset >= base_ && offset - base_ <= have_ && size <= have_ - (offset - base_);
   }
 
-  const uint8_t* data_;
+  mutable const uint8_t* data_;
   size_t length_;
   // The window: [base_, base_ + have_) of the reply is at data_.
   mutable size_t base_ = 0;
@@ -258,8 +262,8 @@ class Reply {
   size_t windowSize_ = 0;
   ReplySource* source_ = nullptr;
   Text::Source textSource_ = Text::kInPlace;
-  const uint8_t* head_ = nullptr;
-  size_t headLength_ = 0;
+  // A shared reply's bytes, while its window is the copy of the first ones.
+  mutable const uint8_t* shared_ = nullptr;
 };
 
 // A reply read where the caller keeps it, which another thread may write

@@ -398,6 +398,30 @@ TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
   }
 }
 
+// Read where the caller keeps it, a reply's header is read from the copy
+// taken when reading began: a thread that then writes the length word, the
+// name and the count changes nothing of what is decoded.
+TEST(Description, AReplyReadWhereItLiesKeepsTheHeaderItFirstRead) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    if (!l.HasEntries()) continue;
+    SCOPED_TRACE(l.decoder);
+    const wyntest::Sample s = SampleOf(type, 40, 40);
+    const Described owned = Describe(s.reply, type);
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[s.reply.size()]);
+    std::copy(s.reply.begin(), s.reply.end(), bytes.get());
+    const SharedReply shared(bytes.get(), s.reply.size());
+    // Another thread's writes, after the copy: every header byte.
+    std::fill(bytes.get(), bytes.get() + l.firstEntry, uint8_t{0xFF});
+    VectorOut out(1 << 20);
+    DescribingSink sink(s.reply.size(), out);
+    const MapOutcome outcome = MapData(shared.reply(), s.reply.size(), type, sink);
+    sink.Finish(outcome, {});
+    EXPECT_EQ(owned.outcome.result, outcome.result);
+    EXPECT_EQ(owned.d, out.ints);
+  }
+}
+
 // A window holds the longest header and the longest entry of any layout.
 TEST(Description, EveryHeaderAndEntryFitsTheLeastWindow) {
   for (const auto& [type, l] : AllLayouts()) {
