@@ -17,7 +17,8 @@ import java.nio.charset.StandardCharsets;
  * <p>The native side copies a reply of up to 16 KiB. A longer one (up to
  * 16 MiB) it reads where the VM keeps the array, held for the call: no read
  * goes past the array's length, which the VM gives and nothing can change,
- * each length word is read once, and each text is measured and copied in
+ * the header (length word, name, count) is copied once and read from the
+ * copy, and each text is measured and copied in
  * one pass, so that what the library decides about a text is what it holds.
  * It then copies the texts of such a reply side by side into a texts array
  * (per thread, like the description's), and the strings are made from
