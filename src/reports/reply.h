@@ -14,6 +14,23 @@
 
 namespace wyn {
 
+// A value as it was loaded from a reply. The compiler may not put a second
+// load of the same memory in its place, as it otherwise may: a reply read
+// where the caller keeps it can be written by another thread meanwhile.
+template <typename T>
+inline T Loaded(T value) {
+#if defined(__GNUC__)
+  asm("" : "+g"(value));
+#endif
+  return value;
+}
+#if defined(__SSE2__)
+inline __m128i Loaded(__m128i value) {
+  asm("" : "+x"(value));
+  return value;
+}
+#endif
+
 // The longest text handed to Java. The widest text field of any reply layout
 // is 260 bytes; the display text of a page URL, 256 characters with its
 // "<br>" breaks, is longer.
@@ -36,7 +53,7 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
   const __m128i zero = _mm_setzero_si128();
   uint32_t highs = 0;  // the high bits of the text's bytes, ORed, one per lane
   for (; n + 16 <= width; n += 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field + n));
+    const __m128i v = Loaded(_mm_loadu_si128(reinterpret_cast<const __m128i*>(field + n)));
     if (copy != nullptr) _mm_storeu_si128(reinterpret_cast<__m128i*>(copy + n), v);
     const uint32_t zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
     const uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(v));
@@ -51,7 +68,7 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
   if (highs != 0) seen = kHighBits;
 #endif
   for (; n + 8 <= width; n += 8) {
-    const uint64_t word = LoadUint64LE(field + n);
+    const uint64_t word = Loaded(LoadUint64LE(field + n));
     if (copy != nullptr) std::memcpy(copy + n, &word, sizeof word);
     // A zero byte sets its high bit here, and only bytes after one may be
     // set by mistake: the lowest bit set is the first zero byte's.
@@ -66,8 +83,8 @@ inline size_t TextLength(const uint8_t* field, size_t width, bool* ascii,
     seen |= word;
   }
   for (; n < width; ++n) {
-    const uint8_t byte = field[n];
-    if (copy != nullptr) copy[n] = byte;
+    const unsigned byte = Loaded(static_cast<unsigned>(field[n]));
+    if (copy != nullptr) copy[n] = static_cast<uint8_t>(byte);
     if (byte == 0) break;
     seen |= byte;
   }
@@ -206,7 +223,7 @@ class Reply {
   }
 
   int32_t Int32At(size_t offset) const {
-    return InWindow(offset, 4) ? LoadInt32LE(data_ + (offset - base_)) : 0;
+    return InWindow(offset, 4) ? Loaded(LoadInt32LE(data_ + (offset - base_))) : 0;
   }
 
   // The text of a text[width] field: up to its first NUL, at most width bytes.
