@@ -3,6 +3,7 @@ package wyn;
 import java.lang.ref.SoftReference;
 import java.nio.charset.Charset;
 import java.nio.charset.StandardCharsets;
+import java.util.concurrent.atomic.AtomicLongArray;
 
 /**
  * The way {@link Wyn#decode(byte[], Report, Object)} goes through the
@@ -94,11 +95,12 @@ final class NativeDecoder {
 
     /**
      * Per thread, its last description array and its last texts array, each
-     * softly held, for the next reply: a two-element box, emptied while a
-     * decode uses them, so that a report method that decodes another reply
-     * gets arrays of its own. Only classes of the JDK are kept per thread,
-     * so a web application that uses the jar from its own class loader can
-     * still be unloaded.
+     * softly held, for the next reply: the first two elements of a box,
+     * emptied while a decode uses them, so that a report method that decodes
+     * another reply gets arrays of its own. The third is the thread's
+     * counters ({@link DecoderMetrics}), kept for good. Only classes of the
+     * JDK are kept per thread, so a web application that uses the jar from
+     * its own class loader can still be unloaded.
      */
     private static final ThreadLocal<Object[]> DESCRIPTIONS = new ThreadLocal<Object[]>();
 
@@ -133,6 +135,21 @@ final class NativeDecoder {
      */
     private static native void traceError(int what, String method, int k, int urlLen);
 
+    private static Object[] threadBox() {
+        Object[] box = DESCRIPTIONS.get();
+        if (box == null) {
+            box = new Object[3];
+            box[2] = DecoderMetrics.newForThisThread();
+            DESCRIPTIONS.set(box);
+        }
+        return box;
+    }
+
+    /** The calling thread's decoder counters. */
+    static AtomicLongArray threadCounts() {
+        return (AtomicLongArray) threadBox()[2];
+    }
+
     /**
      * Decodes a reply; see {@link Calls}. The caller releases what it gets,
      * in a finally block.
@@ -142,11 +159,7 @@ final class NativeDecoder {
      * @param report the report object, called now only with tracing on
      */
     static Calls decode(byte[] reply, int reportType, Object report) {
-        Object[] box = DESCRIPTIONS.get();
-        if (box == null) {
-            box = new Object[2];
-            DESCRIPTIONS.set(box);
-        }
+        Object[] box = threadBox();
         @SuppressWarnings("unchecked")
         SoftReference<int[]> kept = (SoftReference<int[]>) box[0];
         int[] d = kept == null ? null : kept.get();
@@ -204,6 +217,8 @@ final class NativeDecoder {
      */
     static final class Calls {
         private final Object[] box;
+        /** The thread's decoder counters. */
+        final AtomicLongArray counts;
         private final SoftReference<int[]> kept;
         private final SoftReference<byte[]> keptTexts;
         int[] d;
@@ -216,6 +231,7 @@ final class NativeDecoder {
         Calls(Object[] box, SoftReference<int[]> kept, int[] d, byte[] reply,
                 SoftReference<byte[]> keptTexts, byte[] texts) {
             this.box = box;
+            this.counts = (AtomicLongArray) box[2];
             this.kept = kept;
             this.d = d;
             this.reply = reply;

@@ -169,6 +169,18 @@ public final class Wyn {
         }
     }
 
+    /**
+     * What {@link #decode(byte[], Report, Object)} has decoded in this JVM:
+     * the figures the MXBean {@value WynDecoderMXBean#OBJECT_NAME} publishes,
+     * for a front end that shows them itself. Each getter adds the counts up
+     * when it is called.
+     *
+     * @return the decoder's figures
+     */
+    public static WynDecoderMXBean decoderMetrics() {
+        return DecoderMetrics.view();
+    }
+
     // ------------------------------------------------------------ requests
 
     /**
@@ -364,12 +376,26 @@ public final class Wyn {
     private static <R> MapResult decodeAs(byte[] reply, ReportType type, Object report,
             Dispatch<R> dispatch) {
         Objects.requireNonNull(reply, "reply");
-        NativeDecoder.Calls calls = NativeDecoder.decode(reply, type.number(), report);
+        final int t = type.number();
+        final NativeDecoder.Calls calls;
+        try {
+            calls = NativeDecoder.decode(reply, t, report);
+        } catch (RuntimeException | Error e) {
+            // With tracing on the report object is called from the native side, so what it threw
+            // comes from there; a library that cannot load has decoded nothing.
+            if (!(e instanceof LinkageError)) {
+                DecoderMetrics.count(NativeDecoder.threadCounts(), t, DecoderMetrics.THREW);
+            }
+            throw e;
+        }
         try {
             if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type);
             final int code = calls.result();
             switch (calls.outcome()) {
                 case NativeDecoder.NOT_OF_TYPE: {
+                    DecoderMetrics.count(calls.counts, t,
+                            calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME
+                                    ? DecoderMetrics.REFUSED_OTHER_TYPE : DecoderMetrics.REFUSED_TYPE_LENGTH);
                     final String why = notOfType(reply, calls);
                     final Logger log = logger();
                     if (log.isLoggable(Level.WARNING)) {
@@ -380,20 +406,34 @@ public final class Wyn {
                     return new MapResult(type, MapResult.Status.FAILED, code, null, why);
                 }
                 case NativeDecoder.STATUS_REPLY:
+                    DecoderMetrics.count(calls.counts, t, DecoderMetrics.STATUS_FIRST
+                            + (code >= MapResult.URL_NOT_FOUND && code <= MapResult.USER_NOT_FOUND
+                                    ? code - MapResult.URL_NOT_FOUND : 4));
                     return statusResult(reply, type, code);
                 case NativeDecoder.DECODED:
                     if (dispatch != null && !calls.callsMade()) {
                         @SuppressWarnings("unchecked")
                         R typed = (R) report;
-                        calls.make(dispatch, typed);
+                        try {
+                            calls.make(dispatch, typed);
+                        } catch (RuntimeException | Error e) {
+                            DecoderMetrics.count(calls.counts, t, DecoderMetrics.THREW);
+                            throw e;
+                        }
                     }
-                    return code == MapResult.OK ? DECODED[type.number()]
+                    DecoderMetrics.decoded(calls.counts, t, reply.length);
+                    return code == MapResult.OK ? DECODED[t]
                             : new MapResult(type, MapResult.Status.DECODED, code, null);
                 default:
                     final int length =
                             reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
+                    DecoderMetrics.count(calls.counts, t,
+                            length < LENGTH_WORD_SIZE || length > reply.length
+                                    ? DecoderMetrics.REFUSED_LENGTH_WORD
+                                    : type == ReportType.REMOVE_USER ? DecoderMetrics.IGNORED
+                                    : DecoderMetrics.REFUSED_SHORT);
                     logRefused(reply, length, type);
-                    return code == MapResult.FAILED ? FAILED[type.number()]
+                    return code == MapResult.FAILED ? FAILED[t]
                             : new MapResult(type, MapResult.Status.FAILED, code, null);
             }
         } finally {

@@ -109,6 +109,15 @@ import wyn.result.ResultCollector;
  * tie up every thread of a servlet container. {@link #close()} ends the
  * exchanges under way (they fail with an {@link IOException}) and refuses
  * new ones.
+ *
+ * <h2>Figures</h2>
+ *
+ * <p>A client counts its exchanges by outcome and times them, and publishes
+ * the figures as an MXBean in the platform MBean server from
+ * {@link Builder#build()} to {@link #close()} ({@link WynClientMXBean};
+ * {@link #metrics()} gives them in the JVM); {@link Builder#metrics(boolean)}
+ * turns that off. The replies it decodes are counted by the decoder's
+ * figures ({@link Wyn#decoderMetrics()}) either way.
  */
 public final class WynClient implements AutoCloseable {
     /** The connect time-out unless the builder sets another: 2 seconds. */
@@ -136,6 +145,8 @@ public final class WynClient implements AutoCloseable {
     private final Semaphore exchanges;
     /** The sockets of the exchanges under way, which {@link #close()} closes. */
     private final Set<Socket> open = ConcurrentHashMap.newKeySet();
+    /** The client's figures; null when the builder turned them off. */
+    private final ClientMetrics metrics;
     private volatile boolean closed;
 
     private WynClient(Builder b) {
@@ -147,6 +158,7 @@ public final class WynClient implements AutoCloseable {
         maxReplyLength = b.maxReplyLength;
         maxConcurrentExchanges = b.maxConcurrentExchanges;
         exchanges = new Semaphore(maxConcurrentExchanges);
+        metrics = b.metrics ? new ClientMetrics(address(), maxConcurrentExchanges, exchanges) : null;
     }
 
     /**
@@ -172,6 +184,7 @@ public final class WynClient implements AutoCloseable {
         private Duration deadline = DEFAULT_DEADLINE;
         private int maxReplyLength = Wyn.DEFAULT_MAX_REPLY_LENGTH;
         private int maxConcurrentExchanges = DEFAULT_MAX_CONCURRENT_EXCHANGES;
+        private boolean metrics = true;
 
         private Builder(String host, int port) {
             Objects.requireNonNull(host, "host");
@@ -246,12 +259,30 @@ public final class WynClient implements AutoCloseable {
         }
 
         /**
-         * A client with these settings.
+         * Whether the client keeps its figures and publishes them as an
+         * MXBean ({@link WynClientMXBean}) while it is open: on unless
+         * turned off here. Off, {@link WynClient#metrics()} is null and
+         * nothing is registered; the decoder's figures
+         * ({@link Wyn#decoderMetrics()}) are kept either way.
+         *
+         * @param metrics false to keep no figures
+         * @return this builder
+         */
+        public Builder metrics(boolean metrics) {
+            this.metrics = metrics;
+            return this;
+        }
+
+        /**
+         * A client with these settings; its MXBean is registered now, unless
+         * {@link #metrics(boolean)} turned it off.
          *
          * @return a new client
          */
         public WynClient build() {
-            return new WynClient(this);
+            WynClient client = new WynClient(this);
+            if (client.metrics != null) client.metrics.register();
+            return client;
         }
 
         private static Duration checked(String name, Duration d) {
@@ -399,8 +430,16 @@ public final class WynClient implements AutoCloseable {
             throw new IllegalArgumentException(type + " calls no report method: send it with perform");
         }
         checkType(request, type.type());
-        byte[] reply = exchange(request.build(), type.type());
-        check(Wyn.decode(reply, type, report), reply);
+        final byte[] message = request.build();
+        final ClientMetrics m = begin();
+        try {
+            byte[] reply = exchange(message, type.type());
+            check(Wyn.decode(reply, type, report), reply);
+        } catch (IOException | RuntimeException | Error e) {
+            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            throw e;
+        }
+        if (m != null) m.succeeded();
     }
 
     // ------------------------------------------------- requests without a result
@@ -435,8 +474,16 @@ public final class WynClient implements AutoCloseable {
         }
         @SuppressWarnings("unchecked")
         Report<Void> none = (Report<Void>) kind;
-        byte[] reply = exchange(request.build(), request.type());
-        check(Wyn.decode(reply, none), reply);
+        final byte[] message = request.build();
+        final ClientMetrics m = begin();
+        try {
+            byte[] reply = exchange(message, request.type());
+            check(Wyn.decode(reply, none), reply);
+        } catch (IOException | RuntimeException | Error e) {
+            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            throw e;
+        }
+        if (m != null) m.succeeded();
     }
 
     /**
@@ -502,7 +549,25 @@ public final class WynClient implements AutoCloseable {
      * @throws IllegalStateException when the client is closed
      */
     public byte[] exchange(byte[] request) throws IOException {
-        return exchange(Objects.requireNonNull(request, "request").clone(), null);
+        final byte[] message = Objects.requireNonNull(request, "request").clone();
+        final ClientMetrics m = begin();
+        final byte[] reply;
+        try {
+            reply = exchange(message, null);
+        } catch (IOException | RuntimeException | Error e) {
+            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            throw e;
+        }
+        if (m != null) m.succeeded();
+        return reply;
+    }
+
+    /** Counts a call that asks the server, once it is known to be sent; the client's figures or null. */
+    private ClientMetrics begin() {
+        checkOpen();
+        final ClientMetrics m = metrics;
+        if (m != null) m.started();
+        return m;
     }
 
     private byte[] exchange(byte[] message, ReportType type) throws IOException {
@@ -512,15 +577,16 @@ public final class WynClient implements AutoCloseable {
                     + " already runs " + maxConcurrentExchanges + " exchanges, as many as it allows at once",
                     maxConcurrentExchanges);
         }
+        final long start = System.nanoTime();
         try {
-            return exchangeNow(message, type);
+            return exchangeNow(message, type, start);
         } finally {
+            if (metrics != null) metrics.timed(start);
             exchanges.release();
         }
     }
 
-    private byte[] exchangeNow(byte[] message, ReportType type) throws IOException {
-        final long start = System.nanoTime();
+    private byte[] exchangeNow(byte[] message, ReportType type, long start) throws IOException {
         final Socket socket = new Socket();
         open.add(socket);
         try {
@@ -693,6 +759,28 @@ public final class WynClient implements AutoCloseable {
     }
 
     /**
+     * The client's figures, as its MXBean publishes them: for a front end
+     * that shows them itself. They stay readable after {@link #close()}.
+     *
+     * @return the figures, or null when the builder turned them off
+     */
+    public WynClientMXBean metrics() {
+        return metrics;
+    }
+
+    /**
+     * The name the client's MXBean is registered under, for instance
+     * {@code wyn:type=Client,name="monitor.example.net:4711"}.
+     *
+     * @return the name; null when the figures are off, the client is
+     *     closed, or the platform MBean server refused it
+     */
+    public String metricsObjectName() {
+        javax.management.ObjectName n = metrics == null ? null : metrics.objectName();
+        return n == null ? null : n.toString();
+    }
+
+    /**
      * Refuses new exchanges and ends those under way: their connections are
      * closed, and their calls throw an {@link IOException}. Calling it again
      * does nothing.
@@ -700,6 +788,7 @@ public final class WynClient implements AutoCloseable {
     @Override
     public void close() {
         closed = true;
+        if (metrics != null) metrics.unregister();
         for (Socket s : open) {
             try {
                 s.close();
