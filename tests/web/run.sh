@@ -70,16 +70,23 @@ demo_web() {
   # One line per sample user after the address line, then a login as alice with the login form.
   local page
   page="$(python3 - "http://127.0.0.1:$port" "$out" <<'PY'
-import html, http.cookiejar, re, sys, urllib.parse, urllib.request
+import base64, html, http.cookiejar, re, sys, urllib.parse, urllib.request
 base, out = sys.argv[1], open(sys.argv[2], encoding="utf-8").read()
 logins = re.findall(r"^login: (\w+) / (\S+) \((\w+)\)$", out, re.M)
-assert [(n, r) for n, _, r in logins] == [("alice", "viewer"), ("bob", "viewer"), ("sysadmin", "admin")], logins
+assert [(n, r) for n, _, r in logins] == [("alice", "viewer"), ("bob", "viewer"), ("sysadmin", "admin"),
+                                          ("scraper", "metrics")], logins
 opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.cookiejar.CookieJar()))
 form = opener.open(base + "/report?type=20", timeout=30).read().decode("utf-8")
 fields = {"csrf": html.unescape(re.search(r'name="csrf" value="([^"]*)"', form).group(1)),
           "next": html.unescape(re.search(r'name="next" value="([^"]*)"', form).group(1)),
           "username": logins[0][0], "password": logins[0][1]}
 print(opener.open(base + "/login", urllib.parse.urlencode(fields).encode(), timeout=30).read().decode("utf-8"))
+# The scraper's login, as a scrape configuration sends it: HTTP Basic, no cookie.
+scraper = [(n, p) for n, p, r in logins if r == "metrics"][0]
+auth = "Basic " + base64.b64encode(("%s:%s" % scraper).encode()).decode()
+scrape = urllib.request.urlopen(urllib.request.Request(base + "/metrics", headers={"Authorization": auth}), timeout=30)
+assert scrape.headers.get("Content-Type").replace(" ", "").startswith("text/plain;version=0.0.4;"), scrape.headers
+assert "\nwyn_decoder_replies_decoded_total{" in scrape.read().decode("utf-8")
 PY
 )" || page=""
   kill -INT -- "-$pid" 2>/dev/null

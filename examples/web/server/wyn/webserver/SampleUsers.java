@@ -14,7 +14,9 @@ import org.apache.catalina.realm.SecretKeyCredentialHandler;
 
 /**
  * The sample front end's users: alice and bob read their own reports
- * (role viewer), sysadmin reads everyone's and manages them (role admin).
+ * (role viewer), sysadmin reads everyone's and manages them (role admin),
+ * scraper reads only the figures at /metrics (role metrics, for a
+ * Prometheus scrape configuration).
  * Their passwords are made at each start from a SecureRandom and kept only
  * as salted PBKDF2 hashes in the realm; the plain passwords are handed to
  * whoever started the server ({@link #password}) and are never logged.
@@ -30,6 +32,7 @@ public final class SampleUsers {
         roles.put("alice", "viewer");
         roles.put("bob", "viewer");
         roles.put("sysadmin", "admin");
+        roles.put("scraper", "metrics");
         ROLES = Collections.unmodifiableMap(roles);
     }
 

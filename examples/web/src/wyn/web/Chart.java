@@ -121,6 +121,30 @@ final class Chart {
         return svg.append("</svg></figure>\n").toString();
     }
 
+    /**
+     * A bar per label, from 0 to its value (a histogram's buckets): a rect
+     * of class "point" each, its value in a tooltip.
+     */
+    static String bars(String id, String title, String yAxis, String xAxis, List<String> labels, List<Long> values) {
+        double max = 0;
+        for (long v : values) max = Math.max(max, v);
+        max = niceTop(max);
+        StringBuilder svg = frame(id, title, yAxis, xAxis, labels, max);
+        int n = labels.size();
+        double w = Math.max(4, (WIDTH - LEFT - RIGHT - 20) / (double) Math.max(1, n) * 0.6);
+        svg.append("<g class=\"series\" data-series=\"").append(escape(yAxis)).append("\">");
+        for (int i = 0; i < n; i++) {
+            long v = values.get(i);
+            double top = y(v, max);
+            svg.append("<rect class=\"point\" x=\"").append(fmt(x(i, n) - w / 2)).append("\" y=\"").append(fmt(top))
+                    .append("\" width=\"").append(fmt(w)).append("\" height=\"").append(fmt(HEIGHT - BOTTOM - top))
+                    .append("\" fill=\"").append(COLOURS[0]).append("\" data-value=\"").append(v).append("\"><title>")
+                    .append(escape(labels.get(i) + ": " + v)).append("</title></rect>");
+        }
+        svg.append("</g>");
+        return svg.append("</svg></figure>\n").toString();
+    }
+
     /** The figure, the axes, the grid and the x labels; a y scale from 0 to max unless max is 0. */
     private static StringBuilder frame(String id, String title, String yAxis, String xAxis, List<String> labels,
             double max) {

@@ -82,7 +82,7 @@ final class Html {
             out.print("<a href=\"" + base + "/\">Reports</a>");
             if (request.isUserInRole(FrontServlet.ADMIN)) {
                 out.print("<a href=\"" + base + "/manage\">Manage URLs and users</a><a href=\"" + base
-                        + "/trace\">Trace file</a>");
+                        + "/trace\">Trace file</a><a href=\"" + base + "/figures\">Metrics</a>");
             }
             out.print("<span class=\"who\" id=\"who\">");
             out.print(escape(user));

@@ -109,6 +109,11 @@ final class Monitor implements AutoCloseable {
         return client.address();
     }
 
+    /** The client's figures (its MXBean's), for the Metrics page and /metrics; null when they are off. */
+    wyn.WynClientMXBean metrics() {
+        return client.metrics();
+    }
+
     /** The time zone of the server's time stamps. */
     java.time.ZoneId timeZone() {
         return timeZone;

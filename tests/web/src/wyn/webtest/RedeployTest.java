@@ -5,14 +5,19 @@ import static org.junit.jupiter.api.Assertions.assertSame;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.io.IOException;
+import java.lang.management.ManagementFactory;
 import java.lang.ref.WeakReference;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 import java.util.TreeMap;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.atomic.AtomicInteger;
+
+import javax.management.MBeanServer;
+import javax.management.ObjectName;
 
 import org.apache.catalina.Context;
 import org.junit.jupiter.api.Order;
@@ -23,7 +28,8 @@ import org.junit.jupiter.api.Test;
  * no client ever gets a wrong page, what the container refuses during a
  * reload is counted and reported, and afterwards every old class loader of
  * the web application is collected: neither the library nor the shared jar
- * keeps one.
+ * keeps one, though the jar's figures are on (the decoder's MXBean, and one
+ * per client, which each reload closes and builds anew).
  */
 @Order(5)
 class RedeployTest {
@@ -87,6 +93,10 @@ class RedeployTest {
             t.start();
         }
 
+        MBeanServer mbeans = ManagementFactory.getPlatformMBeanServer();
+        ObjectName clientMBeans = new ObjectName("wyn:type=Client,*");
+        Set<ObjectName> clientsBefore = mbeans.queryNames(clientMBeans, null);
+        assertTrue(mbeans.isRegistered(new ObjectName("wyn:type=Decoder")), "no decoder MXBean");
         List<WeakReference<ClassLoader>> old = new ArrayList<>();
         long reloading = 0;
         try {
@@ -111,6 +121,9 @@ class RedeployTest {
                 ok.get(), wrong.get(), refusedTotal, new TreeMap<>(refused));
         assertEquals(0, wrong.get(), String.join("\n", wrongPages));
         assertTrue(ok.get() >= RELOADS * CLIENTS, "too few pages answered: " + ok.get());
+        // Each old application closed its client at undeploy: no MBean of theirs is left.
+        assertEquals(clientsBefore.size(), mbeans.queryNames(clientMBeans, null).size(),
+                "client MBeans before the reloads " + clientsBefore + ", after " + mbeans.queryNames(clientMBeans, null));
 
         ClassLoader current = context.getLoader().getClassLoader();
         long until = System.nanoTime() + 30_000_000_000L;

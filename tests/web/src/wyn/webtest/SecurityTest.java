@@ -202,7 +202,7 @@ class SecurityTest {
         if (status == 421) assertFalse(response.contains("name=\"csrf\""), response);
     }
 
-    private static String raw(String request) throws Exception {
+    static String raw(String request) throws Exception {
         try (Socket s = new Socket("127.0.0.1", WebFixture.get().web.port())) {
             s.setSoTimeout(10_000);
             OutputStream out = s.getOutputStream();
