@@ -94,6 +94,25 @@ final class DecoderMetrics implements WynDecoderMXBean {
         counts.lazySet(i, counts.get(i) + 1);
     }
 
+    /** Counts a reply refused as not of its type: by its name, or by its length. */
+    static void notOfType(AtomicLongArray counts, int type, boolean otherTypesName) {
+        count(counts, type, otherTypesName ? REFUSED_OTHER_TYPE : REFUSED_TYPE_LENGTH);
+    }
+
+    /** Counts a status reply by the result mapData gives it: 2 to 5, or 1 for an unknown code. */
+    static void status(AtomicLongArray counts, int type, int result) {
+        count(counts, type, STATUS_FIRST + (result >= 2 && result <= 5 ? result - 2 : 4));
+    }
+
+    /**
+     * Counts a reply the library did not decode: for its length word, or as
+     * too short; a type 19 reply, which it never decodes, as ignored.
+     */
+    static void refused(AtomicLongArray counts, int type, boolean lengthWord) {
+        count(counts, type, lengthWord ? REFUSED_LENGTH_WORD
+                : type == ReportType.REMOVE_USER.number() ? IGNORED : REFUSED_SHORT);
+    }
+
     /** Counts one reply decoded, and its bytes. */
     static void decoded(AtomicLongArray counts, int type, int bytes) {
         int i = type << SHIFT;

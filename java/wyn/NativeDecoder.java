@@ -145,11 +145,6 @@ final class NativeDecoder {
         return box;
     }
 
-    /** The calling thread's decoder counters. */
-    static AtomicLongArray threadCounts() {
-        return (AtomicLongArray) threadBox()[2];
-    }
-
     /**
      * Decodes a reply; see {@link Calls}. The caller releases what it gets,
      * in a finally block.
@@ -185,7 +180,7 @@ final class NativeDecoder {
                 box[1] = null;
             }
         }
-        Calls calls = new Calls(box, kept, d, reply, keptTexts, texts);
+        Calls calls = new Calls(box, reportType, kept, d, reply, keptTexts, texts);
         try {
             calls.strings = describe(reply, reply.length, reportType, report, d, d.length, texts);
             // Too small: once more with the size it said, which another
@@ -203,6 +198,8 @@ final class NativeDecoder {
                         texts);
             }
         } catch (Throwable t) {
+            // With tracing on, the report object is called from here: what it threw, or the VM.
+            calls.threw(t);
             calls.release();
             throw t;
         }
@@ -217,6 +214,7 @@ final class NativeDecoder {
      */
     static final class Calls {
         private final Object[] box;
+        private final int reportType;
         /** The thread's decoder counters. */
         final AtomicLongArray counts;
         private final SoftReference<int[]> kept;
@@ -228,9 +226,10 @@ final class NativeDecoder {
         private int at;
         private boolean inEntries;
 
-        Calls(Object[] box, SoftReference<int[]> kept, int[] d, byte[] reply,
+        Calls(Object[] box, int reportType, SoftReference<int[]> kept, int[] d, byte[] reply,
                 SoftReference<byte[]> keptTexts, byte[] texts) {
             this.box = box;
+            this.reportType = reportType;
             this.counts = (AtomicLongArray) box[2];
             this.kept = kept;
             this.d = d;
@@ -259,6 +258,13 @@ final class NativeDecoder {
             return d[TYPE_ENTRY_SIZE];
         }
 
+        /** Counts a decode that ended in an exception. */
+        void threw(Throwable t) {
+            if (!(t instanceof LinkageError)) {
+                DecoderMetrics.count(counts, reportType, DecoderMetrics.THREW);
+            }
+        }
+
         /** Whether the calls have been made already, through mapData's path. */
         boolean callsMade() {
             return (d[FLAGS] & CALLS_MADE) != 0;
@@ -280,6 +286,7 @@ final class NativeDecoder {
             try {
                 dispatch.calls(this, report);
             } catch (Throwable t) {
+                threw(t);
                 if ((d[FLAGS] & ERROR_LINES_ON) != 0) {
                     String method = inEntries ? dispatch.entry : dispatch.header;
                     traceError(REPORT_METHOD_THREW, method, 0, 0);

@@ -377,25 +377,14 @@ public final class Wyn {
             Dispatch<R> dispatch) {
         Objects.requireNonNull(reply, "reply");
         final int t = type.number();
-        final NativeDecoder.Calls calls;
-        try {
-            calls = NativeDecoder.decode(reply, t, report);
-        } catch (RuntimeException | Error e) {
-            // With tracing on the report object is called from the native side, so what it threw
-            // comes from there; a library that cannot load has decoded nothing.
-            if (!(e instanceof LinkageError)) {
-                DecoderMetrics.count(NativeDecoder.threadCounts(), t, DecoderMetrics.THREW);
-            }
-            throw e;
-        }
+        // A decode that throws is counted where it is caught, in NativeDecoder.
+        NativeDecoder.Calls calls = NativeDecoder.decode(reply, t, report);
         try {
             if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type);
             final int code = calls.result();
             switch (calls.outcome()) {
                 case NativeDecoder.NOT_OF_TYPE: {
-                    DecoderMetrics.count(calls.counts, t,
-                            calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME
-                                    ? DecoderMetrics.REFUSED_OTHER_TYPE : DecoderMetrics.REFUSED_TYPE_LENGTH);
+                    DecoderMetrics.notOfType(calls.counts, t, calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME);
                     final String why = notOfType(reply, calls);
                     final Logger log = logger();
                     if (log.isLoggable(Level.WARNING)) {
@@ -406,20 +395,13 @@ public final class Wyn {
                     return new MapResult(type, MapResult.Status.FAILED, code, null, why);
                 }
                 case NativeDecoder.STATUS_REPLY:
-                    DecoderMetrics.count(calls.counts, t, DecoderMetrics.STATUS_FIRST
-                            + (code >= MapResult.URL_NOT_FOUND && code <= MapResult.USER_NOT_FOUND
-                                    ? code - MapResult.URL_NOT_FOUND : 4));
+                    DecoderMetrics.status(calls.counts, t, code);
                     return statusResult(reply, type, code);
                 case NativeDecoder.DECODED:
                     if (dispatch != null && !calls.callsMade()) {
                         @SuppressWarnings("unchecked")
                         R typed = (R) report;
-                        try {
-                            calls.make(dispatch, typed);
-                        } catch (RuntimeException | Error e) {
-                            DecoderMetrics.count(calls.counts, t, DecoderMetrics.THREW);
-                            throw e;
-                        }
+                        calls.make(dispatch, typed);
                     }
                     DecoderMetrics.decoded(calls.counts, t, reply.length);
                     return code == MapResult.OK ? DECODED[t]
@@ -427,11 +409,7 @@ public final class Wyn {
                 default:
                     final int length =
                             reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
-                    DecoderMetrics.count(calls.counts, t,
-                            length < LENGTH_WORD_SIZE || length > reply.length
-                                    ? DecoderMetrics.REFUSED_LENGTH_WORD
-                                    : type == ReportType.REMOVE_USER ? DecoderMetrics.IGNORED
-                                    : DecoderMetrics.REFUSED_SHORT);
+                    DecoderMetrics.refused(calls.counts, t, length < LENGTH_WORD_SIZE || length > reply.length);
                     logRefused(reply, length, type);
                     return code == MapResult.FAILED ? FAILED[t]
                             : new MapResult(type, MapResult.Status.FAILED, code, null);

@@ -28,7 +28,9 @@ import wyn.report.ReportType;
  * server on 127.0.0.1 at a port the system picks (its address printed as
  * "jmx URL"), then commands on standard input, each answered with a line:
  * "fetch N" (N fetches by the first client, and one refused reply decoded),
- * "close" (closes the first client), end of input (exits).
+ * "close" (closes the first client), "trace" (tracing on, then a reply
+ * decoded through the library's own calls and one whose report method
+ * throws there), end of input (exits).
  */
 public final class MetricsJmxMain {
     public static void main(String[] args) throws Exception {
@@ -58,6 +60,17 @@ public final class MetricsJmxMain {
                     Wyn.decode(Replies.responseTime(1, 9, "AV_RESPTIME_REP"), Report.RESPONSE_TIME,
                             new Replies.ResponseTimes());
                     System.out.println("fetched " + n);
+                } else if (line.equals("trace")) {
+                    Wyn.request(ReportType.COLLECTOR_INFO).trace(true).build();
+                    Wyn.decode(Replies.responseTime(2), Report.RESPONSE_TIME, new Replies.ResponseTimes());
+                    Replies.ResponseTimes throwing = new Replies.ResponseTimes();
+                    throwing.toThrow = new IllegalStateException("the report's own failure");
+                    try {
+                        Wyn.decode(Replies.responseTime(2), Report.RESPONSE_TIME, throwing);
+                        System.out.println("traced: nothing thrown");
+                    } catch (IllegalStateException e) {
+                        System.out.println("traced");
+                    }
                 } else if (line.equals("close")) {
                     first.close();
                     System.out.println("closed");

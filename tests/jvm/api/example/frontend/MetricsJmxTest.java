@@ -48,6 +48,7 @@ class MetricsJmxTest {
     @Test
     void aJmxClientInAnotherJvmReadsTheFiguresAsTheyMove() throws Exception {
         Path work = Files.createTempDirectory("wyn-metrics-jmx");
+        Files.createDirectory(work.resolve("logs"));  // where the trace goes once it is on
         Path err = work.resolve("stderr.txt");
         List<String> command = new ArrayList<>(List.of(
                 Path.of(System.getProperty("java.home"), "bin", "java").toString(), "-Xcheck:jni",
@@ -115,6 +116,13 @@ class MetricsJmxTest {
                 assertEquals(7L, typeRow(mbs, decoder, 6).get("decoded"));
                 assertEquals(1L, refused(mbs, decoder, "short"));
                 assertEquals(1L, typeRow(mbs, decoder, 6).get("refusedShort"));
+
+                // Tracing on: the library makes the calls itself, and a report method throws in there.
+                command(commands, "trace");
+                assertEquals("traced", next(lines, "traced", err));
+                assertEquals(8L, typeRow(mbs, decoder, 6).get("decoded"));
+                assertEquals(1L, typeRow(mbs, decoder, 6).get("reportMethodsThrew"));
+                assertEquals(1L, mbs.getAttribute(decoder, "ReportMethodsThrew"));
 
                 command(commands, "close");
                 assertEquals("closed", next(lines, "closed", err));
