@@ -143,7 +143,7 @@ final class ClientMetrics implements WynClientMXBean {
                 }
             }
             notRegistered(null);
-        } catch (JMException | RuntimeException e) {
+        } catch (JMException | RuntimeException | LinkageError e) {
             notRegistered(e);
         } finally {
             try {
@@ -154,7 +154,7 @@ final class ClientMetrics implements WynClientMXBean {
         }
     }
 
-    private void notRegistered(Exception e) {
+    private void notRegistered(Throwable e) {
         Logger log = Logger.getLogger(Wyn.LOGGER_NAME);
         if (log.isLoggable(Level.FINE)) {
             log.log(Level.FINE, "the MXBean of the client of " + address + " is not registered", e);
@@ -170,7 +170,7 @@ final class ClientMetrics implements WynClientMXBean {
             ManagementFactory.getPlatformMBeanServer().unregisterMBean(n);
         } catch (InstanceNotFoundException e) {
             // someone unregistered it already
-        } catch (JMException | RuntimeException e) {
+        } catch (JMException | RuntimeException | LinkageError e) {
             notRegistered(e);
         }
     }

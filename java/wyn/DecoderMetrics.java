@@ -242,9 +242,10 @@ final class DecoderMetrics implements WynDecoderMXBean {
                 ManagementFactory.getPlatformMBeanServer().registerMBean(INSTANCE,
                         new ObjectName(OBJECT_NAME));
                 return true;
-            } catch (JMException | RuntimeException e) {
-                // Another copy of the jar registered first, or a security manager says no: the
-                // figures are still counted, and Wyn.decoderMetrics() gives them.
+            } catch (JMException | RuntimeException | LinkageError e) {
+                // Another copy of the jar registered first, a security manager says no, or the
+                // runtime has no java.management module: the figures are still counted, and
+                // Wyn.decoderMetrics() gives them.
                 Logger log = Logger.getLogger(Wyn.LOGGER_NAME);
                 if (log.isLoggable(Level.FINE)) {
                     log.log(Level.FINE, "the decoder's MXBean " + OBJECT_NAME + " is not registered", e);
