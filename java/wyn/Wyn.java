@@ -50,9 +50,11 @@ import wyn.report.ReportType;
  *
  * <p>Everything here is static and may be called from any number of threads
  * at once. The class keeps no state beyond the three method handles, which
- * refer only to classes of its own class loader: it holds no report object,
- * no class of a caller and no logger between calls, so a web application
- * that uses it from a container's shared class path can be unloaded.
+ * refer only to classes of its own class loader, and the decoder's counters
+ * ({@link #decoderMetrics()}, an MXBean registered on the first decode),
+ * which are numbers: it holds no report object, no class of a caller and no
+ * logger between calls, so a web application that uses it from a
+ * container's shared class path can be unloaded.
  *
  * <p>The native library is loaded on the first call that needs it, not when
  * this class is initialised, so a front end can still create the

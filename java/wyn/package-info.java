@@ -13,6 +13,10 @@
  * ({@link wyn.Report}); a {@link wyn.MapResult} says what became of each
  * reply. A front end that keeps its own connection uses it alone.
  *
+ * <p>What both layers do is counted and published as MXBeans
+ * ({@link wyn.WynDecoderMXBean}, {@link wyn.WynClientMXBean}) in the
+ * platform MBean server, for jconsole, VisualVM or a JMX exporter.
+ *
  * <p>The classes of {@code wynjni.jar} belong on one class path with the
  * library on that JVM's {@code java.library.path}; in a servlet container,
  * the container's shared class path, since a JVM loads a native library into
