@@ -33,6 +33,14 @@ final class ClientMetrics implements WynClientMXBean {
     static final int IO = 5;
     static final int OTHER = 6;
     private static final int KINDS = 7;
+    /** The kinds as the JFR event and the Prometheus page name them. */
+    private static final String[] KIND_NAMES = {"connect", "deadline", "busy", "status", "refused_reply", "io",
+        "other"};
+
+    /** The name of a failure kind. */
+    static String kindName(int kind) {
+        return KIND_NAMES[kind];
+    }
 
     /** The buckets' upper bounds. */
     private static final double[] BOUNDS_MILLIS = {1, 2.5, 5, 10, 25, 50, 100, 250, 500, 1000, 2500,

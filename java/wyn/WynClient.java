@@ -137,6 +137,8 @@ public final class WynClient implements AutoCloseable {
 
     private final String host;
     private final int port;
+    /** {@code host:port}, as {@link #address()} gives it. */
+    private final String address;
     private final long connectTimeoutMillis;
     private final long deadlineMillis;
     private final long deadlineNanos;
@@ -152,6 +154,7 @@ public final class WynClient implements AutoCloseable {
     private WynClient(Builder b) {
         host = b.host;
         port = b.port;
+        address = host.indexOf(':') >= 0 ? "[" + host + "]:" + port : host + ":" + port;
         connectTimeoutMillis = b.connectTimeout.toMillis();
         deadlineMillis = b.deadline.toMillis();
         deadlineNanos = b.deadline.toNanos();
@@ -432,14 +435,15 @@ public final class WynClient implements AutoCloseable {
         checkType(request, type.type());
         final byte[] message = request.build();
         final ClientMetrics m = begin();
+        final Object event = ExchangeEvents.begin();
         try {
             byte[] reply = exchange(message, type.type());
             check(Wyn.decode(reply, type, report), reply);
         } catch (IOException | RuntimeException | Error e) {
-            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            failed(m, event, type.type(), e);
             throw e;
         }
-        if (m != null) m.succeeded();
+        succeeded(m, event, type.type());
     }
 
     // ------------------------------------------------- requests without a result
@@ -476,14 +480,15 @@ public final class WynClient implements AutoCloseable {
         Report<Void> none = (Report<Void>) kind;
         final byte[] message = request.build();
         final ClientMetrics m = begin();
+        final Object event = ExchangeEvents.begin();
         try {
             byte[] reply = exchange(message, request.type());
             check(Wyn.decode(reply, none), reply);
         } catch (IOException | RuntimeException | Error e) {
-            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            failed(m, event, request.type(), e);
             throw e;
         }
-        if (m != null) m.succeeded();
+        succeeded(m, event, request.type());
     }
 
     /**
@@ -551,14 +556,15 @@ public final class WynClient implements AutoCloseable {
     public byte[] exchange(byte[] request) throws IOException {
         final byte[] message = Objects.requireNonNull(request, "request").clone();
         final ClientMetrics m = begin();
+        final Object event = ExchangeEvents.begin();
         final byte[] reply;
         try {
             reply = exchange(message, null);
         } catch (IOException | RuntimeException | Error e) {
-            if (m != null) m.failed(ClientMetrics.kindOf(e));
+            failed(m, event, null, e);
             throw e;
         }
-        if (m != null) m.succeeded();
+        succeeded(m, event, null);
         return reply;
     }
 
@@ -568,6 +574,19 @@ public final class WynClient implements AutoCloseable {
         final ClientMetrics m = metrics;
         if (m != null) m.started();
         return m;
+    }
+
+    /** Counts a call that succeeded, and ends its JFR event. */
+    private void succeeded(ClientMetrics m, Object event, ReportType type) {
+        if (m != null) m.succeeded();
+        ExchangeEvents.end(event, address(), type, "succeeded");
+    }
+
+    /** Counts a call that failed by its exception's kind, and ends its JFR event. */
+    private void failed(ClientMetrics m, Object event, ReportType type, Throwable e) {
+        final int kind = ClientMetrics.kindOf(e);
+        if (m != null) m.failed(kind);
+        ExchangeEvents.end(event, address(), type, ClientMetrics.kindName(kind));
     }
 
     private byte[] exchange(byte[] message, ReportType type) throws IOException {
@@ -737,7 +756,7 @@ public final class WynClient implements AutoCloseable {
      * @return {@code host:port}
      */
     public String address() {
-        return host.indexOf(':') >= 0 ? "[" + host + "]:" + port : host + ":" + port;
+        return address;
     }
 
     /**

@@ -12,6 +12,8 @@ import java.lang.management.ManagementFactory;
 import java.lang.reflect.Proxy;
 import java.net.InetAddress;
 import java.net.ServerSocket;
+import java.nio.file.Files;
+import java.nio.file.Path;
 import java.time.Duration;
 import java.util.ArrayList;
 import java.util.Arrays;
@@ -28,6 +30,10 @@ import java.util.function.Consumer;
 import java.util.stream.Stream;
 
 import javax.management.MBeanServer;
+
+import jdk.jfr.Recording;
+import jdk.jfr.consumer.RecordedEvent;
+import jdk.jfr.consumer.RecordingFile;
 import javax.management.ObjectName;
 
 import org.junit.jupiter.api.AfterEach;
@@ -353,6 +359,35 @@ class MetricsTest {
         }
         assertEquals(0, first.metrics().getExchangesStarted());
         assertArrayEquals(new long[15], first.metrics().getLatencyBucketCounts());
+    }
+
+    /** On JDK 11 and later each call that asks the server is a JFR event with its outcome, figures on or off. */
+    @Test
+    void eachExchangeIsAFlightRecorderEvent() throws Exception {
+        WynClient ok = client(server(FakeMonitor.reply(Replies.responseTime(2))).port(), b -> b.metrics(false));
+        WynClient status = client(server(FakeMonitor.reply(Replies.status("USER_NOT_FOUND "))).port(), b -> { });
+        ok.fetch(ResultType.RESPONSE_TIME, Wyn.request(ReportType.RESPONSE_TIME));  // before the recording
+        Path file = Files.createTempFile("wyn-exchanges", ".jfr");
+        try {
+            try (Recording r = new Recording()) {
+                r.enable("wyn.Exchange").withThreshold(Duration.ZERO);
+                r.start();
+                ok.fetch(ResultType.RESPONSE_TIME, Wyn.request(ReportType.RESPONSE_TIME));
+                assertThrows(IOException.class, () -> status.addUrl("alice", "http://www.example.com/"));
+                r.stop();
+                r.dump(file);
+            }
+            List<String> events = new ArrayList<>();
+            for (RecordedEvent e : RecordingFile.readAllEvents(file)) {
+                if (!e.getEventType().getName().equals("wyn.Exchange")) continue;
+                assertTrue(e.getEventType().getCategoryNames().contains("WYNjni"));
+                assertFalse(e.getDuration().isNegative());
+                events.add(e.getString("server") + " " + e.getInt("reportType") + " " + e.getString("outcome"));
+            }
+            assertEquals(List.of(ok.address() + " 6 succeeded", status.address() + " 10 status"), events);
+        } finally {
+            Files.deleteIfExists(file);
+        }
     }
 
     /** An IPv6 address is shown as it is written in a URL, and quoted in the name. */
