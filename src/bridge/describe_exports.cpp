@@ -99,16 +99,10 @@ class CriticalIntsOut final : public wyn::DescriptionOut {
 // array for the replies up to this limit.)
 constexpr jsize kMostInPlace = 16 << 20;
 
-// How many bytes of entries are decoded in one hold of a reply read in
-// place: well under a millisecond's work for any layout on a slow machine
-// (bench/RESULTS.md, "the longest hold"), so the collector never waits
-// long; letting the arrays go and taking them again costs a few hundred
-// nanoseconds.
-constexpr size_t kHoldBytes = 128 << 10;
-
 // The reply, the description and the texts array of a reply read in place,
 // held from the collector together: taken in that order, released in the
-// reverse, and let go and taken again between entries every kHoldBytes.
+// reverse, and let go and taken again between entries every kHoldBytes
+// (describe.h).
 // While they are held the thread calls no JNI function but these.
 class HeldArrays final : public wyn::ReplyHold {
  public:
@@ -136,7 +130,7 @@ class HeldArrays final : public wyn::ReplyHold {
     sink_ = sink;
   }
 
-  size_t HoldBytes() const override { return kHoldBytes; }
+  size_t HoldBytes() const override { return wyn::kHoldBytes; }
 
   const uint8_t* Renew() override {
     const bool hadTexts = textBytes_ != nullptr;

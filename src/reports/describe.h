@@ -69,6 +69,14 @@ constexpr int32_t kKindMask = 0xF;       // the kind, after the shift
 constexpr size_t MaxDescription(size_t reportLen) { return kFirstCall + 64 + reportLen / 4; }
 }  // namespace description
 
+// How many bytes of entries of a reply read where the caller keeps it are
+// decoded in one hold (ReplyHold): well under a millisecond's work for any
+// layout and any texts on a slow machine (bench/RESULTS.md, "the longest
+// hold"), so that a collector the hold keeps waiting never waits long;
+// letting the reply go and taking it again costs far less than the work
+// between.
+constexpr size_t kHoldBytes = 128 << 10;
+
 // Where a description goes: the caller's int array, or a test's vector.
 class DescriptionOut {
  public:
@@ -93,9 +101,9 @@ class TextsOut {
 class NativeTexts {
  public:
   using Allocate = void* (*)(size_t);
-  // The size of a block: a multiple of the longest text, asked of the
-  // allocator as it is.
-  static constexpr size_t kBlock = 65000;
+  // The size of a block, as it is asked of the allocator: room for a few
+  // hundred of the longest texts.
+  static constexpr size_t kBlock = 65011;
 
   explicit NativeTexts(Allocate allocate = std::malloc) : allocate_(allocate) {}
   NativeTexts(const NativeTexts&) = delete;

@@ -460,6 +460,175 @@ TEST(Description, AReplyReadWhereItLiesKeepsTheHeaderItFirstRead) {
   }
 }
 
+// The type check of a reply read where it lies reads the header from the
+// copy taken when reading began, as the decode does: a thread that then
+// writes another type's name changes nothing.
+TEST(Description, TheTypeCheckOfAReplyReadWhereItLiesReadsTheHeaderCopy) {
+  std::vector<uint8_t> reply = SampleOf(6, 40, 40).reply;
+  std::copy_n("AV_RESPTIME_REP", 16, reply.begin() + 4);
+  const auto describe = [&](const std::vector<uint8_t>& at, size_t writeAt,
+                            const std::vector<uint8_t>& write) {
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[at.size()]);
+    std::copy(at.begin(), at.end(), bytes.get());
+    const SharedReply shared(bytes.get(), at.size());
+    std::copy(write.begin(), write.end(), bytes.get() + writeAt);
+    VectorOut out(1 << 20);
+    DescribingSink sink(at.size(), out);
+    DescribeShared(shared, at.size(), 6, sink, out);
+    return out.ints;
+  };
+  const std::vector<int32_t> unwritten = describe(reply, 0, {});
+  ASSERT_EQ(MapOutcome::kDecoded, unwritten[kOutcome]);
+  ASSERT_EQ(static_cast<int32_t>(TypeFit::kFits), unwritten[kTypeFit]);
+  const std::string other = "RELABL_REPORT  ";
+  const struct {
+    const char* what;
+    size_t at;
+    std::vector<uint8_t> bytes;
+  } kWrites[] = {
+      {"another type's name", 4, std::vector<uint8_t>(other.begin(), other.end())},
+  };
+  for (const auto& w : kWrites) {
+    SCOPED_TRACE(w.what);
+    EXPECT_EQ(unwritten, describe(reply, w.at, w.bytes));
+    // The same write made before reading began is refused.
+    std::vector<uint8_t> written = reply;
+    std::copy(w.bytes.begin(), w.bytes.end(), written.begin() + static_cast<long>(w.at));
+    EXPECT_EQ(kNotOfType, describe(written, 0, {})[kOutcome]);
+  }
+}
+
+// A hold that moves the reply at each renewal, as a collector may, and
+// frees where it was: a read of the old place stops the sanitizer build.
+// The renewal at which the reply cannot be had again, if any, ends the
+// reads.
+class MovingHold final : public ReplyHold {
+ public:
+  MovingHold(const std::vector<uint8_t>& reply, size_t holdBytes, int lostAt = -1)
+      : reply_(reply), holdBytes_(holdBytes), lostAt_(lostAt), bytes_(Copy()) {}
+
+  const uint8_t* bytes() const { return bytes_.get(); }
+  size_t HoldBytes() const override { return holdBytes_; }
+  const uint8_t* Renew() override {
+    EXPECT_FALSE(lost) << "taken again after it could not be";
+    bytes_.reset();
+    if (renewals++ == lostAt_) {
+      lost = true;
+      return nullptr;
+    }
+    bytes_ = Copy();
+    return bytes_.get();
+  }
+  int renewals = 0;
+  bool lost = false;
+
+ private:
+  std::unique_ptr<uint8_t[]> Copy() const {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[reply_.size()]);
+    std::copy(reply_.begin(), reply_.end(), copy.get());
+    return copy;
+  }
+  const std::vector<uint8_t>& reply_;
+  size_t holdBytes_;
+  int lostAt_;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+// Let go and taken again every few entries, a reply read where it lies is
+// described as when it is held all along: every list layout, texts of
+// every kind, holds shorter and longer than an entry.
+TEST(Description, AReplyHeldAPartAtATimeIsDescribedAlike) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    if (!l.HasEntries()) continue;
+    for (const wyntest::Texts texts : {wyntest::Texts::kPlain, wyntest::Texts::kBadUtf8}) {
+      for (const size_t holdBytes : {size_t{1}, size_t{1000}, size_t{5000}}) {
+        SCOPED_TRACE(l.decoder + ", hold of " + std::to_string(holdBytes) + " bytes");
+        const wyntest::Sample s = SampleOf(type, 40, 40, texts);
+        const auto describe = [&](ReplyHold* hold, const uint8_t* bytes) {
+          const SharedReply shared(bytes, s.reply.size(), hold);
+          VectorOut out(1 << 20);
+          DescribingSink sink(s.reply.size(), out);
+          DescribeShared(shared, s.reply.size(), type, sink, out);
+          return out.ints;
+        };
+        MovingHold hold(s.reply, holdBytes);
+        EXPECT_EQ(describe(nullptr, s.reply.data()), describe(&hold, hold.bytes()));
+        // A new hold begins at the first entry at least holdBytes past the
+        // last one's start.
+        const size_t past = s.reply.size() - std::max<size_t>(l.firstEntry, Reply::kMinWindow);
+        EXPECT_GE(hold.renewals, static_cast<int>(past / (holdBytes + l.entrySize)));
+      }
+    }
+  }
+}
+
+// A reply that cannot be had again after a renewal is read no further:
+// the rest reads as empty, and nothing of where it was is touched.
+TEST(Description, AReplyThatCannotBeHeldAgainIsReadNoFurther) {
+  const wyntest::Sample s = SampleOf(6, 100, 100);
+  const Described whole = Describe(s.reply, 6);
+  for (const int lostAt : {0, 3}) {
+    SCOPED_TRACE("lost at renewal " + std::to_string(lostAt));
+    MovingHold hold(s.reply, 1, lostAt);
+    const SharedReply shared(hold.bytes(), s.reply.size(), &hold);
+    VectorOut out(1 << 20);
+    DescribingSink sink(s.reply.size(), out);
+    DescribeShared(shared, s.reply.size(), 6, sink, out);
+    EXPECT_TRUE(hold.lost);
+    EXPECT_EQ(lostAt + 1, hold.renewals);
+  }
+}
+
+// An allocator that gives `blocks` blocks, then none.
+int blocksLeft = 0;
+void* SomeBlocks(size_t size) {
+  if (blocksLeft == 0) return nullptr;
+  --blocksLeft;
+  return std::malloc(size);
+}
+
+// When the memory for the texts the native side makes cannot be had, the
+// decode ends there and says so: no call after it is described, and the
+// process goes on (the sanitizer build checks that nothing is read or
+// written past what was had). Every layout with texts the native side
+// makes, out of memory at the first block and at the second.
+TEST(Description, NoMemoryForATextEndsTheDecodeNotTheProcess) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    const auto text = [](const wyntest::Field& f) { return f.kind != 'I' && f.kind != 'F'; };
+    if (std::none_of(l.headerArgs.begin(), l.headerArgs.end(), text) &&
+        std::none_of(l.entryArgs.begin(), l.entryArgs.end(), text)) {
+      continue;  // nothing for the native side to make
+    }
+    for (const int blocks : {0, 1}) {
+      SCOPED_TRACE(l.decoder + ", " + std::to_string(blocks) + " blocks to be had");
+      // Texts that fill their fields, enough of them for more than a block.
+      size_t perEntry = 0;
+      for (const wyntest::Field& f : l.entryArgs) {
+        if (f.kind == 'T') perEntry += static_cast<size_t>(f.width) + sizeof(uint32_t) + 1;
+      }
+      const int entries =
+          perEntry == 0 ? 0 : static_cast<int>(2 * NativeTexts::kBlock / perEntry + 1);
+      const wyntest::Sample s = SampleOf(type, entries, entries, wyntest::Texts::kFullWidth);
+      VectorOut out(1 << 22);
+      DescribingSink sink(s.reply.size(), out, SomeBlocks);
+      blocksLeft = blocks;
+      const MapOutcome outcome = MapData(s.reply.data(), s.reply.size(), type, sink);
+      sink.Finish(outcome, {});
+      size_t made = 0;
+      sink.Strings().ForEach([&](const char*, size_t) { return ++made; });
+      EXPECT_EQ(sink.Strings().Count(), made);
+      if (blocks == 0 || entries > 0) {
+        EXPECT_TRUE(sink.OutOfMemory());
+        EXPECT_FALSE(sink.Call(Slot::kEntry, {Arg(1)})) << "a call described after";
+      }
+      // With memory, the same reply is described whole.
+      EXPECT_FALSE(Describe(s.reply, type).d.empty());
+    }
+  }
+}
+
 // A window holds the longest header and the longest entry of any layout.
 TEST(Description, EveryHeaderAndEntryFitsTheLeastWindow) {
   for (const auto& [type, l] : AllLayouts()) {
