@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,21 +25,25 @@
 #include "trace/trace_lines.h"
 
 // The tests' allocator: it refuses a trace buffer to a thread that asks it
-// to, as when memory has run out.
+// to, as when memory has run out. Not in the sanitizer builds, whose
+// allocator must see every block it is given back.
 namespace wyn::test {
 namespace {
 extern thread_local bool refuseTraceBuffers;
 }  // namespace
 }  // namespace wyn::test
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) return nullptr;
-  try {
-    return ::operator new(size);
-  } catch (const std::bad_alloc&) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+extern "C" void* __libc_malloc(std::size_t size);
+
+extern "C" void* malloc(std::size_t size) noexcept {
+  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) {
+    errno = ENOMEM;
     return nullptr;
   }
+  return __libc_malloc(size);
 }
+#endif
 
 namespace wyn::test {
 namespace {
@@ -422,14 +427,14 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
   bool refused = false;
   std::thread([&] {
     refuseTraceBuffers = true;
-    void* buffer = ::operator new(sizeof(char[kTraceBufferSize + 1]), std::nothrow);
+    void* buffer = std::malloc(kTraceBufferSize + 1);
     refused = buffer == nullptr;
-    ::operator delete(buffer);
+    std::free(buffer);
     if (!refused) return;
     TraceSomeLines();
     inFile = unbuffered.TextInFile();  // nothing waits for a boundary
   }).join();
-  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (valgrind's takes its place)";
+  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (a sanitizer's or valgrind's)";
   EXPECT_EQ(unbuffered.Text(), inFile);
   // The dump's entry line shows the bytes' address, which differs; the
   // text of 5000 bytes is cut at the most that the stack holds.
@@ -439,13 +444,32 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
   EXPECT_EQ(expected, std::regex_replace(inFile, kPointer, "ptr<@>"));
 }
 
-// A thread's lines that wait in its buffer when it ends go out then, and
-// its buffer is freed (the sanitizer and valgrind builds see a leak
-// otherwise).
-TEST(TraceBuffer, AThreadsLastLinesGoOutWhenItEnds) {
+// True when mallinfo2 counts what malloc hands out (not so under a
+// sanitizer's or valgrind's allocator).
+bool AllocatorCounts() {
+  const size_t before = mallinfo2().uordblks;
+  void* block = std::malloc(100000);
+  const bool counts = mallinfo2().uordblks >= before + 100000;
+  std::free(block);
+  return counts;
+}
+
+// A thread's buffer is freed when it ends: by then its lines have gone out
+// at the boundary every exported method ends with. (tests/unload/ frees
+// them after the library has been unloaded.)
+TEST(TraceBuffer, AThreadsBufferIsFreedWhenItEnds) {
   TraceCapture capture;
-  std::thread([] { TraceWriteF("left in the buffer %d\n", 7); }).join();
-  EXPECT_EQ("left in the buffer 7\n", capture.TextInFile());
+  const size_t before = mallinfo2().uordblks;
+  size_t whileAlive = 0;
+  std::thread([&] {
+    TraceWriteF("a line of the thread's %d\n", 7);
+    whileAlive = mallinfo2().uordblks;
+    TraceHandOver();  // as an exported method returns
+  }).join();
+  EXPECT_EQ("a line of the thread's 7\n", capture.TextInFile());
+  if (!AllocatorCounts()) GTEST_SKIP() << "the allocator keeps no statistics (a sanitizer's)";
+  EXPECT_GE(whileAlive, before + kTraceBufferSize);
+  EXPECT_LT(mallinfo2().uordblks, before + kTraceBufferSize);
 }
 
 // Threads that write at once: every line whole, each thread's lines in the
