@@ -33,7 +33,9 @@ bool TraceUtcTime(std::time_t when, std::tm* out) { return gmtime_r(&when, out) 
 const char* TraceFilePath() { return "logs/WYNjni.trc"; }
 
 TraceFileHandle TraceFileOpen(const char* path) {
-  // Created as fopen's "w+" creates (0666 less the umask), then emptied.
+  // Created readable by the owner and the group alone (0640, less what the
+  // umask takes away): it holds every user's replies. A file that is there
+  // already keeps its mode. Then emptied.
   // O_APPEND: every write lands whole at the end, whichever thread makes
   // it. O_NOFOLLOW: a link planted at the file's name is not followed (and
   // what it names not emptied); there is then no trace file. O_CLOEXEC:
@@ -43,7 +45,7 @@ TraceFileHandle TraceFileOpen(const char* path) {
   // whatever was opened) and made blocking again.
   int fd;
   do {
-    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0640);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kNoTraceFile;
   struct stat st;

@@ -168,18 +168,35 @@ class FileSizeLimit {
 };
 
 // The file as the load hook opens it: emptied, appended to, not inherited
-// by programs the process starts, created as fopen's "w+" creates a file.
-TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedWithFopensPermissions) {
+// by programs the process starts. Created readable by its owner and group
+// alone (0640, less what the umask takes away); a file that is there
+// already keeps its mode.
+TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedAndNewOnesAreOwnerAndGroupOnly) {
   const struct {
     mode_t umask;
+    int existing;  // the mode of the file that is there already; -1: none
     mode_t mode;
-  } cases[] = {{022, 0644}, {077, 0600}, {0, 0666}};
+  } cases[] = {
+      {022, -1, 0640}, {077, -1, 0600}, {0, -1, 0640}, {027, -1, 0640},
+      {022, 0600, 0600}, {022, 0644, 0644}, {077, 0666, 0666},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.umask);
+    char what[64];
+    if (c.existing < 0) {
+      std::snprintf(what, sizeof what, "umask %03o, created", static_cast<unsigned>(c.umask));
+    } else {
+      std::snprintf(what, sizeof what, "umask %03o, existing %03o", static_cast<unsigned>(c.umask),
+                    static_cast<unsigned>(c.existing));
+    }
+    SCOPED_TRACE(what);
     ScratchDir dir;
     const std::string path = dir / "WYNjni.trc";
     WriteFile(path, "the last run's lines\n");
-    ASSERT_EQ(0, unlink(path.c_str()));  // created anew: the mode shows
+    if (c.existing < 0) {
+      ASSERT_EQ(0, unlink(path.c_str()));  // created anew: the mode shows
+    } else {
+      ASSERT_EQ(0, chmod(path.c_str(), static_cast<mode_t>(c.existing)));
+    }
     const mode_t old = umask(c.umask);
     {
       OtherTraceFile trace(path);
@@ -191,6 +208,7 @@ TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedWithFopensPermissions) {
       struct stat st;
       ASSERT_EQ(0, stat(path.c_str(), &st));
       EXPECT_EQ(c.mode, st.st_mode & 0777);
+      EXPECT_EQ(0, st.st_size);
     }
     umask(old);
   }
