@@ -445,7 +445,10 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
   bool refused = false;
   std::thread([&] {
     refuseTraceBuffers = true;
-    void* buffer = std::malloc(kTraceBufferSize + 1);
+    // Through a pointer, so that the probe is not the inlined allocator
+    // above but whatever the library's own calls reach.
+    void* (*volatile allocate)(std::size_t) = std::malloc;
+    void* buffer = allocate(kTraceBufferSize + 1);
     refused = buffer == nullptr;
     std::free(buffer);
     if (!refused) return;
@@ -485,7 +488,9 @@ TEST(TraceBuffer, AThreadsBufferIsFreedWhenItEnds) {
     TraceHandOver();  // as an exported method returns
   }).join();
   EXPECT_EQ("a line of the thread's 7\n", capture.TextInFile());
-  if (!AllocatorCounts()) GTEST_SKIP() << "the allocator keeps no statistics (a sanitizer's)";
+  if (!AllocatorCounts()) {
+    GTEST_SKIP() << "the allocator keeps no statistics (a sanitizer's or valgrind's)";
+  }
   EXPECT_GE(whileAlive, before + kTraceBufferSize);
   EXPECT_LT(mallinfo2().uordblks, before + kTraceBufferSize);
 }
