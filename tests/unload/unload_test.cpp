@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <jni.h>
 #include <malloc.h>
+#include <pthread.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -220,6 +221,31 @@ TEST_F(Unload, ThreadsEndingDuringUnloadsOverAndOver) {
   EXPECT_GE(rounds, 5);
   EXPECT_LT(InUse(), before + kTraceBufferSize) << "trace buffers left after " << rounds
                                                 << " rounds";
+}
+
+// Every load takes a key of the process's limited number. With none left,
+// a thread's lines go out as they are made, from the stack, and no buffer
+// is taken that no key would free.
+TEST_F(Unload, WithNoKeyLeftLinesGoOutFromTheStackAndNoBufferIsLeft) {
+  std::vector<pthread_key_t> taken;
+  pthread_key_t key;
+  while (pthread_key_create(&key, nullptr) == 0) taken.push_back(key);
+  ASSERT_FALSE(taken.empty());
+  const BuildRequest build = Load();
+  ASSERT_NE(nullptr, build);
+  const size_t before = InUse();
+  constexpr int kCalls = 10;
+  int built = 0;
+  std::thread([&] {
+    for (int i = 0; i < kCalls; ++i) built += TraceARequest(build) ? 1 : 0;
+  }).join();
+  EXPECT_LT(InUse(), before + kTraceBufferSize) << "a buffer left behind";
+  Unmap();
+  for (pthread_key_t k : taken) pthread_key_delete(k);
+  EXPECT_EQ(kCalls, built);
+  const std::string trace = ReadFile("logs/WYNjni.trc");
+  EXPECT_EQ(static_cast<size_t>(kCalls),
+            Count(trace, "\nJava_WYNservlet_buildWYNRequest Exit: msgLen="));
 }
 
 }  // namespace
