@@ -21,7 +21,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  * A monitoring server that misbehaves as told, for the client's tests: it
  * listens on 127.0.0.1 at a port the system picks, reads each connection's
  * request (framed by its length word) and answers it as its {@link Answer}
- * says: at once, a byte at a time, not at all, cut short, or with a length
+ * says: at once, a byte at a time (and perhaps then no more), not at all,
+ * cut short, or with a length
  * word that lies. Its threads are named "fake-monitor" and end when it is
  * closed.
  */
@@ -146,6 +147,22 @@ final class FakeMonitor implements AutoCloseable {
                 out.flush();
                 Thread.sleep(everyMillis);
             }
+        };
+    }
+
+    /**
+     * The reply a byte every {@code everyMillis} for {@code forMillis}, then
+     * nothing more until the server closes.
+     */
+    static Answer trickleThenStall(byte[] reply, long everyMillis, long forMillis) {
+        return (server, request, out) -> {
+            final long end = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(forMillis);
+            for (int i = 0; i < reply.length && System.nanoTime() < end; i++) {
+                out.write(reply[i]);
+                out.flush();
+                Thread.sleep(everyMillis);
+            }
+            server.awaitClose();
         };
     }
 

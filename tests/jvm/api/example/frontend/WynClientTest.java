@@ -335,15 +335,18 @@ class WynClientTest {
     /**
      * The deadline covers the whole exchange: a server that trickles its reply
      * a byte at a time, stalls after the length word or never answers ends in
-     * a time-out at the deadline, whatever each single read waits.
+     * a time-out at the deadline, whatever each single read waits. A read
+     * waits only for the time left: a server that trickles until just before
+     * the deadline and then goes silent does not hold the exchange past it.
      */
     @ParameterizedTest(name = "{0}")
     @CsvSource({
-        "trickles a byte every 250 ms,       trickle, 0",
-        "stalls before the first byte,       stall,   0",
-        "stalls after the length word,       stall,   4",
-        "stalls after a part of the reply,   stall,   500",
-        "announces more than it sends,       lie,     0",
+        "trickles a byte every 250 ms,                     trickle,          0",
+        "'trickles, then stalls just before the deadline', trickleThenStall, 0",
+        "stalls before the first byte,                     stall,            0",
+        "stalls after the length word,                     stall,            4",
+        "stalls after a part of the reply,                 stall,            500",
+        "announces more than it sends,                     lie,              0",
     })
     void aSlowServerEndsAtTheDeadline(String what, String how, int before) throws Exception {
         final long deadline = 1500;
@@ -351,6 +354,7 @@ class WynClientTest {
         FakeMonitor.Answer answer;
         switch (how) {
             case "trickle": answer = FakeMonitor.trickle(reply, 250); break;
+            case "trickleThenStall": answer = FakeMonitor.trickleThenStall(reply, 100, 1200); break;
             case "stall": answer = FakeMonitor.stallAfter(reply, before); break;
             default: {
                 byte[] lie = reply.clone();
