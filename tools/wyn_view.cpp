@@ -19,10 +19,12 @@
 
 #include "reports/intake.h"
 #include "reports/java_text.h"
+#include "reports/reply_type.h"
 #include "reports/report_sink.h"
 #include "request/request.h"
 #include "trace/hex_dump.h"
 #include "trace/trace.h"
+#include "wire/little_endian.h"
 
 namespace {
 
@@ -34,13 +36,16 @@ constexpr int kExitUsage = 2;
 constexpr size_t kMaxInput = 64u << 20;
 
 const char kUsage[] =
-    "usage: wyn-view --type N [--json] [--trace] [FILE]\n"
+    "usage: wyn-view --type N [--no-type-check] [--json] [--trace] [FILE]\n"
     "       wyn-view --request TYPE [--user U] [--location L] [--url X]\n"
     "                   [--continue N] [--scroll N] [--param N] [--json] [--trace]\n"
     "\n"
     "--type N      decode the reply in FILE (standard input when FILE is absent\n"
     "              or \"-\") as report type N and print the calls a report object\n"
-    "              would receive, one per line, and mapData's result\n"
+    "              would receive, one per line, and mapData's result; a reply\n"
+    "              that cannot be of type N (the name of another type, a length\n"
+    "              no reply of the type has) is refused, as Wyn.decode does\n"
+    "--no-type-check  decode such a reply all the same, as mapData does\n"
     "--request T   compose the request of report type T and print it as a hex dump\n"
     "--json        print the same as one JSON object\n"
     "--trace       print the trace lines the library writes for it instead (with\n"
@@ -372,6 +377,8 @@ struct Options {
   int32_t type = 0;
   bool json = false;
   bool trace = false;
+  bool typeCheck = true;
+  bool typeCheckGiven = false;
   const char* file = nullptr;
   std::string user, location, url;
   int32_t continueIdx = 0, scrollAmount = 0, reportParam = 0;
@@ -389,6 +396,42 @@ bool ReadAll(std::FILE* f, std::vector<uint8_t>* out, bool* tooLarge) {
     out->insert(out->end(), buf, buf + n);
   }
   return std::ferror(f) == 0;
+}
+
+std::string AboutType(int32_t type) {
+  std::string name = wyn::ReportNameOf(type);
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  return "report type " + std::to_string(type) + " (" + name + ")";
+}
+
+// Why a reply cannot be of the type it is decoded as, in the words of
+// Wyn.decode (MapResult.notOfType()).
+std::string NotOfTypeReason(const wyn::TypeCheck& check, const uint8_t* reply) {
+  if (check.fit == wyn::TypeFit::kOtherTypesName) {
+    // The name field as Java reads it: up to its first zero byte, each
+    // byte a character, printed with escapes.
+    std::string name;
+    char escape[8];
+    for (size_t i = 4; i < 20 && reply[i] != 0; ++i) {
+      const unsigned char c = reply[i];
+      if (c == '\\' || c == '"') {
+        name += '\\';
+        name += static_cast<char>(c);
+      } else if (c >= 0x20 && c < 0x7F) {
+        name += static_cast<char>(c);
+      } else {
+        std::snprintf(escape, sizeof escape, "\\x%02x", c);
+        name += escape;
+      }
+    }
+    return "it is named \"" + name + "\", the name of " + AboutType(check.otherType);
+  }
+  const std::string lengths =
+      check.entrySize == 0 ? std::to_string(check.size) + " bytes"
+                           : std::to_string(check.size) + " bytes and " +
+                                 std::to_string(check.entrySize) + " per entry";
+  return "no reply of this type is " + std::to_string(wyn::LoadInt32LE(reply)) +
+         " bytes long (its replies are " + lengths + ")";
 }
 
 void PrintErrors(const std::vector<std::string>& errors) {
@@ -449,6 +492,26 @@ int Decode(const Options& opt) {
   if (!trace.Open(opt.trace)) {
     std::fprintf(stderr, "wyn-view: cannot create a temporary trace file\n");
     return kExitUsage;
+  }
+  // A reply of another type is refused before it is decoded, as the
+  // packaged API refuses it: mapData would make nonsense calls of it.
+  const wyn::TypeCheck check =
+      opt.typeCheck ? wyn::CheckReplyType(reply.data(), reply.size(), opt.type) : wyn::TypeCheck();
+  if (check.Refuses()) {
+    const std::string why = NotOfTypeReason(check, reply.data());
+    if (opt.json) {
+      const std::string out = "{\n  \"type\": " + std::to_string(opt.type) +
+                              ",\n  \"result\": 1,\n  \"decoded\": false,\n  \"notOfType\": " +
+                              Quote(FromBytes(why)) + ",\n  \"calls\": []";
+      PrintJson(out, {}, opt.trace ? &trace : nullptr);
+    } else if (opt.trace) {
+      PrintTrace(trace);
+    } else {
+      std::printf("result 1\n");
+    }
+    std::fprintf(stderr, "wyn-view: refused: not of the type: %s (--no-type-check decodes it all the same)\n",
+                 why.c_str());
+    return kExitRefused;
   }
   PrintingSink sink;
   // An empty input is an array of no bytes; the library refuses it like a
@@ -625,6 +688,9 @@ int main(int argc, char** argv) {
       opt.json = true;
     } else if (arg == "--trace" && value == nullptr) {
       opt.trace = true;
+    } else if (arg == "--no-type-check" && value == nullptr) {
+      opt.typeCheck = false;
+      opt.typeCheckGiven = true;
     } else if (arg == "--user") {
       if (!takeText(&opt.user)) return UsageError("--user needs a value", nullptr);
     } else if (arg == "--location") {
@@ -654,6 +720,7 @@ int main(int argc, char** argv) {
       return Decode(opt);
     case Options::Mode::kRequest:
       if (opt.file != nullptr) return UsageError("--request reads no file:", opt.file);
+      if (opt.typeCheckGiven) return UsageError("--no-type-check goes with --type", nullptr);
       return Request(opt);
   }
   return kExitUsage;
