@@ -159,8 +159,10 @@ if [ "$action" = remove ]; then
   if [ -n "$others" ] && [ "$purge" -eq 1 ] && [ "$force" -eq 0 ]; then
     die "--purge refused: contexts deployed by this script still use the wynjni package: $others_list; remove them first, or add --force to remove them too"
   fi
+  removed=0
   if [ -f "$context_file" ]; then
     remove_context "$context"
+    removed=1
     echo "deploy-tomcat10: removed /$context"
   else
     echo "deploy-tomcat10: /$context is not deployed"
@@ -171,9 +173,8 @@ if [ "$action" = remove ]; then
     others=""
   fi
   if [ -n "$others" ]; then
-    rmdir "$war_dir" 2>/dev/null || true
     echo "deploy-tomcat10: kept the jar's link and the JVM options, which contexts deployed by this script still use: $others_list"
-    echo "deploy-tomcat10: Tomcat undeploys /$context by itself"
+    [ "$removed" -eq 0 ] || echo "deploy-tomcat10: Tomcat undeploys /$context by itself"
     exit 0
   fi
   rmdir "$war_dir" 2>/dev/null || true

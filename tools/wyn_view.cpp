@@ -52,7 +52,7 @@ const char kUsage[] =
     "--trace-file F  list every reply the trace file F holds (logs/WYNjni.trc,\n"
     "              written with tracing on): its time, thread, report type, the\n"
     "              request it answered, its length, and whether it decodes or\n"
-    "              why not; the threads' lines may interleave, lines may be cut\n"
+    "              why not (interleaved threads and cut lines are read)\n"
     "--reply N     with --trace-file: decode reply N of the list as --type does\n"
     "--all         with --trace-file: decode every reply of the list\n"
     "--json        print the same as one JSON object\n"
@@ -422,10 +422,16 @@ bool ReadAll(std::FILE* f, std::vector<uint8_t>* out, bool* tooLarge) {
   return std::ferror(f) == 0;
 }
 
+// A type's report name without the spaces that fill its field.
+std::string TrimmedName(int32_t type) {
+  const char* name = wyn::ReportNameOf(type);
+  std::string s = name != nullptr ? name : "no such type";
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
 std::string AboutType(int32_t type) {
-  std::string name = wyn::ReportNameOf(type);
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  return "report type " + std::to_string(type) + " (" + name + ")";
+  return "report type " + std::to_string(type) + " (" + TrimmedName(type) + ")";
 }
 
 // Why a reply cannot be of the type it is decoded as, in the words of
@@ -628,13 +634,6 @@ int Decode(const Options& opt) {
 
 // ---------------------------------------------------------------------------
 // A trace file: the replies dumped in it.
-
-std::string TrimmedName(int32_t type) {
-  const char* name = wyn::ReportNameOf(type);
-  std::string s = name != nullptr ? name : "no such type";
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 // Why a traced reply cannot be decoded (it is a status reply, was not
 // dumped, or is not all in the file), or an empty text when it can.
