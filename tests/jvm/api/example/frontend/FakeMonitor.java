@@ -92,7 +92,13 @@ final class FakeMonitor implements AutoCloseable {
             byte[] request = Arrays.copyOf(word, length);
             in.readFully(request, 4, length - 4);
             requests.add(request);
-            answer.answer(this, request, socket.getOutputStream());
+            try {
+                answer.answer(this, request, socket.getOutputStream());
+            } catch (Reset e) {
+                // No linger: the close sends a reset, and the client's read fails with it.
+                socket.setSoLinger(true, 0);
+                return;
+            }
             socket.getOutputStream().flush();
             // Keep the connection until the client has read what it wants and closes it.
             while (in.read() >= 0) {
@@ -181,6 +187,20 @@ final class FakeMonitor implements AutoCloseable {
             out.write(reply, 0, n);
             out.flush();
             throw new SocketException("closing after " + n + " bytes");
+        };
+    }
+
+    /** Thrown by an answer to end its connection with a reset. */
+    private static final class Reset extends IOException {
+        private static final long serialVersionUID = 1L;
+    }
+
+    /** The first {@code n} bytes of the reply, then a reset of the connection. */
+    static Answer resetAfter(byte[] reply, int n) {
+        return (server, request, out) -> {
+            out.write(reply, 0, n);
+            out.flush();
+            throw new Reset();
         };
     }
 
