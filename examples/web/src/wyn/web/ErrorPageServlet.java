@@ -22,7 +22,8 @@ public final class ErrorPageServlet extends HttpServlet {
         int status = code instanceof Integer ? (Integer) code : 404;
         Object thrown = request.getAttribute(RequestDispatcher.ERROR_EXCEPTION);
         if (thrown instanceof Throwable) {
-            log("unexpected failure of " + request.getAttribute(RequestDispatcher.ERROR_REQUEST_URI),
+            log("unexpected failure of " + Text.forLog(
+                    String.valueOf(request.getAttribute(RequestDispatcher.ERROR_REQUEST_URI)), Text.LOG_MAX_PATH),
                     (Throwable) thrown);
         }
         String title;

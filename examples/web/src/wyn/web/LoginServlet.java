@@ -19,11 +19,18 @@ import wyn.table.HtmlText;
  * ({@code HttpServletRequest.login}); then the browser goes on to the page it
  * asked for. A wrong name or password, or an account the realm has locked
  * after too many of them, gets the same answer: 401 and the form again.
+ *
+ * <p>A name longer than {@value #MAX_NAME} characters, or holding a
+ * character no name holds ({@link Text#forbidden}: control and format
+ * characters, line separators), gets that answer without going to the
+ * realm, which would keep it and log it as it stands.
  */
 public final class LoginServlet extends FrontServlet {
     private static final long serialVersionUID = 1L;
     /** The form field that says where to go after the login. */
     private static final String NEXT = "next";
+    /** The longest user name the form takes, in characters. */
+    static final int MAX_NAME = 128;
 
     @Override
     String allow() {
@@ -50,10 +57,10 @@ public final class LoginServlet extends FrontServlet {
         String password = text(request, "password", "");
         try {
             if (request.getRemoteUser() != null) request.logout();
+            if (!possibleName(name)) throw new ServletException("not a user name");
             request.login(name, password);
         } catch (ServletException e) {
-            log("failed login for \"" + name.replaceAll("\\p{Cntrl}", "?") + "\" from "
-                    + request.getRemoteAddr());
+            log("failed login for " + Text.forLog(name) + " from " + request.getRemoteAddr());
             form(request, response, 401, "Wrong user name or password.");
             return;
         }
@@ -61,6 +68,11 @@ public final class LoginServlet extends FrontServlet {
         Csrf.renew(request.getSession(true));
         response.setStatus(303);
         response.setHeader("Location", request.getContextPath() + next(text(request, NEXT, "/")));
+    }
+
+    /** Whether a name can be a user's: at most {@value #MAX_NAME} characters, none {@link Text#forbidden}. */
+    static boolean possibleName(String name) {
+        return name.length() <= MAX_NAME && Text.firstForbidden(name) < 0;
     }
 
     /** A path within this application to go on to; anything else goes to the index. */

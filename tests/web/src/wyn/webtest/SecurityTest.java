@@ -37,6 +37,7 @@ class SecurityTest {
         HEADERS.put("X-Content-Type-Options", "nosniff");
         HEADERS.put("Cross-Origin-Opener-Policy", "same-origin");
         HEADERS.put("Cross-Origin-Resource-Policy", "same-origin");
+        HEADERS.put("Cache-Control", "no-store");
     }
 
     static void assertSecurityHeaders(Http.Page page) {
@@ -76,6 +77,61 @@ class SecurityTest {
         assertEquals(401, refused.status, refused.toString());
         assertEquals("Wrong user name or password.", refused.message());
         assertSecurityHeaders(refused);
+    }
+
+    /** One try of an application's login form, as a browser sends it. */
+    static Http.Page tryLogin(Http client, String context, String name, String password) throws Exception {
+        Http.Page form = client.get(context + "/login");
+        Map<String, String> fields = new LinkedHashMap<>();
+        fields.put("csrf", form.token());
+        fields.put("username", name);
+        fields.put("password", password);
+        return client.postRaw(context + "/login", "application/x-www-form-urlencoded", Http.form(fields), Map.of());
+    }
+
+    /** What a log reader may take for the end of a line. */
+    private static final String LINE_ENDS = "\n\r\u000b\u000c\u001c\u001d\u001e\u0085\u2028\u2029";
+
+    /**
+     * Names no user can have: longer than 128 characters (one of 2,000,000,
+     * which Tomcat's 2 MB form limit lets through), or holding a control or
+     * format character or a line separator. Each gets the answer of a wrong
+     * password; none reaches the realm (which would keep it and log it as it
+     * stands, a forged line included, once it locks the name out); the
+     * application's own log line quotes a short, escaped form of it.
+     */
+    @Test
+    void namesNoUserCanHaveAreRefusedAsAWrongPasswordAndLoggedShortAndEscaped() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        String forged = "SEVERE: forged line";
+        List<String> names = Arrays.asList("b".repeat(2_000_000), "b".repeat(129), "forge\n" + forged,
+                "forge\r" + forged, "forge\u0085" + forged, "forge\u2028" + forged, "forge\u2029" + forged,
+                "bob\u202e", "\u200bbob", "bob\u0000");
+        List<String> messages;
+        try (LogRecords log = new LogRecords()) {
+            for (String name : names) {
+                // six tries: the sixth of a name the realm had locked out would be logged by the realm
+                for (int i = 0; i < (name.startsWith("forge\n") ? 6 : 1); i++) {
+                    Http.Page refused = tryLogin(fixture.anonymous(), "", name, "wrong");
+                    assertEquals(401, refused.status, refused.toString());
+                    assertEquals("Wrong user name or password.", refused.message());
+                    assertEquals("login", refused.kind());
+                }
+            }
+            messages = log.messages();
+        }
+        assertTrue(messages.stream().anyMatch(m -> m.contains("failed login for \"bbbb")
+                && m.contains("... (2000000 characters) from 127.0.0.1")), messages.toString());
+        assertTrue(messages.stream().anyMatch(m -> m.contains("failed login for \"forge\\u2028SEVERE")),
+                messages.toString());
+        for (String m : messages) {
+            assertTrue(m.length() < 400, "a log line of " + m.length() + " characters");
+            for (char c : LINE_ENDS.toCharArray()) {
+                assertEquals(-1, m.indexOf(c), String.format("U+%04X in the log line: %s", (int) c, m));
+            }
+        }
+        // None of them counted against bob.
+        assertEquals(200, fixture.http("bob").get("/report?type=9").status);
     }
 
     @Test
@@ -148,7 +204,10 @@ class SecurityTest {
                 Arguments.of(urlencoded, false, form, "real", Map.of("Origin", "http://evil.example"), 403),
                 Arguments.of(urlencoded, false, form, "real", Map.of("Origin", "null"), 403),
                 Arguments.of(urlencoded, false, form, "none", Map.of(), 403),
-                Arguments.of(urlencoded, false, form, "guessed", Map.of(), 403));
+                Arguments.of(urlencoded, false, form, "guessed", Map.of(), 403),
+                Arguments.of(urlencoded, false, form, "empty", Map.of(), 403),
+                Arguments.of(urlencoded, false, form, "a prefix of the real one", Map.of(), 403),
+                Arguments.of(urlencoded, false, form, "the real one and more", Map.of(), 403));
     }
 
     @ParameterizedTest(name = "{0}, in the query {1}, token {3}, {4} -> {5}")
@@ -157,8 +216,10 @@ class SecurityTest {
             Map<String, String> headers, int status) throws Exception {
         Http admin = WebFixture.get().http("sysadmin");
         String real = admin.token("");
-        String fields = form + ("real".equals(token) ? "&csrf=" + Http.enc(real)
-                : "guessed".equals(token) ? "&csrf=guessed" : "");
+        Map<String, String> sent = Map.of("real", real, "guessed", "guessed", "empty", "",
+                "a prefix of the real one", real.substring(0, real.length() / 2),
+                "the real one and more", real + "A");
+        String fields = form + (sent.containsKey(token) ? "&csrf=" + Http.enc(sent.get(token)) : "");
         Http.Page page = inQuery ? admin.postRaw("/manage?" + form, type, "csrf=" + Http.enc(real), headers)
                 : admin.postRaw("/manage", type, fields, headers);
         assertEquals(status, page.status, page.toString());
