@@ -13,6 +13,7 @@ import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
+import java.util.Set;
 
 import org.junit.jupiter.api.Order;
 import org.junit.jupiter.api.Test;
@@ -132,6 +133,67 @@ class SecurityTest {
         }
         // None of them counted against bob.
         assertEquals(200, fixture.http("bob").get("/report?type=9").status);
+    }
+
+    /**
+     * Five wrong passwords lock a name for a fixed time from the fifth: the
+     * right password is refused then (429, with when to try again), a spray
+     * of 1,001 other names does not end the lock (the address runs out of
+     * failed logins long before), tries during the lock do not extend it,
+     * and once it ends the right password is taken. A name nobody has locks
+     * alike. The application {@code /lockout} locks for 10 s.
+     */
+    @Test
+    void aLockRunsItsFixedTimeWhateverIsTriedMeanwhile() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        String app = WebFixture.LOCKOUT;
+        String password = fixture.web.password("bob");
+        Http client = fixture.anonymous();
+        for (String name : new String[] {"bob", "nobody-at-all"}) {
+            for (int i = 0; i < 5; i++) assertEquals(401, tryLogin(client, app, name, "wrong").status, name);
+        }
+        long lockedAt = System.nanoTime();
+        Http.Page locked = tryLogin(client, app, "bob", password);
+        assertEquals(429, locked.status, locked.toString());
+        assertTrue(locked.message().matches("Too many failed logins with this user name\\. Try again after"
+                + " \\d\\d:\\d\\d:\\d\\d UTC \\(in (9|10) seconds\\)\\."), locked.message());
+        assertTrue(Set.of("9", "10").contains(locked.retryAfter), locked.retryAfter);
+        assertSecurityHeaders(locked);
+        Http.Page unknown = tryLogin(client, app, "nobody-at-all", "wrong");
+        assertEquals(locked.message().replaceAll("\\d", "0"), unknown.message().replaceAll("\\d", "0"));
+
+        // 1,001 failed logins under other names: the address is refused after its 20 (10 left here)
+        Http.Page form = client.get(app + "/login");
+        int tried = 0;
+        for (int i = 0; i < 1001; i++) {
+            Map<String, String> fields = new LinkedHashMap<>();
+            fields.put("csrf", form.token());
+            fields.put("username", "sprayed-" + i);
+            fields.put("password", "wrong");
+            Http.Page p = client.postRaw(app + "/login", "application/x-www-form-urlencoded", Http.form(fields),
+                    Map.of());
+            if (p.status == 401) {
+                tried++;
+            } else {
+                assertEquals(429, p.status, p.toString());
+                assertTrue(p.message().startsWith("Too many failed logins from your address."), p.message());
+            }
+        }
+        long sprayed = (System.nanoTime() - lockedAt) / 1_000_000_000L;
+        assertTrue(tried <= WebFixture.ADDRESS_FAILURES - 10 + sprayed / WebFixture.ADDRESS_SECONDS + 1,
+                tried + " sprayed names tried in " + sprayed + " s");
+        assertTrue(tryLogin(client, app, "bob", password).message().startsWith(
+                "Too many failed logins with this user name."), "the spray ended the lock");
+
+        // a try every second during the lock does not extend it
+        long end = lockedAt + WebFixture.LOCK_SECONDS * 1_000_000_000L;
+        while (System.nanoTime() < end - 1_000_000_000L) {
+            assertEquals(429, tryLogin(client, app, "bob", "wrong").status);
+            Thread.sleep(1000);
+        }
+        Thread.sleep(Math.max(0, (end - System.nanoTime()) / 1_000_000) + 500);
+        Http.Page in = tryLogin(client, app, "bob", password);
+        assertEquals(303, in.status, in.toString());
     }
 
     @Test

@@ -32,7 +32,10 @@ import wyn.webserver.WebServer;
  * <li>{@code /stalled}: against {@link StalledServer}, with a 15 s deadline;
  * <li>{@code /down}: against a port where nothing listens;
  * <li>{@code /bundled}: deployed wrongly, with wynjni.jar inside its
- *     WEB-INF/lib, against the sample server.
+ *     WEB-INF/lib, against the sample server;
+ * <li>{@code /lockout}: against the sample server, with a lock-out of
+ *     {@value #LOCK_SECONDS} s and an address's failed logins refilled
+ *     every {@value #ADDRESS_SECONDS} s, for the tests of failed logins.
  * </ul>
  *
  * wynjni.jar is on this JVM's class path, as on a container's shared class
@@ -45,6 +48,11 @@ final class WebFixture {
     static final String ONE_AT_A_TIME = "/one-at-a-time";
     static final String BUNDLED = "/bundled";
     static final String BOOM = "/boom";
+    /** The sample server, with short login limits of its own. */
+    static final String LOCKOUT = "/lockout";
+    static final int LOCK_SECONDS = 10;
+    static final int ADDRESS_FAILURES = 20;
+    static final int ADDRESS_SECONDS = 2;
     /** Against a monitoring server that accepts connections and never answers. */
     static final String STALLED = "/stalled";
     /** How long an exchange with the stalled server may take. */
@@ -82,7 +90,11 @@ final class WebFixture {
                         .parameter("wyn.monitor.deadlineMillis", Integer.toString(STALL_DEADLINE_MILLIS)),
                 new WebServer.App(DOWN, "127.0.0.1", nobody)
                         .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
-                new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled)));
+                new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled),
+                new WebServer.App(LOCKOUT, "127.0.0.1", sample.port())
+                        .parameter("wyn.web.login.lockSeconds", Integer.toString(LOCK_SECONDS))
+                        .parameter("wyn.web.login.addressFailures", Integer.toString(ADDRESS_FAILURES))
+                        .parameter("wyn.web.login.addressSeconds", Integer.toString(ADDRESS_SECONDS))));
         base = "http://127.0.0.1:" + web.port();
         Context faulty = web.context(FAULTY);
         Tomcat.addServlet(faulty, "boom", new Boom());
