@@ -336,6 +336,60 @@ class SecurityTest {
         }
     }
 
+    /**
+     * The container's form-login action is no way in: after a page saved a
+     * request (which the action would go on to), a POST of the right
+     * password to it, from another site, with another Host and no token,
+     * is refused wherever and however it is asked for, with the headers.
+     */
+    @Test
+    void theContainersFormLoginActionIsNoWayIn() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        Http client = fixture.anonymous();
+        assertEquals("login", client.get("/report?type=20").kind());
+        String body = "j_username=bob&j_password=" + Http.enc(fixture.web.password("bob"));
+        Map<String, String> foreign = Map.of("Sec-Fetch-Site", "cross-site", "Origin", "http://evil.example");
+        for (String path : new String[] {"/j_security_check", "/j_security_check;jsessionid=0", "/report/j_security_check",
+                "/J_Security_Check", "/j_security_chec%6b", WebFixture.LOCKOUT + "/j_security_check"}) {
+            Http.Page page = client.postRaw(path, "application/x-www-form-urlencoded", body, foreign);
+            assertEquals(403, page.status, path + ": " + page);
+            assertEquals("Log in with the login form of this front end.", page.message(), path);
+            assertSecurityHeaders(page);
+            assertEquals(403, client.get(path).status, path);
+        }
+        String evil = raw("POST /j_security_check HTTP/1.1\r\nHost: evil.example\r\nContent-Type:"
+                + " application/x-www-form-urlencoded\r\nContent-Length: " + body.length()
+                + "\r\nConnection: close\r\n\r\n" + body);
+        assertTrue(evil.startsWith("HTTP/1.1 403 "), evil);
+        assertEquals("login", client.get("/report?type=20").kind(), "logged in through j_security_check");
+    }
+
+    /**
+     * What Tomcat answers itself, for a request it cannot parse or map,
+     * carries the headers too, and shows its status only: no report, no
+     * stack trace, no server version.
+     */
+    @ParameterizedTest(name = "{0}")
+    @MethodSource("requestsTomcatAnswers")
+    void whatTomcatAnswersItselfCarriesTheHeaders(String name, String target) throws Exception {
+        String response = raw("GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + WebFixture.get().web.port()
+                + "\r\nConnection: close\r\n\r\n");
+        assertTrue(response.startsWith("HTTP/1.1 400 "), response);
+        for (Map.Entry<String, String> h : HEADERS.entrySet()) {
+            assertTrue(response.contains("\r\n" + h.getKey() + ": " + h.getValue() + "\r\n"), h.getKey() + ": " + response);
+        }
+        for (String s : new String[] {"Tomcat", "Exception", "org.apache", "Report", "Message"}) {
+            assertFalse(response.contains(s), s + ": " + response);
+        }
+    }
+
+    static List<Arguments> requestsTomcatAnswers() {
+        return Arrays.asList(
+                Arguments.of("a bad percent-encoding", "/%"),
+                Arguments.of("an encoded slash", "/manage%2f"),
+                Arguments.of("a request line beyond Tomcat's limit", "/?q=" + "a".repeat(9000)));
+    }
+
     @Test
     void errorPagesCarryTheHeadersToo() throws Exception {
         Http alice = WebFixture.get().http();
