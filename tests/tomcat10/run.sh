@@ -162,15 +162,16 @@ wait_for_deployments() {  # wait_for_deployments N
   echo "  deployment $1 not seen:"; tail -n 20 "$tomcat_log"; return 1
 }
 
-# The front end's pages need a login: a viewer in Tomcat's default realm
-# (tomcat-users.xml), as the deployment guide says, with a password made now.
+# The front end's pages need a login: an administrator in Tomcat's default realm
+# (tomcat-users.xml), as the deployment guide says, with a password made now (the
+# monitoring server's address and the collector report are an administrator's).
 viewer_password="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
-sed -i "s|</tomcat-users>|  <role rolename=\"viewer\"/>\n  <user username=\"alice\" password=\"$viewer_password\" roles=\"viewer\"/>\n</tomcat-users>|" \
+sed -i "s|</tomcat-users>|  <role rolename=\"admin\"/>\n  <user username=\"alice\" password=\"$viewer_password\" roles=\"admin\"/>\n</tomcat-users>|" \
   /etc/tomcat10/tomcat-users.xml
 grep -q 'username="alice"' /etc/tomcat10/tomcat-users.xml ||
   { echo "FAIL  this tomcat10's tomcat-users.xml took no user"; exit 1; }
 
-# login_and_get PATH OUT...: logs in as the viewer through the login form
+# login_and_get PATH OUT...: logs in as that user through the login form
 # that the first page answers with, then writes each PATH's page to its OUT.
 login_and_get() {
   WYN_PASSWORD="$viewer_password" python3 - "http://127.0.0.1:$tomcat_port" "$@" <<'PY'

@@ -57,7 +57,10 @@ abstract class FrontServlet extends HttpServlet {
                         + (p.getCause() != null ? " (" + p.getCause() + ")" : ""));
             }
             if (p.retryAfterSeconds > 0) response.setHeader("Retry-After", Integer.toString(p.retryAfterSeconds));
-            Html.message(request, response, p.status, p.title, p.getMessage(), "error");
+            String message = p.getMessage();
+            // The monitoring server's address is for administrators.
+            if (monitor != null && !admin(request)) message = message.replace(" at " + monitor.address(), "");
+            Html.message(request, response, p.status, p.title, message, "error");
         } catch (LinkageError e) {
             // UnsatisfiedLinkError or NoClassDefFoundError: the library or the jar is not where it
             // belongs (docs/deploying.md says where).
@@ -146,6 +149,12 @@ abstract class FrontServlet extends HttpServlet {
             n = n * 10 + (c - '0');
         }
         return n >= min && n <= max ? (int) n : null;
+    }
+
+    /** Whether the logged-in user may see a report page: one of the whole server's only as the context allows. */
+    static boolean mayRead(HttpServletRequest request, Page<?> page) {
+        return !page.serverWide() || admin(request) || "true".equalsIgnoreCase(
+                request.getServletContext().getInitParameter(Page.SERVER_WIDE_PARAMETER));
     }
 
     /** Whether the logged-in user may see every user's reports and manage them. */

@@ -53,6 +53,10 @@ public final class ReportServlet extends FrontServlet {
     @Override
     void get(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
         Page<?> page = page(request);
+        if (!mayRead(request, page)) {
+            throw new Problem(403, "Not your reports", "This report shows the whole monitoring server's data,"
+                    + " not yours: it is for administrators.");
+        }
         Map<Page.Field, String> values = new EnumMap<>(Page.Field.class);
         for (Page.Field f : page.fields) {
             switch (f) {

@@ -227,6 +227,39 @@ class SecurityTest {
         assertFalse(own.body.contains("/manage\""), own.toString());
     }
 
+    /**
+     * By default what is not a viewer's own is an administrator's: the
+     * monitoring server's address (on the index and in error pages) and the
+     * reports of the whole server (types 1, 2, 3 and 20), which a context
+     * parameter opens to viewers (the root application of these tests has
+     * it; {@code /faulty} and {@code /down} keep the default).
+     */
+    @Test
+    void aViewerSeesNeitherTheServersAddressNorItsServerWideReports() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        String app = WebFixture.FAULTY;
+        Http alice = fixture.http();
+        Http admin = fixture.http("sysadmin");
+        String address = "127.0.0.1:" + fixture.fault.port();
+        Http.Page index = alice.get(app + "/");
+        assertEquals(200, index.status, index.toString());
+        assertFalse(index.body.contains(address), index.toString());
+        Http.Page adminIndex = admin.get(app + "/");
+        assertTrue(adminIndex.body.contains("monitoring server at " + address), adminIndex.toString());
+        for (int type : new int[] {1, 2, 3, 20}) {
+            assertFalse(index.body.contains("type=" + type + "\""), "type " + type + " offered to a viewer");
+            assertTrue(adminIndex.body.contains("type=" + type + "\""), "type " + type + " not offered");
+            Http.Page page = alice.get(app + "/report?type=" + type);
+            assertEquals(403, page.status, page.toString());
+            assertSecurityHeaders(page);
+            assertTrue(admin.get(app + "/report?type=" + type).status != 403, "type " + type);
+        }
+        Http.Page down = alice.get(WebFixture.DOWN + "/report?type=6");
+        assertEquals(503, down.status, down.toString());
+        assertFalse(down.body.contains("127.0.0.1:"), down.toString());
+        assertTrue(admin.get(WebFixture.DOWN + "/report?type=6").message().contains("at 127.0.0.1:"));
+    }
+
     @Test
     void anAdministratorNamesAnyUser() throws Exception {
         Http admin = WebFixture.get().http("sysadmin");

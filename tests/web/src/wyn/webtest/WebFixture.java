@@ -26,7 +26,8 @@ import wyn.webserver.WebServer;
  * 127.0.0.1 at a port the system picks, with the WAR deployed three times:
  *
  * <ul>
- * <li>{@code ""}: against the sample monitoring server;
+ * <li>{@code ""}: against the sample monitoring server, its reports of the
+ *     whole server open to viewers;
  * <li>{@code /faulty}: against {@link FaultServer}, with a one-second read
  *     timeout, and a servlet of the test's own that fails unexpectedly;
  * <li>{@code /stalled}: against {@link StalledServer}, with a 15 s deadline;
@@ -81,7 +82,10 @@ final class WebFixture {
         Path war = Paths.get(System.getProperty("wyn.war"));
         Path bundled = bundle(war, Paths.get(System.getProperty("wyn.jar")), work.resolve("bundled.war"));
         web = WebServer.start(war, 0, work.resolve("tomcat"), Arrays.asList(
-                new WebServer.App("", "127.0.0.1", sample.port()),
+                // The reports of the whole server open to viewers here, as for the pages, load and browser
+                // tests; the other applications keep the default (administrators only).
+                new WebServer.App("", "127.0.0.1", sample.port())
+                        .parameter("wyn.web.serverWideReportsForViewers", "true"),
                 new WebServer.App(FAULTY, "127.0.0.1", fault.port())
                         .parameter("wyn.monitor.deadlineMillis", "1000"),
                 new WebServer.App(ONE_AT_A_TIME, "127.0.0.1", fault.port())
