@@ -34,6 +34,8 @@ import wyn.webserver.WebServer;
  * <li>{@code /down}: against a port where nothing listens;
  * <li>{@code /bundled}: deployed wrongly, with wynjni.jar inside its
  *     WEB-INF/lib, against the sample server;
+ * <li>{@code /short-pages} and {@code /long-pages}: against {@link FaultServer},
+ *     with a page deadline of 2.5 s and of a minute;
  * <li>{@code /lockout}: against the sample server, with a lock-out of
  *     {@value #LOCK_SECONDS} s and an address's failed logins refilled
  *     every {@value #ADDRESS_SECONDS} s, for the tests of failed logins.
@@ -54,6 +56,11 @@ final class WebFixture {
     static final int LOCK_SECONDS = 10;
     static final int ADDRESS_FAILURES = 20;
     static final int ADDRESS_SECONDS = 2;
+    /** The fault server with a page deadline of {@value #PAGE_DEADLINE_MILLIS} ms, one second per exchange. */
+    static final String SHORT_PAGES = "/short-pages";
+    static final int PAGE_DEADLINE_MILLIS = 2500;
+    /** The fault server with a page deadline of a minute, one second per exchange. */
+    static final String LONG_PAGES = "/long-pages";
     /** Against a monitoring server that accepts connections and never answers. */
     static final String STALLED = "/stalled";
     /** How long an exchange with the stalled server may take. */
@@ -95,6 +102,12 @@ final class WebFixture {
                 new WebServer.App(DOWN, "127.0.0.1", nobody)
                         .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
                 new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled),
+                new WebServer.App(SHORT_PAGES, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.deadlineMillis", "1000")
+                        .parameter("wyn.monitor.pageDeadlineMillis", Integer.toString(PAGE_DEADLINE_MILLIS)),
+                new WebServer.App(LONG_PAGES, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.deadlineMillis", "1000")
+                        .parameter("wyn.monitor.pageDeadlineMillis", "60000"),
                 new WebServer.App(LOCKOUT, "127.0.0.1", sample.port())
                         .parameter("wyn.web.login.lockSeconds", Integer.toString(LOCK_SECONDS))
                         .parameter("wyn.web.login.addressFailures", Integer.toString(ADDRESS_FAILURES))
