@@ -94,7 +94,7 @@ class StallTest {
             for (int i = 0; i < REPORT_REQUESTS; i++) {
                 reports.add(pool.submit(() -> {
                     long t0 = System.nanoTime();
-                    Http.Page page = http.get(stalled + "/report?type=20");
+                    Http.Page page = http.get(stalled + "/report?type=9");
                     boolean retry = page.status == 503 && "2".equals(page.retryAfter);
                     return new long[] {page.status, (System.nanoTime() - t0) / 1_000_000, retry ? 1 : 0};
                 }));
