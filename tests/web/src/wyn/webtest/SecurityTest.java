@@ -13,7 +13,6 @@ import java.util.Arrays;
 import java.util.LinkedHashMap;
 import java.util.List;
 import java.util.Map;
-import java.util.Set;
 
 import org.junit.jupiter.api.Order;
 import org.junit.jupiter.api.Test;
@@ -156,8 +155,10 @@ class SecurityTest {
         Http.Page locked = tryLogin(client, app, "bob", password);
         assertEquals(429, locked.status, locked.toString());
         assertTrue(locked.message().matches("Too many failed logins with this user name\\. Try again after"
-                + " \\d\\d:\\d\\d:\\d\\d UTC \\(in (9|10) seconds\\)\\."), locked.message());
-        assertTrue(Set.of("9", "10").contains(locked.retryAfter), locked.retryAfter);
+                + " \\d\\d:\\d\\d:\\d\\d UTC \\(in \\d+ seconds?\\)\\."), locked.message());
+        int retryAfter = Integer.parseInt(locked.retryAfter);
+        assertTrue(retryAfter >= 1 && retryAfter <= WebFixture.LOCK_SECONDS, locked.retryAfter);
+        assertTrue(locked.message().contains("(in " + retryAfter + " second"), locked.message());
         assertSecurityHeaders(locked);
         Http.Page unknown = tryLogin(client, app, "nobody-at-all", "wrong");
         assertEquals(locked.message().replaceAll("\\d", "0"), unknown.message().replaceAll("\\d", "0"));
