@@ -98,8 +98,8 @@ public final class ReportServlet extends FrontServlet {
         while (all && table != null && table.continueIdx() != 0 && pages < MAX_PAGES) {
             if (!monitor.mayStart(started, 1)) {
                 long ms = monitor.pageDeadlineMillis();
-                stopped = "the page's time of " + (ms % 1000 == 0 ? Long.toString(ms / 1000) : Double.toString(ms / 1000.0))
-                        + " s is up";
+                stopped = "the page's time of "
+                        + (ms % 1000 == 0 ? Long.toString(ms / 1000) : Double.toString(ms / 1000.0)) + " s is up";
                 break;
             }
             // The status and the page's head go out before the further pages, and a byte before each of
