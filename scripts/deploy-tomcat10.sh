@@ -2,7 +2,7 @@
 # Deploys a web front end that uses WYNjni into Debian's tomcat10 package,
 # laid out as that package intends, and removes it again. Run as root.
 #
-#   scripts/deploy-tomcat10.sh install (--deb FILE | --prefix DIR) --war FILE
+#   scripts/deploy-tomcat10.sh install (--deb FILE | --prefix DIR) --war FILE [--valves FILE]
 #                                      [--context NAME] [--monitor HOST:PORT] [--no-restart]
 #   scripts/deploy-tomcat10.sh remove [--context NAME] [--purge [--force]] [--no-restart]
 #
@@ -16,6 +16,11 @@
 #   --context NAME its context path (default: wyn, served at /wyn/)
 #   --monitor H:P  the monitoring server the sample front end asks (its
 #                  context parameters wyn.monitor.host and wyn.monitor.port)
+#   --valves FILE  the sample front end's valves (wyn-web-valves.jar), which a
+#                  WAR cannot bring: copied to /var/lib/wynjni, linked into
+#                  $CATALINA_BASE/lib, and its NoFormActionValve named in the
+#                  context file (the form-login action refused); the host's
+#                  error report valve is server.xml's (docs/deploying.md)
 # and then:
 #   - wynjni.jar on Tomcat's common class path: a link in $CATALINA_BASE/lib
 #     (/var/lib/tomcat10/lib, on common.loader), never in WEB-INF/lib;
@@ -48,6 +53,7 @@ defaults=/etc/default/tomcat10
 contexts=/etc/tomcat10/Catalina/localhost
 war_dir=/var/lib/wynjni
 link="$CATALINA_BASE/lib/wynjni.jar"
+valves_link="$CATALINA_BASE/lib/wyn-web-valves.jar"
 begin_mark="# WYNjni (scripts/deploy-tomcat10.sh): begin"
 end_mark="# WYNjni (scripts/deploy-tomcat10.sh): end"
 # apt-get waits this long for another package manager's lock.
@@ -61,14 +67,14 @@ usage() {
 
 action="${1:-}"
 [ $# -gt 0 ] && shift
-deb="" prefix="" war="" context=wyn monitor="" restart=1 purge=0 force=0
+deb="" prefix="" war="" context=wyn monitor="" restart=1 purge=0 force=0 valves=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --deb|--prefix|--war|--context|--monitor)
+    --deb|--prefix|--war|--context|--monitor|--valves)
       [ $# -gt 1 ] || die "$1 needs a value"
       case "$1" in
         --deb) deb="$2" ;; --prefix) prefix="$2" ;; --war) war="$2" ;;
-        --context) context="$2" ;; --monitor) monitor="$2" ;;
+        --context) context="$2" ;; --monitor) monitor="$2" ;; --valves) valves="$2" ;;
       esac
       shift 2 ;;
     --no-restart) restart=0; shift ;;
@@ -177,8 +183,9 @@ if [ "$action" = remove ]; then
     [ "$removed" -eq 0 ] || echo "deploy-tomcat10: Tomcat undeploys /$context by itself"
     exit 0
   fi
-  rmdir "$war_dir" 2>/dev/null || true
   changed=0
+  if [ -L "$valves_link" ]; then rm -f "$valves_link" "$war_dir/wyn-web-valves.jar"; changed=1; fi
+  rmdir "$war_dir" 2>/dev/null || true
   if [ -L "$link" ]; then rm -f "$link"; changed=1; fi
   write_block "" && changed=1
   if [ "$purge" -eq 1 ] && dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q ' installed$'; then
@@ -192,6 +199,7 @@ if [ "$action" = remove ]; then
 fi
 
 [ -n "$war" ] && [ -f "$war" ] || die "--war FILE: the web application to deploy"
+[ -z "$valves" ] || [ -f "$valves" ] || die "--valves FILE: no such file: $valves"
 if [ -n "$monitor" ]; then
   [[ "$monitor" =~ ^([A-Za-z0-9.-]+|\[[0-9A-Fa-f:]+\]):([0-9]{1,5})$ ]] &&
     [ "${BASH_REMATCH[2]}" -ge 1 ] && [ "${BASH_REMATCH[2]}" -le 65535 ] ||
@@ -261,6 +269,18 @@ write_block "$options" && changed=1
 
 # The WAR, replaced in one step: Tomcat sees either the old one or the new one.
 install -d -m 0755 "$war_dir"
+
+# The valves on Tomcat's common class path, read when Tomcat starts.
+if [ -n "$valves" ]; then
+  if ! cmp -s "$valves" "$war_dir/wyn-web-valves.jar"; then
+    install -m 0644 "$valves" "$war_dir/wyn-web-valves.jar"
+    changed=1
+  fi
+  if [ "$(readlink "$valves_link" 2>/dev/null)" != "$war_dir/wyn-web-valves.jar" ]; then
+    ln -sfn "$war_dir/wyn-web-valves.jar" "$valves_link"
+    changed=1
+  fi
+fi
 tmp="$(mktemp "$war_dir/.$context.war.XXXXXX")"
 cp "$war" "$tmp"
 chmod 0644 "$tmp"
@@ -275,6 +295,9 @@ tmp="$(mktemp "$contexts/.$context.xml.XXXXXX")"
   echo '<?xml version="1.0" encoding="UTF-8"?>'
   echo "<!-- Written by scripts/deploy-tomcat10.sh; removed by its remove command. -->"
   echo "<Context docBase=\"$war_file\" unpackWAR=\"false\">"
+  if [ -n "$valves" ]; then
+    echo "  <Valve className=\"wyn.webserver.NoFormActionValve\"/>"
+  fi
   if [ -n "$monitor" ]; then
     echo "  <Parameter name=\"wyn.monitor.host\" value=\"$monitor_host\" override=\"false\"/>"
     echo "  <Parameter name=\"wyn.monitor.port\" value=\"$monitor_port\" override=\"false\"/>"

@@ -45,7 +45,7 @@ fi
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" --preset package -B "$build" >/dev/null
 fi
-cmake --build "$build" -j2 --target all java_web_war java_sample_server >/dev/null
+cmake --build "$build" -j2 --target all java_web_war java_web_valves java_sample_server >/dev/null
 build="$(cd "$build" && pwd)"
 rm -f "$build"/wynjni_*.deb
 (cd "$build" && cpack -G DEB > "$build/cpack.log" 2>&1) || { cat "$build/cpack.log"; exit 1; }
@@ -121,12 +121,16 @@ monitor_port="$(wyn_wait_for_port "$work/monitor.log" 's|.*listening on 127\.0\.
 [ -n "$monitor_port" ] || { echo "FAIL  the sample server did not start:"; cat "$work/monitor.log"; exit 1; }
 
 # For the test: the HTTP connector on 127.0.0.1 and a port the system picks,
-# and changes looked for every second instead of every ten.
+# and changes looked for every second instead of every ten. As the deployment
+# guide says: the host's error report valve from wyn-web-valves.jar.
 sed -i -e 's|<Connector port="8080" protocol="HTTP/1.1"|<Connector port="0" address="127.0.0.1" protocol="HTTP/1.1"|' \
   -e 's|<Engine name="Catalina" defaultHost="localhost">|<Engine name="Catalina" defaultHost="localhost" backgroundProcessorDelay="1">|' \
+  -e 's|<Host name="localhost" *appBase="webapps"|& errorReportValveClass="wyn.webserver.HeadersErrorReportValve"|' \
   /etc/tomcat10/server.xml
 grep -q 'port="0" address="127.0.0.1"' /etc/tomcat10/server.xml ||
   { echo "FAIL  this tomcat10's server.xml has no connector on port 8080 to move"; exit 1; }
+grep -q 'errorReportValveClass="wyn.webserver.HeadersErrorReportValve"' /etc/tomcat10/server.xml ||
+  { echo "FAIL  this tomcat10's server.xml has no Host localhost to give the error report valve"; exit 1; }
 
 # Started as the unit tomcat10.service starts it: ExecStartPre as root, then
 # tomcat-start.sh as the tomcat user with the unit's environment (the script
@@ -166,15 +170,16 @@ wait_for_deployments() {  # wait_for_deployments N [CONTEXT]
   echo "  deployment $1 of /${2:-wyn} not seen:"; tail -n 20 "$tomcat_log"; return 1
 }
 
-# The front end's pages need a login: a viewer in Tomcat's default realm
-# (tomcat-users.xml), as the deployment guide says, with a password made now.
+# The front end's pages need a login: an administrator in Tomcat's default realm
+# (tomcat-users.xml), as the deployment guide says, with a password made now (the
+# monitoring server's address and the collector report are an administrator's).
 viewer_password="$(head -c 18 /dev/urandom | base64 | tr -d '/+=')"
-sed -i "s|</tomcat-users>|  <role rolename=\"viewer\"/>\n  <user username=\"alice\" password=\"$viewer_password\" roles=\"viewer\"/>\n</tomcat-users>|" \
+sed -i "s|</tomcat-users>|  <role rolename=\"admin\"/>\n  <user username=\"alice\" password=\"$viewer_password\" roles=\"admin\"/>\n</tomcat-users>|" \
   /etc/tomcat10/tomcat-users.xml
 grep -q 'username="alice"' /etc/tomcat10/tomcat-users.xml ||
   { echo "FAIL  this tomcat10's tomcat-users.xml took no user"; exit 1; }
 
-# login_and_get PATH OUT...: logs in as the viewer through the login form
+# login_and_get PATH OUT...: logs in as that user through the login form
 # that the first page answers with, then writes each PATH's page to its OUT.
 login_and_get() {
   WYN_PASSWORD="$viewer_password" python3 - "http://127.0.0.1:$tomcat_port" "$@" <<'PY'
@@ -233,7 +238,7 @@ gone() {  # gone CONTEXT: /CONTEXT/ answers 404 (Tomcat undeployed it)
 package_installed() { dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q ' installed$'; }
 
 # Round 1: the package.
-bash "$deploy" install --deb "$deb" --war "$build/wyn-web.war" --monitor "127.0.0.1:$monitor_port" \
+bash "$deploy" install --deb "$deb" --war "$build/wyn-web.war" --valves "$build/wyn-web-valves.jar" --monitor "127.0.0.1:$monitor_port" \
   > "$work/install.txt" 2>&1 || { cat "$work/install.txt"; echo "FAIL  deploy-tomcat10.sh install --deb"; exit 1; }
 cat "$work/install.txt"
 no_flags() {
@@ -245,6 +250,29 @@ wyn_check "Tomcat starts as its service does, on 127.0.0.1" start_tomcat "$work/
 wyn_check "the context file deploys /wyn" wait_for_deployments 1
 wyn_check "the pages answer with the sample server's data" pages_answer
 wyn_check "the library is loaded from $jni" library_from "$jni"
+# The form-login action is refused wherever it is asked, even after a page saved a request;
+# Tomcat's own answers carry the security headers and no server details.
+form_action_refused() {
+  local jar="$work/cookies" status
+  curl -s -o /dev/null -c "$jar" --max-time 30 "http://127.0.0.1:$tomcat_port/wyn/report?type=20"
+  status="$(curl -s -o "$work/j.html" -b "$jar" -w '%{http_code}' --max-time 30 -H 'Sec-Fetch-Site: cross-site' \
+    --data-urlencode "j_username=alice" --data-urlencode "j_password=$viewer_password" \
+    "http://127.0.0.1:$tomcat_port/wyn/j_security_check")"
+  [ "$status" = 403 ] || { echo "  /wyn/j_security_check answered $status"; head -c 400 "$work/j.html"; return 1; }
+}
+wyn_check "the container's form-login action is refused (403)" form_action_refused
+tomcat_pages_have_headers() {
+  local target
+  for target in '/%' '/wyn/manage%2f' "/wyn/?q=$(head -c 9000 /dev/zero | tr '\0' a)"; do
+    curl -s -i --max-time 30 "http://127.0.0.1:$tomcat_port$target" > "$work/t.txt" || true
+    head -n 1 "$work/t.txt" | grep -q '^HTTP/1.1 400' &&
+      grep -qi "^Content-Security-Policy: default-src 'none'" "$work/t.txt" &&
+      grep -qi '^X-Frame-Options: DENY' "$work/t.txt" && grep -qi '^Cache-Control: no-store' "$work/t.txt" &&
+      ! grep -qi -e 'Apache Tomcat' -e 'Exception' "$work/t.txt" ||
+      { echo "  ${target:0:40}:"; head -c 600 "$work/t.txt"; return 1; }
+  done
+}
+wyn_check "Tomcat's own 400 pages carry the security headers and no details" tomcat_pages_have_headers
 wyn_check "Tomcat's own native library is still found on the default path" tomcat_native_found
 trace_beside_logs() { [ -f /var/log/tomcat10/WYNjni.trc ] || { ls -la /var/log/tomcat10; return 1; }; }
 wyn_check "the trace file is opened in /var/log/tomcat10 (\$CATALINA_BASE/logs)" trace_beside_logs
@@ -259,7 +287,7 @@ redeploy() {  # redeploy N HOW...: the Nth deployment answers after HOW
 wyn_check "redeploy 1: the context file touched" redeploy 2 touch /etc/tomcat10/Catalina/localhost/wyn.xml
 wyn_check "redeploy 2: the WAR touched" redeploy 3 touch /var/lib/wynjni/wyn.war
 rerun() {
-  bash "$deploy" install --deb "$deb" --war "$build/wyn-web.war" --monitor "127.0.0.1:$monitor_port" \
+  bash "$deploy" install --deb "$deb" --war "$build/wyn-web.war" --valves "$build/wyn-web-valves.jar" --monitor "127.0.0.1:$monitor_port" \
     > "$work/rerun.txt" 2>&1 || { cat "$work/rerun.txt"; return 1; }
   grep -q 'Tomcat redeploys /wyn by itself' "$work/rerun.txt" || { cat "$work/rerun.txt"; return 1; }
 }
@@ -331,7 +359,7 @@ stop_tomcat
 prefix="$work/opt/wynjni"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 chmod -R a+rX "$work/opt"
-bash "$deploy" install --prefix "$prefix" --war "$build/wyn-web.war" --monitor "127.0.0.1:$monitor_port" \
+bash "$deploy" install --prefix "$prefix" --war "$build/wyn-web.war" --valves "$build/wyn-web-valves.jar" --monitor "127.0.0.1:$monitor_port" \
   > "$work/install2.txt" 2>&1 || { cat "$work/install2.txt"; echo "FAIL  deploy-tomcat10.sh install --prefix"; exit 1; }
 cat "$work/install2.txt"
 lib2="$(dirname "$(ls "$prefix"/lib*/libWYNjni.so)")"
