@@ -110,8 +110,10 @@ class InPlaceJvmTest {
             AtomicBoolean stop = new AtomicBoolean();
             Thread writer = new Thread(() -> {
                 byte[] values = {'x', 0, (byte) 0xE9, (byte) 0xC3, (byte) 0xA9, (byte) 0xF0, (byte) 0x9F, 'y'};
-                for (int i = 0; !stop.get(); i++) {
-                    reply[textAt.get(i % textAt.size()) + i % 7] = values[i % values.length];
+                java.util.SplittableRandom random = new java.util.SplittableRandom(11);
+                while (!stop.get()) {
+                    reply[textAt.get(random.nextInt(textAt.size())) + random.nextInt(7)] =
+                            values[random.nextInt(values.length)];
                 }
             });
             AtomicReference<String> wrong = new AtomicReference<>();
