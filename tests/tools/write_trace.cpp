@@ -77,6 +77,8 @@ std::string ThreadName() {
 // what wyn-view is to make of it.
 std::string Exchange(int requestType, const Bytes& reply, int type, const char* verdict,
                      bool countCalls, const std::string& user) {
+  // As each exported call does: its lines are in the file when it returns.
+  const wyn::TraceHandOverOnReturn traced;
   Caller caller(user, "London, UK", "http://www.example.com/" + std::to_string(requestType));
   wyn::BuildRequest(requestType, 0, 10, 0, true, caller);
   CountingSink sink;
