@@ -148,7 +148,7 @@ if [ "$gc" -eq 1 ]; then
     printf '%s\n' "$out" | grep -v -i 'GCLocker'
     echo "  collections the library's hold started: $(grep -c 'GCLocker Initiated GC' "$log" || true)," \
       "GCLocker warnings: $(printf '%s\n' "$out" | grep -c 'Retried waiting for GCLocker' || true)," \
-      "longest pause: $(grep -oE 'Pause [^()]*\([^)]*\)[^0-9]*[0-9.]+ms' "$log" |
+      "longest pause: $(grep -E 'Pause.*[0-9.]+ms$' "$log" |
         grep -oE '[0-9.]+ms$' | sort -n | tail -n 1)"
   done
 fi

@@ -10,13 +10,17 @@ import wyn.Wyn;
  * the decoding threads cost the others. Threads decode a list of
  * availability by locations (type 13) of the length given, its texts
  * Latin-1 (the slowest to hand over), while other threads allocate 256 KiB
- * arrays; at the end it prints the decodes and allocations done, the
+ * arrays, each keeping its last few (a server's requests under way); at
+ * the end it prints the decodes and allocations done, the
  * allocations refused (OutOfMemoryError) and the longest one. Replies up to
  * 16 MiB the library reads where the VM keeps them, a bounded part at a
  * time; longer ones it copies a window at a time. bench/run.sh --gc-only
  * runs it on both sides of 16 MiB and reads the collector's log beside it.
  *
- *   GcPressure [--bytes N] [--seconds S] [--decoders D] [--allocators A] [--ballast]
+ *   GcPressure [--bytes N] [--seconds S] [--decoders D] [--allocators A] [--keep K] [--ballast]
+ *
+ * --keep K: how many of its arrays an allocating thread keeps (default 48:
+ * 12 MiB a thread).
  *
  * --ballast holds, per decoding thread, an array of half the reply's
  * length: the texts array that the library's reading in place keeps per
@@ -64,12 +68,14 @@ public final class GcPressure {
         int decoders = 4;
         int allocators = 4;
         boolean ballast = false;
+        int keep = 48;
         for (int i = 0; i < args.length; i++) {
             switch (args[i]) {
                 case "--bytes": bytes = Integer.parseInt(args[++i]); break;
                 case "--seconds": seconds = Integer.parseInt(args[++i]); break;
                 case "--decoders": decoders = Integer.parseInt(args[++i]); break;
                 case "--allocators": allocators = Integer.parseInt(args[++i]); break;
+                case "--keep": keep = Integer.parseInt(args[++i]); break;
                 case "--ballast": ballast = true; break;
                 default: throw new IllegalArgumentException(args[i]);
             }
@@ -85,10 +91,10 @@ public final class GcPressure {
         final byte[][] held = new byte[decoders][];
         for (int t = 0; t < decoders; t++) {
             final int index = t;
-            final boolean keep = ballast;
+            final boolean hold = ballast;
             threads[t] = new Thread(() -> {
-                if (keep) held[index] = new byte[reply.length / 2];
-                BenchReport report = new BenchReport();
+                if (hold) held[index] = new byte[reply.length / 2];
+                BenchReport report = new BenchReport(false);
                 while (System.nanoTime() < end) {
                     try {
                         MapResult r = Wyn.decode(reply, Report.AVAILABILITY_BY_LOCATION, report);
@@ -100,14 +106,16 @@ public final class GcPressure {
                 }
             }, "decoder-" + t);
         }
+        final int kept = keep;
         for (int t = 0; t < allocators; t++) {
             threads[decoders + t] = new Thread(() -> {
-                while (System.nanoTime() < end) {
+                byte[][] last = new byte[Math.max(kept, 1)][];
+                for (long n = 0; System.nanoTime() < end; n++) {
                     long start = System.nanoTime();
                     try {
                         byte[] a = new byte[ALLOCATION];
                         a[ALLOCATION - 1] = 1;
-                        sink = a;
+                        last[(int) (n % last.length)] = a;
                         allocations.incrementAndGet();
                     } catch (OutOfMemoryError e) {
                         refused.incrementAndGet();
@@ -119,9 +127,9 @@ public final class GcPressure {
         }
         for (Thread t : threads) t.start();
         for (Thread t : threads) t.join();
-        System.out.printf("reply %d bytes (%s), %d s, %d decoding and %d allocating threads%s%n", reply.length,
-                reply.length <= 16 << 20 ? "read in place" : "copied a window at a time", seconds, decoders,
-                allocators, ballast ? ", ballast" : "");
+        System.out.printf("reply %d bytes (%s), %d s, %d decoding and %d allocating threads keeping %d arrays%s%n",
+                reply.length, reply.length <= 16 << 20 ? "read in place" : "copied a window at a time", seconds,
+                decoders, allocators, keep, ballast ? ", ballast" : "");
         System.out.printf("  decodes %d (failed %d), allocations %d, OutOfMemoryError %d, longest allocation %.1f ms%n",
                 decodes.get(), decodeErrors.get(), allocations.get(), refused.get(), longest.get() / 1e6);
         if (held.length > 0) sink = held;

@@ -76,9 +76,10 @@ final class NativeDecoder {
     private static final int KIND_MASK = 0xF;
 
     /**
-     * Replies up to MOST_IN_PLACE bytes have their texts copied side by side
-     * into a texts array of half their length, or of FIRST_TEXTS bytes for
-     * a short one; the texts of a longer one the library makes itself.
+     * The texts of a reply are copied side by side into a texts array of
+     * half its length, or of FIRST_TEXTS bytes for a short one: the thread
+     * keeps it for its next reply up to MOST_IN_PLACE bytes; a longer one
+     * gets an array for itself alone.
      */
     private static final int MOST_IN_PLACE = 16 << 20;
     private static final int FIRST_TEXTS = 8192;
@@ -159,19 +160,21 @@ final class NativeDecoder {
         // Room for the texts: half a reply's bytes holds those of any layout
         // but a few with texts that fill wide fields, whose other texts the
         // library makes itself.
-        byte[] texts = null;
+        byte[] texts;
         SoftReference<byte[]> keptTexts = null;
+        int room = Math.max(reply.length / 2, FIRST_TEXTS);
         if (reply.length <= MOST_IN_PLACE) {
             @SuppressWarnings("unchecked")
             SoftReference<byte[]> k = (SoftReference<byte[]>) box[1];
             texts = k == null ? null : k.get();
-            int room = Math.max(reply.length / 2, FIRST_TEXTS);
             if (texts == null || texts.length < room) {
                 texts = new byte[room];
             } else {
                 keptTexts = k;
                 box[1] = null;
             }
+        } else {
+            texts = new byte[room];
         }
         Calls calls = new Calls(box, kept, d, keptTexts, texts);
         try {
@@ -250,7 +253,7 @@ final class NativeDecoder {
         /** Hands the arrays back to the thread for its next reply. */
         void release() {
             box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
-            if (texts != null) {
+            if (texts.length <= MOST_IN_PLACE / 2) {
                 box[1] = keptTexts != null ? keptTexts : new SoftReference<byte[]>(texts);
             }
         }

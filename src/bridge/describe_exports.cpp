@@ -12,9 +12,12 @@
 // into the texts array, or strings made here.
 #include <jni.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
+#include "bridge/hold_clock.h"
 #include "bridge/jni_sink.h"
 #include "bridge/reply_copy.h"
 #include "reports/describe.h"
@@ -99,16 +102,47 @@ class CriticalIntsOut final : public wyn::DescriptionOut {
 // array for the replies up to this limit.)
 constexpr jsize kMostInPlace = 16 << 20;
 
+// A collector that waits for a thread holding an array makes that thread
+// wait in its turn when it lets the array go or takes one again (the VM
+// collects then): a turn that took longer than this is the collector's
+// sign that it is short of memory. Letting go and taking again takes well
+// under a microsecond otherwise.
+constexpr int64_t kCollectorWaitedNanos = 250 * 1000;
+// For how long after such a sign no reply is read in place, on any thread:
+// a collector short of memory that finds the arrays held again and again
+// gives up on allocations (an OutOfMemoryError, in JVMs whose collector
+// cannot collect around a held array). A reply copied holds nothing.
+constexpr int64_t kCopyAfterWaitNanos = 1000 * 1000 * 1000;
+
+int64_t SteadyNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+std::atomic<wyn::HoldClock> holdClock{SteadyNanos};
+// Until when replies are copied, by holdClock.
+std::atomic<int64_t> copyUntil{0};
+
+int64_t Now() { return holdClock.load(std::memory_order_relaxed)(); }
+
+bool CollectorLately() { return Now() < copyUntil.load(std::memory_order_relaxed); }
+
 // The reply, the description and the texts array of a reply read in place,
 // held from the collector together: taken in that order, released in the
 // reverse, and let go and taken again between entries every kHoldBytes
-// (describe.h).
+// (describe.h). When taking them, or letting them go and taking them
+// again, shows that the collector waited (kCollectorWaitedNanos), they are
+// let go for good: the decode is given up, to be done by copying, and so
+// are other threads' for a while (kCopyAfterWaitNanos).
 // While they are held the thread calls no JNI function but these.
 class HeldArrays final : public wyn::ReplyHold {
  public:
   HeldArrays(JNIEnv* env, jbyteArray reply, jintArray description, jbyteArray texts)
       : env_(env), reply_(reply), description_(description), texts_(texts) {
+    const int64_t start = Now();
     Take();
+    if (CollectorWaited(start)) Release();
   }
   HeldArrays(const HeldArrays&) = delete;
   HeldArrays& operator=(const HeldArrays&) = delete;
@@ -134,9 +168,10 @@ class HeldArrays final : public wyn::ReplyHold {
 
   const uint8_t* Renew() override {
     const bool hadTexts = textBytes_ != nullptr;
+    const int64_t start = Now();
     Release();
     Take();
-    if (!held() || hadTexts != (textBytes_ != nullptr)) {
+    if (CollectorWaited(start) || !held() || hadTexts != (textBytes_ != nullptr)) {
       Release();
       lost_ = true;
       if (out_ != nullptr) out_->Move(nullptr);
@@ -160,6 +195,15 @@ class HeldArrays final : public wyn::ReplyHold {
   }
 
  private:
+  // Whether the collector waited for the arrays since `start`: if so,
+  // other threads copy their replies for a while too.
+  static bool CollectorWaited(int64_t start) {
+    const int64_t now = Now();
+    if (now - start < kCollectorWaitedNanos) return false;
+    copyUntil.store(now + kCopyAfterWaitNanos, std::memory_order_relaxed);
+    return true;
+  }
+
   void Take() {
     bytes_ = env_->GetPrimitiveArrayCritical(reply_, nullptr);
     if (bytes_ == nullptr) return;
@@ -252,6 +296,7 @@ jobjectArray DescribeTraced(JNIEnv* env, jbyteArray reply, jint reportType, jobj
 // be copied.
 bool DescribeHeld(JNIEnv* env, jbyteArray reply, jsize arrayLength, jint reportType,
                   jintArray description, jbyteArray texts, jobjectArray* strings) {
+  if (CollectorLately()) return false;
   const jsize capacity = env->GetArrayLength(description);
   const jsize textCapacity = texts == nullptr ? 0 : env->GetArrayLength(texts);
   HeldArrays held(env, reply, description, texts);
@@ -295,6 +340,14 @@ jobjectArray DescribeCopied(JNIEnv* env, jbyteArray reply, jsize arrayLength, ji
   sink.Finish(outcome, check);
   return Conclude(env, sink, window.length());
 }
+
+}  // namespace
+
+void wyn::SetHoldClock(HoldClock clock) {
+  holdClock.store(clock != nullptr ? clock : SteadyNanos, std::memory_order_relaxed);
+}
+
+namespace {
 
 // NativeDecoder.traceError's `what`.
 constexpr jint kReportMethodThrew = 1;

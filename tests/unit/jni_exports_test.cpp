@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/hold_clock.h"
 #include "reports/intake.h"
 #include "reports/java_text.h"
 #include "support/jni_signature.h"
@@ -105,6 +107,12 @@ std::deque<Weak>& WeakReferences() {
   return *kWeak;
 }
 
+// The clock the exports time their holds by: it moves only when a test
+// says, so that no hold seems long because the machine is busy.
+std::atomic<int64_t> clockNanos{0};
+int64_t TestClock() { return clockNanos.load(); }
+void AdvanceClock(int64_t nanos) { clockNanos.fetch_add(nanos); }
+
 // An array held between GetPrimitiveArrayCritical and its release: the
 // library gets a copy of exactly the array's bytes, so that the sanitizer
 // build stops on any read past them.
@@ -123,6 +131,9 @@ struct Heap {
   // without memory for a copy; -1: all.
   int criticalGranted = -1;
   int criticalGets = 0;
+  // The get (counted from 0) that takes a millisecond, as one does when the
+  // collector waited for the thread; -1: none.
+  int slowGet = -1;
   std::string thrown;  // the message of an exception the library threw
 };
 Heap* heap = nullptr;
@@ -166,6 +177,7 @@ jsize JNICALL GetArrayLength(JNIEnv*, jarray array) {
 
 void* JNICALL GetPrimitiveArrayCritical(JNIEnv*, jarray array, jboolean* isCopy) {
   if (isCopy != nullptr) *isCopy = JNI_TRUE;
+  if (heap->criticalGets == heap->slowGet) AdvanceClock(1000 * 1000);
   if (heap->criticalGranted >= 0 && heap->criticalGets >= heap->criticalGranted) {
     ++heap->criticalGets;
     return nullptr;
@@ -407,8 +419,12 @@ class FakeVm {
   FakeVm() : table_(MakeTable()) {
     env_.functions = &table_;
     heap = &heap_;
+    SetHoldClock(TestClock);
   }
-  ~FakeVm() { heap = nullptr; }
+  ~FakeVm() {
+    heap = nullptr;
+    SetHoldClock(nullptr);
+  }
   FakeVm(const FakeVm&) = delete;
   FakeVm& operator=(const FakeVm&) = delete;
 
@@ -445,9 +461,10 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
 // with tracing on, the calls it made on the report object.
 Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
                       int criticalGranted = -1, int* criticalGets = nullptr,
-                      size_t textRoom = SIZE_MAX) {
+                      size_t textRoom = SIZE_MAX, int slowGet = -1) {
   FakeVm vm;
   heap->criticalGranted = criticalGranted;
+  heap->slowGet = slowGet;
   Array array;
   array.bytes = bytes;
   array.words = words;
@@ -620,6 +637,40 @@ TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
     EXPECT_EQ(0, got.result);
     EXPECT_EQ(calls, got.calls);
     EXPECT_EQ(c.criticalGets, gets);
+  }
+}
+
+// A hold that took long to let go and take again is the collector's sign
+// that it waited for this thread: the decode is given up and done by
+// copying, and for a while no thread reads a reply in place. Every reply
+// still delivers its calls.
+TEST(DescribeExport, AfterTheCollectorWaitedRepliesAreCopiedForAWhile) {
+  const std::unique_ptr<TracingOff> off(new TracingOff);
+  const std::vector<uint8_t> bytes = Locations(2000, 32 + 260 * 2000);
+  const std::vector<std::string> calls = CallsOf(bytes, 8);
+  struct Case {
+    const char* what;
+    int slowGet;       // the get that takes long
+    int criticalGets;  // as many as were asked for
+  } const cases[] = {
+      {"taking the arrays the first time", 0, 3},
+      {"taking them again after the first hold", 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int gets = -1;
+    const Outcome slow = DescribeReply(bytes, {}, -1, &gets, 300000, c.slowGet);
+    EXPECT_EQ(0, slow.result);
+    EXPECT_EQ(calls, slow.calls);
+    EXPECT_EQ(c.criticalGets, gets);
+    // The next long reply, on any thread, is copied.
+    const Outcome next = DescribeReply(bytes, {}, -1, &gets, 300000);
+    EXPECT_EQ(calls, next.calls);
+    EXPECT_EQ(0, gets);
+    // A second later it is read in place again.
+    AdvanceClock(1000 * 1000 * 1000);
+    DescribeReply(bytes, {}, -1, &gets, 300000);
+    EXPECT_EQ(3 * 4, gets);
   }
 }
 
