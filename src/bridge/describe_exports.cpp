@@ -98,8 +98,8 @@ class CriticalIntsOut final : public wyn::DescriptionOut {
 // Replies of more than a window's bytes and up to this many are decoded
 // where the caller keeps them: a copy of every byte cost as much as the rest
 // of the decode, where the decoders read a few fields of each entry. Longer
-// ones are copied a window at a time. (wyn.NativeDecoder hands over a texts
-// array for the replies up to this limit.)
+// ones are copied a window at a time. (wyn.NativeDecoder keeps a texts
+// array per thread for the replies up to this limit.)
 constexpr jsize kMostInPlace = 16 << 20;
 
 // A collector that waits for a thread holding an array makes that thread
@@ -253,7 +253,8 @@ jobjectArray Conclude(JNIEnv* env, const wyn::DescribingSink& sink, size_t reply
     if (error == nullptr) return nullptr;  // what FindClass threw is pending
     char message[96];
     std::snprintf(message, sizeof message,
-                  "no native memory for the texts of a reply of %zu bytes", replyLength);
+                  "no native memory for the texts of a reply of %lu bytes",
+                  static_cast<unsigned long>(replyLength));
     env->ThrowNew(error, message);
     env->DeleteLocalRef(error);
     return nullptr;

@@ -77,6 +77,10 @@ class HeapJvmTest {
             // collector locked for good: a fault of the checker, which no
             // server runs with. So the replies of several MiB go without it.
             boolean large = Integer.parseInt(c[3]) > 1000;
+            // The JIT compilers' own arenas come from malloc too, some of
+            // several MiB, and the VM ends when one cannot be had: where
+            // large sizes are refused, the child interprets.
+            boolean interpret = c[0].contains("-");
             try {
                 // Refusing from the first decode on: each type's reply gets
                 // the same answer. Then, where that is a refusal, for one
@@ -85,6 +89,7 @@ class HeapJvmTest {
                 always.environment.put("LD_PRELOAD", allocator);
                 always.environment.put("WYN_FAIL_MALLOC_SIZE", c[0]);
                 always.checkJni = !large;
+                if (interpret) always.jvmOptions.add("-Xint");
                 assertEquals(List.of(c[2] + " of " + c[3] + " entries: " + c[1], "done"),
                         TestChildJvm.run(dir, always, "HeapScenarioMain", "native", c[1], c[2], c[3]).lines(),
                         what);
@@ -94,6 +99,7 @@ class HeapJvmTest {
                 once.environment.putAll(always.environment);
                 once.environment.put("WYN_FAIL_MALLOC_SWITCH", refusing.toString());
                 once.checkJni = !large;
+                once.jvmOptions.addAll(always.jvmOptions);
                 assertEquals(List.of(c[2] + " of " + c[3] + " entries: " + c[1] + ", the next decodes whole",
                         "done"), TestChildJvm.run(dir, once, "HeapScenarioMain", "native", c[1], c[2], c[3],
                                 refusing.toString()).lines(), what);
