@@ -390,8 +390,8 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
       d.calls.push_back(-1);
       if (kind == static_cast<int32_t>(wyn::JavaTextKind::kNative)) {
         FUZZ_CHECK(n == 0 && where >= 0 && static_cast<size_t>(where) < d.strings.size());
-        const std::string& text = d.strings[static_cast<size_t>(where)];
-        d.texts.push_back(IsTimeText(text) ? u"<time>" : NativeJavaString(text));
+        const std::string& made = d.strings[static_cast<size_t>(where)];
+        d.texts.push_back(IsTimeText(made) ? u"<time>" : NativeJavaString(made));
       } else {
         FUZZ_CHECK(kind == static_cast<int32_t>(wyn::JavaTextKind::kLatin1) ||
                    kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8));
