@@ -7,9 +7,12 @@
 //   build-bench/core_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,10 +25,19 @@
 #include "reports/java_text.h"
 #include "request/request.h"
 #include "sample_replies.h"
+#include "test_data.h"
 #include "trace/hex_dump.h"
 #include "trace/trace.h"
 #include "trace/trace_lines.h"
 #include "wire/little_endian.h"
+
+// The test data's reader stops the benchmark at a fault in tests/data.
+namespace wyntest {
+void ReportFailure(const std::string& message) {
+  std::fprintf(stderr, "tests/data: %s\n", message.c_str());
+  std::exit(2);
+}
+}  // namespace wyntest
 
 namespace {
 
@@ -184,6 +196,118 @@ void BM_DescribeShared(benchmark::State& state) {
   }
   SetPerEntry(state, entries);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+
+// How long a reply read where the caller keeps it is held at most: every
+// list layout in a reply of just under 16 MiB, its texts of each kind, the
+// hold let go and taken again every kHoldBytes of entries as the export
+// does. The time between two renewals is the time a collector could be
+// kept waiting (the JNI calls that let go and take again come on top: tens
+// of nanoseconds): the thread's own processor time, which is the work done
+// in a hold, and the time on the clock, which on a busy machine also holds
+// the time the thread waited for a processor.
+class TimingHold final : public wyn::ReplyHold {
+ public:
+  explicit TimingHold(const uint8_t* bytes) : bytes_(bytes) {}
+  size_t HoldBytes() const override { return wyn::kHoldBytes; }
+  const uint8_t* Renew() override {
+    End();
+    ++holds_;
+    return bytes_;
+  }
+  void Start() {
+    cpuStart_ = CpuMicros();
+    wallStart_ = std::chrono::steady_clock::now();
+  }
+  void End() {
+    const double cpu = CpuMicros();
+    const auto wall = std::chrono::steady_clock::now();
+    longestCpu_ = std::max(longestCpu_, cpu - cpuStart_);
+    longestWall_ = std::max(
+        longestWall_, std::chrono::duration<double, std::micro>(wall - wallStart_).count());
+    cpuStart_ = cpu;
+    wallStart_ = wall;
+  }
+  double longestCpu() const { return longestCpu_; }
+  double longestWall() const { return longestWall_; }
+  int holds() const { return holds_; }
+
+ private:
+  static double CpuMicros() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+  }
+  const uint8_t* bytes_;
+  double cpuStart_ = 0;
+  std::chrono::steady_clock::time_point wallStart_;
+  double longestCpu_ = 0;
+  double longestWall_ = 0;
+  int holds_ = 1;
+};
+
+const wyntest::Layouts& Layouts() {
+  static const wyntest::Layouts layouts = wyntest::ReadLayouts(WYN_TEST_DATA_DIR);
+  return layouts;
+}
+
+// A reply of the layout of just under 16 MiB: the sample's entries, of
+// texts of the kind given, over and over.
+Bytes LongReply(int type, wyntest::Texts texts) {
+  const wyntest::Layouts& layouts = Layouts();
+  const wyntest::Layout& l = layouts.at(type);
+  const int sampled = 64;
+  const Bytes sample = wyntest::MakeSample(layouts, type, sampled, sampled, texts).reply;
+  const size_t entrySize = static_cast<size_t>(l.entrySize);
+  const size_t first = static_cast<size_t>(l.firstEntry);
+  const size_t entries = ((16u << 20) - first) / entrySize;
+  Bytes reply(first + entries * entrySize);
+  std::memcpy(reply.data(), sample.data(), first);
+  for (size_t k = 0; k < entries; ++k) {
+    std::memcpy(reply.data() + first + k * entrySize,
+                sample.data() + first + (k % sampled) * entrySize, entrySize);
+  }
+  wyn::StoreInt32LE(reply.data(), static_cast<int32_t>(reply.size()));
+  wyn::StoreInt32LE(reply.data() + l.countAt, static_cast<int32_t>(entries));
+  return reply;
+}
+
+void BM_LongestHold(benchmark::State& state) {
+  const int type = static_cast<int>(state.range(0));
+  const auto texts = static_cast<wyntest::Texts>(state.range(1));
+  const Bytes reply = LongReply(type, texts);
+  VectorOut out(wyn::description::MaxDescription(reply.size()));
+  std::vector<uint8_t> textBuffer(reply.size() / 2);
+  double longestCpu = 0;
+  double longestWall = 0;
+  int holds = 0;
+  for (auto _ : state) {
+    wyn::DescribingSink sink(reply.size(), out);
+    sink.CopyTextsTo(textBuffer.data(), textBuffer.size());
+    TimingHold hold(reply.data());
+    hold.Start();
+    const wyn::SharedReply shared(reply.data(), reply.size(), &hold);
+    wyn::DescribeShared(shared, reply.size(), type, sink, out);
+    hold.End();
+    longestCpu = std::max(longestCpu, hold.longestCpu());
+    longestWall = std::max(longestWall, hold.longestWall());
+    holds = hold.holds();
+  }
+  state.counters["longest_hold_cpu_us"] = longestCpu;
+  state.counters["longest_hold_wall_us"] = longestWall;
+  state.counters["holds"] = holds;
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(reply.size()));
+}
+
+void LongestHoldArgs(benchmark::internal::Benchmark* b) {
+  for (const auto& [type, layout] : Layouts()) {
+    if (!layout.HasEntries()) continue;
+    for (const wyntest::Texts texts :
+         {wyntest::Texts::kPlain, wyntest::Texts::kFullWidth, wyntest::Texts::kBadUtf8}) {
+      b->Args({type, static_cast<int64_t>(texts)});
+    }
+  }
+  b->ArgNames({"type", "texts"})->Iterations(3)->Unit(benchmark::kMillisecond);
 }
 
 // The floor of any decoder: one copy of the reply.
@@ -369,5 +493,7 @@ BENCHMARK(BM_MapData<NullSink, 1>)->Name("decode/type1 (URL formatting)")->Arg(1
 BENCHMARK(BM_Memcpy<2>)->Name("memcpy/type2 bytes")->Arg(1 << 20);
 BENCHMARK(BM_MapData<NullSink, 2>)->Name("intake/type2 bytes")->Arg(1 << 20);
 BENCHMARK(BM_ComposeRequest)->Name("compose/type")->Arg(1)->Arg(4)->Arg(9);
+
+BENCHMARK(BM_LongestHold)->Name("longest hold, 16 MiB")->Apply(LongestHoldArgs);
 
 BENCHMARK_MAIN();

@@ -25,6 +25,13 @@
 #                                     native call, the Java walk, the whole, pure
 #                                     Java) at 10,000 entries; opts go to ApiSplit:
 #       --rounds N (default 8)  --replies N (default 150)
+#   bench/run.sh --gc-only [opts]     long replies decoded beside threads that
+#                                     allocate, in a 256 MiB heap: replies just
+#                                     under 16 MiB (read in place) and just over
+#                                     (copied a window at a time), the
+#                                     collector's log read for its waits on the
+#                                     library; opts go to GcPressure:
+#       --seconds S (default 20)  --decoders D (default 4)  --allocators A (default 4)
 #   bench/run.sh --jvm-only [opts]    the JVM harness only; opts go to WynBench:
 #       --rounds N (>= 5, default 7)  --round-ms M (default 60)
 #       --warmup-ms W (>= 2000)       --no-trace  --no-threads
@@ -45,6 +52,8 @@ redeploy=1
 nocache=0
 client=1
 split=0
+gc=0
+gc_args=()
 core_args=()
 redeploy_args=()
 split_args=()
@@ -56,6 +65,7 @@ case "${1:-}" in
   --cache-only) core=0; jvm=0; nocache=1; client=0; shift; redeploy_args=("$@"); set -- ;;
   --client-only) core=0; jvm=0; redeploy=0; shift; client_args=("$@"); set -- ;;
   --split-only) core=0; jvm=0; redeploy=0; client=0; split=1; shift; split_args=("$@"); set -- ;;
+  --gc-only) core=0; jvm=0; redeploy=0; client=0; gc=1; shift; gc_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
@@ -79,7 +89,8 @@ fi
 
 # The replies the harnesses decode, with as many entries per list as their
 # shapes take.
-if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ] || [ "$split" -eq 1 ]; then
+if [ "$jvm" -eq 1 ] || [ "$redeploy" -eq 1 ] || [ "$client" -eq 1 ] || [ "$split" -eq 1 ] ||
+   [ "$gc" -eq 1 ]; then
   for entries in 1 3 10 100 10000; do
     "$build_dir/make_sample_replies" --entries "$entries" "$build_dir/samples/$entries"
   done
@@ -119,6 +130,27 @@ if [ "$split" -eq 1 ]; then
   echo
   echo "== JVM: the packaged API's decode taken apart"
   bench_jvm "$build_dir" ApiSplit "${split_args[@]}"
+fi
+
+if [ "$gc" -eq 1 ]; then
+  echo
+  echo "== JVM: long replies decoded beside threads that allocate, -Xmx256m, G1"
+  # Just under 16 MiB: read in place, held a bounded part at a time. Just
+  # over: copied a window at a time, with the heap the other run's texts
+  # arrays take held all the same.
+  for variant in "$((16 * 1024 * 1024 - 1024))" "$((16 * 1024 * 1024 + 1024)) --ballast"; do
+    log="$build_dir/gc-pressure.log"
+    rm -f "$log"
+    # shellcheck disable=SC2086 # the variant's words are GcPressure's arguments
+    out="$(java -Xms256m -Xmx256m -XX:+UseG1GC "-Xlog:gc*:file=$log" \
+      -Djava.library.path="$build_dir" -Dwyn.samples="$build_dir/samples" \
+      -cp "$class_path" GcPressure --bytes $variant "${gc_args[@]}" 2>&1)"
+    printf '%s\n' "$out" | grep -v -i 'GCLocker'
+    echo "  collections the library's hold started: $(grep -c 'GCLocker Initiated GC' "$log" || true)," \
+      "GCLocker warnings: $(printf '%s\n' "$out" | grep -c 'Retried waiting for GCLocker' || true)," \
+      "longest pause: $(grep -E 'Pause.*[0-9.]+ms$' "$log" |
+        grep -oE '[0-9.]+ms$' | sort -n | tail -n 1)"
+  done
 fi
 
 if [ "$client" -eq 1 ]; then

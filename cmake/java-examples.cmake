@@ -5,6 +5,8 @@
 #   java_demo           the terminal demo, a front end compiled against wynjni.jar (wyn.demo)
 #   java_web            the web front end's servlets, and BUILD/wyn-web.war (target java_web_war)
 #   java_web_server     the embedded Tomcat launcher with the sample server beside it
+#   java_web_valves     BUILD/wyn-web-valves.jar: the launcher's two valves, for a standalone
+#                       Tomcat's own class path (scripts/deploy-tomcat10.sh --valves)
 # BUILD/java/demo.classpath and BUILD/java/web_server.classpath are the class
 # paths that scripts/demo.sh runs them with.
 set(WYN_EXAMPLES_RELEASE 11)
@@ -42,3 +44,17 @@ add_custom_command(OUTPUT ${wyn_war}
   VERBATIM)
 add_custom_target(java_web_war DEPENDS ${wyn_war})
 add_dependencies(java_web_war java_web java_report_table)
+
+# What the sample front end needs of the container and a WAR cannot bring: the valve that
+# refuses the form-login action, and the host's error report valve with the security headers.
+set(wyn_valves ${CMAKE_BINARY_DIR}/wyn-web-valves.jar)
+add_custom_command(OUTPUT ${wyn_valves}
+  COMMAND ${CMAKE_COMMAND} -E remove -f ${wyn_valves}
+  COMMAND ${Java_JAR_EXECUTABLE} cf ${wyn_valves}
+          -C ${WYN_JAVA_DIR}/web_server wyn/webserver/NoFormActionValve.class
+          -C ${WYN_JAVA_DIR}/web_server wyn/webserver/HeadersErrorReportValve.class
+  DEPENDS ${WYN_JAVA_DIR}/web_server.stamp
+  COMMENT "Building wyn-web-valves.jar"
+  VERBATIM)
+add_custom_target(java_web_valves DEPENDS ${wyn_valves})
+add_dependencies(java_web_valves java_web_server)

@@ -2,9 +2,9 @@
 # Deploys a web front end that uses WYNjni into Debian's tomcat10 package,
 # laid out as that package intends, and removes it again. Run as root.
 #
-#   scripts/deploy-tomcat10.sh install (--deb FILE | --prefix DIR) --war FILE
+#   scripts/deploy-tomcat10.sh install (--deb FILE | --prefix DIR) --war FILE [--valves FILE]
 #                                      [--context NAME] [--monitor HOST:PORT] [--no-restart]
-#   scripts/deploy-tomcat10.sh remove [--context NAME] [--purge] [--no-restart]
+#   scripts/deploy-tomcat10.sh remove [--context NAME] [--purge [--force]] [--no-restart]
 #
 # install:
 #   --deb FILE     installs the wynjni package: the library lands in
@@ -16,6 +16,11 @@
 #   --context NAME its context path (default: wyn, served at /wyn/)
 #   --monitor H:P  the monitoring server the sample front end asks (its
 #                  context parameters wyn.monitor.host and wyn.monitor.port)
+#   --valves FILE  the sample front end's valves (wyn-web-valves.jar), which a
+#                  WAR cannot bring: copied to /var/lib/wynjni, linked into
+#                  $CATALINA_BASE/lib, and its NoFormActionValve named in the
+#                  context file (the form-login action refused); the host's
+#                  error report valve is server.xml's (docs/deploying.md)
 # and then:
 #   - wynjni.jar on Tomcat's common class path: a link in $CATALINA_BASE/lib
 #     (/var/lib/tomcat10/lib, on common.loader), never in WEB-INF/lib;
@@ -32,9 +37,14 @@
 # the jar or the JVM options changed, and only where systemd runs; elsewhere
 # the script says how to start Tomcat.
 #
-# remove: the context file (Tomcat undeploys the application), the WAR, the
-# link and the JVM options this script added; --purge also purges the
-# wynjni package.
+# remove: the context NAME (default: wyn) if this script deployed it: its
+# context file (Tomcat undeploys the application) and its WAR. What every
+# context shares (the jar's link, the JVM options and, with --purge, the
+# wynjni package) goes only when no other context that this script deployed
+# is left; otherwise the script names those contexts and keeps it. --purge
+# with such contexts left is refused unless --force is given, which removes
+# them too. The script knows its contexts by the line it writes into their
+# context files; a context file without that line is never removed.
 set -euo pipefail
 
 CATALINA_HOME=/usr/share/tomcat10
@@ -43,6 +53,7 @@ defaults=/etc/default/tomcat10
 contexts=/etc/tomcat10/Catalina/localhost
 war_dir=/var/lib/wynjni
 link="$CATALINA_BASE/lib/wynjni.jar"
+valves_link="$CATALINA_BASE/lib/wyn-web-valves.jar"
 begin_mark="# WYNjni (scripts/deploy-tomcat10.sh): begin"
 end_mark="# WYNjni (scripts/deploy-tomcat10.sh): end"
 # apt-get waits this long for another package manager's lock.
@@ -56,22 +67,26 @@ usage() {
 
 action="${1:-}"
 [ $# -gt 0 ] && shift
-deb="" prefix="" war="" context=wyn monitor="" restart=1 purge=0
+deb="" prefix="" war="" context=wyn monitor="" restart=1 purge=0 force=0 valves=""
 while [ $# -gt 0 ]; do
   case "$1" in
-    --deb|--prefix|--war|--context|--monitor)
+    --deb|--prefix|--war|--context|--monitor|--valves)
       [ $# -gt 1 ] || die "$1 needs a value"
       case "$1" in
         --deb) deb="$2" ;; --prefix) prefix="$2" ;; --war) war="$2" ;;
-        --context) context="$2" ;; --monitor) monitor="$2" ;;
+        --context) context="$2" ;; --monitor) monitor="$2" ;; --valves) valves="$2" ;;
       esac
       shift 2 ;;
     --no-restart) restart=0; shift ;;
     --purge) purge=1; shift ;;
+    --force) force=1; shift ;;
     *) usage ;;
   esac
 done
 case "$action" in install|remove) ;; *) usage ;; esac
+if [ "$force" -eq 1 ] && { [ "$action" != remove ] || [ "$purge" -eq 0 ]; }; then
+  die "--force goes with remove --purge"
+fi
 
 [ "$(id -u)" -eq 0 ] || die "run as root (it changes /etc/tomcat10 and /var/lib/tomcat10)"
 [ -d "$CATALINA_HOME" ] && [ -d "$CATALINA_BASE" ] && [ -f "$defaults" ] ||
@@ -126,21 +141,65 @@ restart_tomcat() {  # restart_tomcat restart|try-restart
   fi
 }
 
+# The line that marks a context file as written by this script (install
+# writes it as an XML comment).
+context_mark="Written by scripts/deploy-tomcat10.sh"
+# The contexts this script deployed, one name a line.
+our_contexts() {
+  local f
+  for f in "$contexts"/*.xml; do
+    [ -f "$f" ] && grep -qF -- "$context_mark" "$f" && basename "$f" .xml
+  done
+  return 0
+}
+remove_context() {  # remove_context NAME
+  rm -f "$contexts/$1.xml" "$war_dir/$1.war"
+}
+
 if [ "$action" = remove ]; then
-  rm -f "$context_file"
-  rm -f "$war_file"
+  if [ -f "$context_file" ] && ! grep -qF -- "$context_mark" "$context_file"; then
+    die "$context_file was not written by this script; left as it is"
+  fi
+  others="$(our_contexts | grep -vxF -- "$context" || true)"
+  others_list="$(printf '%s\n' "$others" | sed '/^$/d; s|^|/|' | paste -s -d ' ' | sed 's/ /, /g')"
+  if [ -n "$others" ] && [ "$purge" -eq 1 ] && [ "$force" -eq 0 ]; then
+    die "--purge refused: contexts deployed by this script still use the wynjni package: $others_list; remove them first, or add --force to remove them too"
+  fi
+  removed=0
+  if [ -f "$context_file" ]; then
+    remove_context "$context"
+    removed=1
+    echo "deploy-tomcat10: removed /$context"
+  else
+    echo "deploy-tomcat10: /$context is not deployed"
+  fi
+  if [ -n "$others" ] && [ "$force" -eq 1 ]; then
+    while read -r other; do remove_context "$other"; done <<< "$others"
+    echo "deploy-tomcat10: removed $others_list (--force)"
+    others=""
+  fi
+  if [ -n "$others" ]; then
+    echo "deploy-tomcat10: kept the jar's link and the JVM options, which contexts deployed by this script still use: $others_list"
+    [ "$removed" -eq 0 ] || echo "deploy-tomcat10: Tomcat undeploys /$context by itself"
+    exit 0
+  fi
+  changed=0
+  if [ -L "$valves_link" ]; then rm -f "$valves_link" "$war_dir/wyn-web-valves.jar"; changed=1; fi
   rmdir "$war_dir" 2>/dev/null || true
-  [ -L "$link" ] && rm -f "$link"
-  write_block "" || true
+  if [ -L "$link" ]; then rm -f "$link"; changed=1; fi
+  write_block "" && changed=1
   if [ "$purge" -eq 1 ] && dpkg-query -W -f='${Status}' wynjni 2>/dev/null | grep -q ' installed$'; then
     apt_get purge -y -qq wynjni >/dev/null
+    changed=1
   fi
-  restart_tomcat try-restart
-  echo "deploy-tomcat10: removed /$context"
+  if [ "$changed" -eq 1 ]; then
+    restart_tomcat try-restart
+  fi
   exit 0
 fi
 
 [ -n "$war" ] && [ -f "$war" ] || die "--war FILE: the web application to deploy"
+[ -z "$valves" ] || [ -f "$valves" ] || die "--valves FILE: no such file: $valves"
 if [ -n "$monitor" ]; then
   [[ "$monitor" =~ ^([A-Za-z0-9.-]+|\[[0-9A-Fa-f:]+\]):([0-9]{1,5})$ ]] &&
     [ "${BASH_REMATCH[2]}" -ge 1 ] && [ "${BASH_REMATCH[2]}" -le 65535 ] ||
@@ -210,6 +269,18 @@ write_block "$options" && changed=1
 
 # The WAR, replaced in one step: Tomcat sees either the old one or the new one.
 install -d -m 0755 "$war_dir"
+
+# The valves on Tomcat's common class path, read when Tomcat starts.
+if [ -n "$valves" ]; then
+  if ! cmp -s "$valves" "$war_dir/wyn-web-valves.jar"; then
+    install -m 0644 "$valves" "$war_dir/wyn-web-valves.jar"
+    changed=1
+  fi
+  if [ "$(readlink "$valves_link" 2>/dev/null)" != "$war_dir/wyn-web-valves.jar" ]; then
+    ln -sfn "$war_dir/wyn-web-valves.jar" "$valves_link"
+    changed=1
+  fi
+fi
 tmp="$(mktemp "$war_dir/.$context.war.XXXXXX")"
 cp "$war" "$tmp"
 chmod 0644 "$tmp"
@@ -224,6 +295,9 @@ tmp="$(mktemp "$contexts/.$context.xml.XXXXXX")"
   echo '<?xml version="1.0" encoding="UTF-8"?>'
   echo "<!-- Written by scripts/deploy-tomcat10.sh; removed by its remove command. -->"
   echo "<Context docBase=\"$war_file\" unpackWAR=\"false\">"
+  if [ -n "$valves" ]; then
+    echo "  <Valve className=\"wyn.webserver.NoFormActionValve\"/>"
+  fi
   if [ -n "$monitor" ]; then
     echo "  <Parameter name=\"wyn.monitor.host\" value=\"$monitor_host\" override=\"false\"/>"
     echo "  <Parameter name=\"wyn.monitor.port\" value=\"$monitor_port\" override=\"false\"/>"

@@ -19,10 +19,13 @@
 
 #include "reports/intake.h"
 #include "reports/java_text.h"
+#include "reports/reply_type.h"
 #include "reports/report_sink.h"
 #include "request/request.h"
 #include "trace/hex_dump.h"
 #include "trace/trace.h"
+#include "trace_file.h"
+#include "wire/little_endian.h"
 
 namespace {
 
@@ -34,22 +37,33 @@ constexpr int kExitUsage = 2;
 constexpr size_t kMaxInput = 64u << 20;
 
 const char kUsage[] =
-    "usage: wyn-view --type N [--json] [--trace] [FILE]\n"
+    "usage: wyn-view --type N [--no-type-check] [--json] [--trace] [FILE]\n"
     "       wyn-view --request TYPE [--user U] [--location L] [--url X]\n"
     "                   [--continue N] [--scroll N] [--param N] [--json] [--trace]\n"
+    "       wyn-view --trace-file FILE [--reply N | --all] [--no-type-check] [--json]\n"
     "\n"
     "--type N      decode the reply in FILE (standard input when FILE is absent\n"
     "              or \"-\") as report type N and print the calls a report object\n"
-    "              would receive, one per line, and mapData's result\n"
+    "              would receive, one per line, and mapData's result; a reply\n"
+    "              that cannot be of type N (the name of another type, a length\n"
+    "              no reply of the type has) is refused, as Wyn.decode does\n"
+    "--no-type-check  decode such a reply all the same, as mapData does\n"
     "--request T   compose the request of report type T and print it as a hex dump\n"
+    "--trace-file F  list every reply the trace file F holds (logs/WYNjni.trc,\n"
+    "              written with tracing on): its time, thread, report type, the\n"
+    "              request it answered, its length, and whether it decodes or\n"
+    "              why not (interleaved threads and cut lines are read)\n"
+    "--reply N     with --trace-file: decode reply N of the list as --type does\n"
+    "--all         with --trace-file: decode every reply of the list\n"
     "--json        print the same as one JSON object\n"
     "--trace       print the trace lines the library writes for it instead (with\n"
     "              --json: as the member \"trace\")\n"
     "--version     print the library's version\n"
     "\n"
     "Exit status: 0 decoded (types 10 and 11: whatever reportrc the server sent)\n"
-    "or composed; 1 refused, with the reason on standard error (a status reply\n"
-    "counts as refused); 2 usage error or unreadable input.\n";
+    "or composed, or the trace file listed; 1 refused, with the reason on\n"
+    "standard error (a status reply counts as refused; with --reply or --all:\n"
+    "a reply not decoded); 2 usage error or unreadable input.\n";
 
 // What --help adds to the usage: the report types, and where a reply to
 // view comes from.
@@ -91,13 +105,9 @@ const char kCapture[] =
     "      sed -n 's/^  \"bytes\": \"\\(.*\\)\",$/\\1/p' | xxd -r -p >&3\n"
     "    timeout 2 cat <&3 > reply.bin; exec 3>&-\n"
     "    wyn-view --type 6 reply.bin\n"
-    "  From a trace file (logs/WYNjni.trc, tracing on): every reply is dumped\n"
-    "  after a \"PrintDump Entry:\" line, its bytes in hex between the first two\n"
-    "  '|' of each row. The first reply in the file:\n"
-    "    awk -F'|' '/PrintDump Entry/ {if (n++) exit; next}\n"
-    "               n && NF >= 5 && $3 == \" \" {printf \"%s\", $2}' logs/WYNjni.trc |\n"
-    "      xxd -r -p > reply.bin\n"
-    "  (with several threads tracing at once, keep the lines of one thread id).\n"
+    "  From a trace file (logs/WYNjni.trc, tracing on), which dumps every reply:\n"
+    "    wyn-view --trace-file logs/WYNjni.trc             # the list\n"
+    "    wyn-view --trace-file logs/WYNjni.trc --reply 3   # reply 3 decoded\n"
     "  make_sample_replies DIR writes a valid reply of every type.\n";
 
 void PrintHelp() {
@@ -274,12 +284,17 @@ class TempTrace {
     std::remove(path_.c_str());
   }
 
-  // Everything written so far, this thread's gathered lines included.
-  std::string Read() const {
+  // Everything written from byte `from` on, this thread's gathered lines
+  // included.
+  std::string Read(size_t from = 0) const {
     wyn::TraceFlush();
     std::string text;
     std::FILE* f = std::fopen(path_.c_str(), "rb");
     if (f == nullptr) return text;
+    if (from > 0 && std::fseek(f, static_cast<long>(from), SEEK_SET) != 0) {
+      std::fclose(f);
+      return text;
+    }
     char buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
@@ -287,10 +302,22 @@ class TempTrace {
     return text;
   }
 
-  // The texts of the "Error: " lines, stamps removed.
-  std::vector<std::string> Errors() const {
+  // How many bytes have been written so far.
+  size_t Size() const {
+    wyn::TraceFlush();
+    std::FILE* f = std::fopen(path_.c_str(), "rb");
+    if (f == nullptr) return 0;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+    std::fclose(f);
+    return size > 0 ? static_cast<size_t>(size) : 0;
+  }
+
+  // The texts of the "Error: " lines written from byte `from` on, stamps
+  // removed.
+  std::vector<std::string> Errors(size_t from = 0) const {
     std::vector<std::string> errors;
-    const std::string text = Read();
+    const std::string text = Read(from);
     size_t start = 0;
     while (start < text.size()) {
       size_t end = text.find('\n', start);
@@ -320,7 +347,7 @@ struct Value {
 };
 
 struct Call {
-  const wyn::Method* method;
+  wyn::Method method;
   std::vector<Value> args;
 };
 
@@ -334,7 +361,7 @@ class PrintingSink : public wyn::ReportSink {
   }
 
   bool Call(wyn::Slot slot, std::initializer_list<wyn::Arg> args) override {
-    ::Call call{slot == wyn::Slot::kHeader ? &header_ : &entry_, {}};
+    ::Call call{slot == wyn::Slot::kHeader ? header_ : entry_, {}};
     if (slot == wyn::Slot::kEntry && !hasEntry_) return false;
     for (const wyn::Arg& arg : args) {
       if (arg.is_text()) {
@@ -368,10 +395,14 @@ std::string FormatArgs(const std::vector<Value>& args, const char* separator) {
 // ---------------------------------------------------------------------------
 
 struct Options {
-  enum class Mode { kNone, kDecode, kRequest } mode = Mode::kNone;
+  enum class Mode { kNone, kDecode, kRequest, kTraceFile } mode = Mode::kNone;
   int32_t type = 0;
   bool json = false;
   bool trace = false;
+  bool typeCheck = true;
+  bool typeCheckGiven = false;
+  int32_t reply = 0;  // --reply N; 0: none
+  bool all = false;
   const char* file = nullptr;
   std::string user, location, url;
   int32_t continueIdx = 0, scrollAmount = 0, reportParam = 0;
@@ -389,6 +420,48 @@ bool ReadAll(std::FILE* f, std::vector<uint8_t>* out, bool* tooLarge) {
     out->insert(out->end(), buf, buf + n);
   }
   return std::ferror(f) == 0;
+}
+
+// A type's report name without the spaces that fill its field.
+std::string TrimmedName(int32_t type) {
+  const char* name = wyn::ReportNameOf(type);
+  std::string s = name != nullptr ? name : "no such type";
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string AboutType(int32_t type) {
+  return "report type " + std::to_string(type) + " (" + TrimmedName(type) + ")";
+}
+
+// Why a reply cannot be of the type it is decoded as, in the words of
+// Wyn.decode (MapResult.notOfType()).
+std::string NotOfTypeReason(const wyn::TypeCheck& check, const uint8_t* reply) {
+  if (check.fit == wyn::TypeFit::kOtherTypesName) {
+    // The name field as Java reads it: up to its first zero byte, each
+    // byte a character, printed with escapes.
+    std::string name;
+    char escape[8];
+    for (size_t i = 4; i < 20 && reply[i] != 0; ++i) {
+      const unsigned char c = reply[i];
+      if (c == '\\' || c == '"') {
+        name += '\\';
+        name += static_cast<char>(c);
+      } else if (c >= 0x20 && c < 0x7F) {
+        name += static_cast<char>(c);
+      } else {
+        std::snprintf(escape, sizeof escape, "\\x%02x", c);
+        name += escape;
+      }
+    }
+    return "it is named \"" + name + "\", the name of " + AboutType(check.otherType);
+  }
+  const std::string lengths =
+      check.entrySize == 0 ? std::to_string(check.size) + " bytes"
+                           : std::to_string(check.size) + " bytes and " +
+                                 std::to_string(check.entrySize) + " per entry";
+  return "no reply of this type is " + std::to_string(wyn::LoadInt32LE(reply)) +
+         " bytes long (its replies are " + lengths + ")";
 }
 
 void PrintErrors(const std::vector<std::string>& errors) {
@@ -418,27 +491,125 @@ void PrintTrace(const TempTrace& trace) {
   std::fputc('\n', stdout);
 }
 
+// What became of one reply.
+struct Decoding {
+  int32_t type = 0;
+  int result = 1;
+  bool decoded = false;
+  bool statusReply = false;
+  std::string status;     // a status reply's code
+  std::string notOfType;  // why it cannot be of the type; empty: it can
+  std::vector<Call> calls;
+  std::vector<std::string> errors;  // the library's "Error: " lines
+};
+
+// Decodes one reply as the library does, after the type check unless it is
+// switched off. The trace's "Error: " lines written meanwhile are its errors.
+Decoding DecodeReply(const std::vector<uint8_t>& reply, int32_t type, bool typeCheck,
+                     const TempTrace& trace) {
+  Decoding d;
+  d.type = type;
+  // A reply of another type is refused before it is decoded, as the
+  // packaged API refuses it: mapData would make nonsense calls of it.
+  const wyn::TypeCheck check =
+      typeCheck ? wyn::CheckReplyType(reply.data(), reply.size(), type) : wyn::TypeCheck();
+  if (check.Refuses()) {
+    d.notOfType = NotOfTypeReason(check, reply.data());
+    return d;
+  }
+  const size_t mark = trace.Size();
+  PrintingSink sink;
+  // An empty input is an array of no bytes; the library refuses it like a
+  // null one, without reading.
+  static const uint8_t kNoBytes[1] = {0};
+  const wyn::MapOutcome outcome =
+      wyn::MapData(reply.empty() ? kNoBytes : reply.data(), reply.size(), type, sink);
+  d.result = outcome.result;
+  d.decoded = outcome.kind == wyn::MapOutcome::kDecoded;
+  d.statusReply = outcome.kind == wyn::MapOutcome::kStatusReply;
+  if (d.statusReply) d.status = wyn::StatusMessageOf(reply.data()).c_str();
+  d.calls = sink.calls();
+  d.errors = trace.Errors(mark);
+  return d;
+}
+
+// The members of a JSON object that say what became of a reply, each on its
+// own line after `indent`, without the errors.
+std::string DecodingJson(const Decoding& d, const std::string& indent) {
+  std::string out = indent + "\"type\": " + std::to_string(d.type) + ",\n" + indent +
+                    "\"result\": " + std::to_string(d.result) + ",\n" + indent +
+                    "\"decoded\": " + (d.decoded ? "true" : "false");
+  if (d.statusReply) out += ",\n" + indent + "\"status\": " + Quote(FromBytes(d.status));
+  if (!d.notOfType.empty()) out += ",\n" + indent + "\"notOfType\": " + Quote(FromBytes(d.notOfType));
+  out += ",\n" + indent + "\"calls\": [";
+  for (size_t i = 0; i < d.calls.size(); ++i) {
+    const Call& c = d.calls[i];
+    out += i > 0 ? ",\n" : "\n";
+    out += indent + "  {\"method\": " + Quote(FromBytes(c.method.name)) +
+           ", \"signature\": " + Quote(FromBytes(c.method.signature)) + ", \"args\": [" +
+           FormatArgs(c.args, ", ") + "]}";
+  }
+  out += d.calls.empty() ? "]" : "\n" + indent + "]";
+  return out;
+}
+
+// The calls, one a line, and the result.
+void PrintDecodingText(const Decoding& d) {
+  for (const Call& c : d.calls) {
+    std::printf("%s(%s)\n", c.method.name, FormatArgs(c.args, ", ").c_str());
+  }
+  if (d.statusReply) {
+    std::printf("status reply %s: result %d\n", Quote(FromBytes(d.status)).c_str(), d.result);
+  } else if (d.decoded && (d.type == 10 || d.type == 11)) {
+    std::printf("result %d (the server's reportrc)\n", d.result);
+  } else {
+    std::printf("result %d\n", d.result);
+  }
+}
+
+// Why it was refused, on standard error; the exit status.
+int ReportRefusal(const Decoding& d) {
+  if (!d.notOfType.empty()) {
+    std::fprintf(stderr,
+                 "wyn-view: refused: not of the type: %s (--no-type-check decodes it all the "
+                 "same)\n",
+                 d.notOfType.c_str());
+    return kExitRefused;
+  }
+  PrintErrors(d.errors);
+  if (d.decoded) return kExitDecoded;
+  if (d.statusReply) {
+    std::fprintf(stderr, "wyn-view: refused: status reply %s, mapData result %d\n",
+                 Quote(FromBytes(d.status)).c_str(), d.result);
+  } else if (d.errors.empty()) {
+    std::fprintf(stderr, "wyn-view: refused: mapData result %d\n", d.result);
+  }
+  return kExitRefused;
+}
+
+bool ReadInput(const char* file, std::vector<uint8_t>* bytes, bool* tooLarge) {
+  if (file == nullptr || std::strcmp(file, "-") == 0) {
+    if (!ReadAll(stdin, bytes, tooLarge)) {
+      std::fprintf(stderr, "wyn-view: cannot read standard input\n");
+      return false;
+    }
+    return true;
+  }
+  std::FILE* f = std::fopen(file, "rb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "wyn-view: cannot open %s: %s\n", file, std::strerror(errno));
+    return false;
+  }
+  const bool ok = ReadAll(f, bytes, tooLarge);
+  std::fclose(f);
+  if (!ok) std::fprintf(stderr, "wyn-view: cannot read %s\n", file);
+  return ok;
+}
+
 int Decode(const Options& opt) {
   std::vector<uint8_t> reply;
   bool tooLarge = false;
-  if (opt.file == nullptr || std::strcmp(opt.file, "-") == 0) {
-    if (!ReadAll(stdin, &reply, &tooLarge)) {
-      std::fprintf(stderr, "wyn-view: cannot read standard input\n");
-      return kExitUsage;
-    }
-  } else {
-    std::FILE* f = std::fopen(opt.file, "rb");
-    if (f == nullptr) {
-      std::fprintf(stderr, "wyn-view: cannot open %s: %s\n", opt.file, std::strerror(errno));
-      return kExitUsage;
-    }
-    const bool ok = ReadAll(f, &reply, &tooLarge);
-    std::fclose(f);
-    if (!ok) {
-      std::fprintf(stderr, "wyn-view: cannot read %s\n", opt.file);
-      return kExitUsage;
-    }
-  }
+  if (!ReadInput(opt.file, &reply, &tooLarge)) return kExitUsage;
   if (tooLarge) {
     std::fprintf(stderr, "wyn-view: refused: input larger than %zu bytes is no reply\n",
                  kMaxInput);
@@ -450,59 +621,210 @@ int Decode(const Options& opt) {
     std::fprintf(stderr, "wyn-view: cannot create a temporary trace file\n");
     return kExitUsage;
   }
-  PrintingSink sink;
-  // An empty input is an array of no bytes; the library refuses it like a
-  // null one, without reading.
-  static const uint8_t kNoBytes[1] = {0};
-  const wyn::MapOutcome outcome =
-      wyn::MapData(reply.empty() ? kNoBytes : reply.data(), reply.size(), opt.type, sink);
-  const int result = outcome.result;
-  const bool decoded = outcome.kind == wyn::MapOutcome::kDecoded;
-  const bool statusReply = outcome.kind == wyn::MapOutcome::kStatusReply;
-  const std::vector<std::string> errors = trace.Errors();
-  const std::string status = statusReply ? wyn::StatusMessageOf(reply.data()).c_str() : "";
-
+  const Decoding d = DecodeReply(reply, opt.type, opt.typeCheck, trace);
   if (opt.json) {
-    std::string out = "{\n  \"type\": " + std::to_string(opt.type) +
-                      ",\n  \"result\": " + std::to_string(result) +
-                      ",\n  \"decoded\": " + (decoded ? "true" : "false");
-    if (statusReply) out += ",\n  \"status\": " + Quote(FromBytes(status));
-    out += ",\n  \"calls\": [";
-    for (size_t i = 0; i < sink.calls().size(); ++i) {
-      const Call& c = sink.calls()[i];
-      out += i > 0 ? ",\n" : "\n";
-      out += "    {\"method\": " + Quote(FromBytes(c.method->name)) +
-             ", \"signature\": " + Quote(FromBytes(c.method->signature)) + ", \"args\": [" +
-             FormatArgs(c.args, ", ") + "]}";
-    }
-    out += sink.calls().empty() ? "]" : "\n  ]";
-    PrintJson(out, errors, opt.trace ? &trace : nullptr);
+    PrintJson("{\n" + DecodingJson(d, "  "), d.errors, opt.trace ? &trace : nullptr);
   } else if (opt.trace) {
     PrintTrace(trace);
   } else {
-    for (const Call& c : sink.calls()) {
-      std::printf("%s(%s)\n", c.method->name, FormatArgs(c.args, ", ").c_str());
+    PrintDecodingText(d);
+  }
+  return ReportRefusal(d);
+}
+
+// ---------------------------------------------------------------------------
+// A trace file: the replies dumped in it.
+
+// Why a traced reply cannot be decoded (it is a status reply, was not
+// dumped, or is not all in the file), or an empty text when it can.
+std::string NotDecodable(const wyn::view::TracedReply& r) {
+  std::string why;
+  if (r.statusReply) return r.statusLine;
+  if (!r.dumped) {
+    for (const std::string& e : r.errors) why += (why.empty() ? "the library refused it: " : "; ") + e;
+    if (r.errors.empty()) why = "the trace holds no more of this call";
+    return why;
+  }
+  if (!r.Complete()) {
+    return std::to_string(r.bytes.size()) + " of " +
+           std::to_string(r.dumpLength) + " bytes in the file (" +
+           (r.dumpBroken ? "a dump row cut short or lost" : "the file ends inside the dump") + ")";
+  }
+  return why;
+}
+
+std::string RequestText(const wyn::view::TracedRequest& q) {
+  std::string out = "request type " + std::to_string(q.type) + " (" + TrimmedName(q.type) +
+                    ") at " + q.time;
+  if (q.haveTexts) {
+    out += ", user " + Quote(FromBytes(q.user)) + ", location " + Quote(FromBytes(q.location)) +
+           ", url " + Quote(FromBytes(q.url));
+  }
+  out += ", continueIdx " + std::to_string(q.continueIdx) + ", scrollAmount " +
+         std::to_string(q.scrollAmount);
+  if (q.sysadmin) out += ", SYSADMIN";
+  return out;
+}
+
+std::string RequestJson(const wyn::view::TracedRequest& q) {
+  std::string out = "{\"type\": " + std::to_string(q.type) + ", \"time\": " +
+                    Quote(FromBytes(q.time)) + ", \"continueIdx\": " +
+                    std::to_string(q.continueIdx) + ", \"scrollAmount\": " +
+                    std::to_string(q.scrollAmount);
+  if (q.haveTexts) {
+    out += ", \"user\": " + Quote(FromBytes(q.user)) + ", \"location\": " +
+           Quote(FromBytes(q.location)) + ", \"url\": " + Quote(FromBytes(q.url));
+  }
+  return out + "}";
+}
+
+// One reply of the file: what the trace says of it, and what decoding its
+// bytes gives.
+struct Listed {
+  const wyn::view::TracedReply* traced;
+  std::string notDecodable;  // empty: its bytes were decoded
+  Decoding decoding;
+  // decoded, refused, not of the type, status reply, incomplete, not dumped
+  std::string Verdict() const {
+    if (!notDecodable.empty()) {
+      if (traced->statusReply) return "status reply";
+      return traced->dumped ? "incomplete" : "not dumped";
     }
-    if (statusReply) {
-      std::printf("status reply %s: result %d\n", Quote(FromBytes(status)).c_str(), result);
-    } else if (decoded && (opt.type == 10 || opt.type == 11)) {
-      std::printf("result %d (the server's reportrc)\n", result);
-    } else {
-      std::printf("result %d\n", result);
-    }
+    if (!decoding.notOfType.empty()) return "not of the type";
+    return decoding.decoded ? "decoded" : "refused";
+  }
+  // Why it is not decoded; empty when it is.
+  std::string Why() const {
+    if (!notDecodable.empty()) return notDecodable;
+    if (!decoding.notOfType.empty()) return decoding.notOfType;
+    if (decoding.decoded) return "";
+    std::string why;
+    for (const std::string& e : decoding.errors) why += (why.empty() ? "" : "; ") + e;
+    return why.empty() ? "mapData result " + std::to_string(decoding.result) : why;
+  }
+};
+
+std::string ListedLine(const Listed& l) {
+  const wyn::view::TracedReply& r = *l.traced;
+  std::string out = "reply " + std::to_string(r.index) + "  " + r.time + "  thread " + r.thread +
+                    "  type " + std::to_string(r.type) + " (" + TrimmedName(r.type) + ")  ";
+  out += r.buflen >= 0 ? std::to_string(r.buflen) + " bytes  " : "length unknown  ";
+  out += l.Verdict();
+  if (l.Verdict() == "decoded") {
+    out += ", " + std::to_string(l.decoding.calls.size()) + " calls, result " +
+           std::to_string(l.decoding.result);
+  } else {
+    out += ": " + l.Why();
+  }
+  out += "\n    answering ";
+  out += r.haveRequest ? RequestText(r.request) : "no request traced before it on this thread";
+  if (r.exited) out += "\n    the library's mapData gave " + std::to_string(r.result);
+  return out + "\n";
+}
+
+std::string ListedJson(const Listed& l, bool withDecoding) {
+  const wyn::view::TracedReply& r = *l.traced;
+  const std::string in = "      ";
+  std::string out = "    {\n" + in + "\"reply\": " + std::to_string(r.index) + ",\n" + in +
+                    "\"time\": " + Quote(FromBytes(r.time)) + ",\n" + in + "\"thread\": " +
+                    Quote(FromBytes(r.thread)) + ",\n" + in + "\"reportName\": " +
+                    Quote(FromBytes(TrimmedName(r.type))) + ",\n" + in +
+                    "\"length\": " + std::to_string(r.buflen) + ",\n" + in +
+                    "\"bytesInFile\": " + std::to_string(r.bytes.size()) + ",\n" + in +
+                    "\"verdict\": " + Quote(FromBytes(l.Verdict())) + ",\n" + in +
+                    "\"why\": " + Quote(FromBytes(l.Why())) + ",\n" + in + "\"request\": " +
+                    (r.haveRequest ? RequestJson(r.request) : "null") + ",\n" + in +
+                    "\"tracedResult\": " + (r.exited ? std::to_string(r.result) : "null") +
+                    ",\n" + in + "\"tracedErrors\": " + JsonErrors(r.errors);
+  if (withDecoding) {
+    Decoding d = l.decoding;
+    if (!l.notDecodable.empty()) d.type = r.type;
+    out += ",\n" + DecodingJson(d, in) + ",\n" + in + "\"errors\": " + JsonErrors(d.errors);
+  } else {
+    out += ",\n" + in + "\"type\": " + std::to_string(r.type);
+  }
+  return out + "\n    }";
+}
+
+int ViewTraceFile(const Options& opt) {
+  std::FILE* f = std::fopen(opt.file, "rb");
+  if (f == nullptr) {
+    std::fprintf(stderr, "wyn-view: cannot open %s: %s\n", opt.file, std::strerror(errno));
+    return kExitUsage;
+  }
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  const bool readError = std::ferror(f) != 0;
+  std::fclose(f);
+  if (readError) {
+    std::fprintf(stderr, "wyn-view: cannot read %s\n", opt.file);
+    return kExitUsage;
+  }
+  const wyn::view::TraceFileContents contents = wyn::view::ParseTraceFile(text);
+  if (opt.reply > 0 && static_cast<size_t>(opt.reply) > contents.replies.size()) {
+    std::fprintf(stderr, "wyn-view: %s holds %zu replies, no reply %d\n", opt.file,
+                 contents.replies.size(), opt.reply);
+    return kExitUsage;
   }
 
-  PrintErrors(errors);
-  if (!decoded) {
-    if (statusReply) {
-      std::fprintf(stderr, "wyn-view: refused: status reply %s, mapData result %d\n",
-                   Quote(FromBytes(status)).c_str(), result);
-    } else if (errors.empty()) {
-      std::fprintf(stderr, "wyn-view: refused: mapData result %d\n", result);
-    }
-    return kExitRefused;
+  TempTrace trace;
+  if (!trace.Open(false)) {
+    std::fprintf(stderr, "wyn-view: cannot create a temporary trace file\n");
+    return kExitUsage;
   }
-  return kExitDecoded;
+  std::vector<Listed> listed;
+  for (const wyn::view::TracedReply& r : contents.replies) {
+    Listed l{&r, NotDecodable(r), {}};
+    l.decoding.type = r.type;
+    if (l.notDecodable.empty()) l.decoding = DecodeReply(r.bytes, r.type, opt.typeCheck, trace);
+    listed.push_back(std::move(l));
+  }
+
+  const bool decodeSome = opt.reply > 0 || opt.all;
+  int exitStatus = kExitDecoded;
+  std::string json = "{\n  \"file\": " + Quote(FromBytes(opt.file)) +
+                     ",\n  \"lines\": " + std::to_string(contents.lines) +
+                     ",\n  \"unreadLines\": " + std::to_string(contents.unreadLines) +
+                     ",\n  \"replies\": [";
+  bool first = true;
+  if (!opt.json) {
+    std::printf("%s: %zu replies in %zu lines", opt.file, contents.replies.size(), contents.lines);
+    if (contents.unreadLines > 0) {
+      std::printf(", %zu lines cut short or not of the trace", contents.unreadLines);
+    }
+    std::printf("%s\n", contents.endsMidLine ? "; the file ends inside a line" : "");
+  }
+  for (const Listed& l : listed) {
+    if (opt.reply > 0 && l.traced->index != opt.reply) continue;
+    if (decodeSome && l.Verdict() != "decoded") exitStatus = kExitRefused;
+    if (opt.json) {
+      json += (first ? "\n" : ",\n") + ListedJson(l, decodeSome);
+      first = false;
+      continue;
+    }
+    std::printf("%s", ListedLine(l).c_str());
+    if (decodeSome) {
+      if (l.notDecodable.empty()) PrintDecodingText(l.decoding);
+      std::printf("\n");
+    }
+  }
+  if (opt.json) {
+    json += first ? "]\n}\n" : "\n  ]\n}\n";
+    std::fputs(json.c_str(), stdout);
+  }
+  // A single reply asked for: why it is not decoded, as --type says it.
+  if (opt.reply > 0) {
+    const Listed& l = listed[static_cast<size_t>(opt.reply - 1)];
+    if (!l.notDecodable.empty()) {
+      std::fprintf(stderr, "wyn-view: reply %d: %s: %s\n", opt.reply, l.Verdict().c_str(),
+                   l.notDecodable.c_str());
+    } else {
+      ReportRefusal(l.decoding);
+    }
+  }
+  return exitStatus;
 }
 
 // The request's texts from the command line, and its message kept.
@@ -615,9 +937,21 @@ int main(int argc, char** argv) {
     } else if (arg == "--version") {
       std::printf("wyn-view %s\n", WYN_VERSION);
       return 0;
+    } else if (arg == "--trace-file") {
+      if (opt.mode != Options::Mode::kNone)
+        return UsageError("give --type, --request or --trace-file once", nullptr);
+      opt.mode = Options::Mode::kTraceFile;
+      opt.file = takeValue();
+      if (opt.file == nullptr) return UsageError("--trace-file needs a file", nullptr);
+    } else if (arg == "--reply") {
+      const char* v = takeValue();
+      if (!ParseInt32(v, &opt.reply) || opt.reply < 1)
+        return UsageError("--reply needs a reply's number (1, 2, ...):", v ? v : "(none)");
+    } else if (arg == "--all" && value == nullptr) {
+      opt.all = true;
     } else if (arg == "--type" || arg == "--request") {
       if (opt.mode != Options::Mode::kNone)
-        return UsageError("give --type or --request once", nullptr);
+        return UsageError("give --type, --request or --trace-file once", nullptr);
       opt.mode = arg == "--type" ? Options::Mode::kDecode : Options::Mode::kRequest;
       const char* v = takeValue();
       if (!ParseInt32(v, &opt.type)) return UsageError("not a report type:", v ? v : "(none)");
@@ -625,6 +959,9 @@ int main(int argc, char** argv) {
       opt.json = true;
     } else if (arg == "--trace" && value == nullptr) {
       opt.trace = true;
+    } else if (arg == "--no-type-check" && value == nullptr) {
+      opt.typeCheck = false;
+      opt.typeCheckGiven = true;
     } else if (arg == "--user") {
       if (!takeText(&opt.user)) return UsageError("--user needs a value", nullptr);
     } else if (arg == "--location") {
@@ -646,14 +983,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  if ((opt.reply > 0 || opt.all) && opt.mode != Options::Mode::kTraceFile)
+    return UsageError("--reply and --all go with --trace-file", nullptr);
   switch (opt.mode) {
     case Options::Mode::kNone:
-      return UsageError("give --type N or --request TYPE", nullptr);
+      return UsageError("give --type N, --request TYPE or --trace-file FILE", nullptr);
+    case Options::Mode::kTraceFile:
+      if (opt.requestFieldGiven) return UsageError("request fields go with --request", nullptr);
+      if (opt.trace) return UsageError("--trace goes with --type or --request", nullptr);
+      if (opt.reply > 0 && opt.all) return UsageError("give --reply N or --all, not both", nullptr);
+      return ViewTraceFile(opt);
     case Options::Mode::kDecode:
       if (opt.requestFieldGiven) return UsageError("request fields go with --request", nullptr);
       return Decode(opt);
     case Options::Mode::kRequest:
       if (opt.file != nullptr) return UsageError("--request reads no file:", opt.file);
+      if (opt.typeCheckGiven) return UsageError("--no-type-check goes with --type", nullptr);
       return Request(opt);
   }
   return kExitUsage;

@@ -16,19 +16,20 @@ import java.util.concurrent.atomic.AtomicLongArray;
  * that the trace lines stay between the calls.
  *
  * <p>The native side copies a reply of up to 16 KiB. A longer one (up to
- * 16 MiB) it reads where the VM keeps the array, held for the call: no read
- * goes past the array's length, which the VM gives and nothing can change,
- * the header (length word, name, count) is copied once and read from the
- * copy, and each text is measured and copied in
- * one pass, so that what the library decides about a text is what it holds.
- * It then copies the texts of such a reply side by side into a texts array
- * (per thread, like the description's), and the strings are made from
- * there, in one sweep through a few hundred kilobytes instead of going back
- * to fields spread over megabytes; a text that finds no room stays a span
- * of the reply. The strings of a short reply are made from the caller's
- * array. Either way Java's String constructors check the bounds. So another
- * thread changing the array while a reply is decoded can change what is
- * decoded (texts, ints, a refusal), never memory safety.
+ * 16 MiB) it reads where the VM keeps the array: no read goes past the
+ * array's length, which the VM gives and nothing can change, the header
+ * (length word, name, count) is copied once and read from the copy, and each
+ * text is measured and copied in one pass, so that what the library decides
+ * about a text is what it holds. The array is held from the collector a
+ * bounded part of the reply at a time (under a millisecond's work), then
+ * let go and taken again, so that other threads never wait long for a
+ * collection. Either way the library copies the texts Java makes side by
+ * side into a texts array (per thread, like the description's), and the
+ * strings are made from there, from the bytes the library measured, never
+ * from the caller's array; a text that finds no room the library makes
+ * itself. So another thread changing the array while a reply is decoded can
+ * change what is decoded (texts, ints, a refusal), never memory safety, and
+ * never gives a string that no version of the reply holds.
  *
  * <p>The layout of a description is the library's (src/reports/describe.h);
  * the constants below must stay in step with it.
@@ -68,21 +69,21 @@ final class NativeDecoder {
     static final int ENTRY_CALL = 1;
     private static final int ARG_COUNT_SHIFT = 8;
 
-    // A text's second int: its length | its kind << 16 | IN_TEXTS when it
-    // is in the texts array rather than the reply.
+    // A text's second int: its length | its kind << 16.
     private static final int LATIN1 = 0;
     private static final int UTF8 = 1;
     private static final int LENGTH_MASK = 0xFFFF;
     private static final int KIND_SHIFT = 16;
     private static final int KIND_MASK = 0xF;
-    private static final int IN_TEXTS = 1 << 20;
 
     /**
-     * Replies longer than WINDOW and up to MOST_IN_PLACE bytes are read in
-     * place, their texts copied side by side (the library's limits).
+     * The texts of a reply are copied side by side into a texts array of
+     * half its length, or of FIRST_TEXTS bytes for a short one: the thread
+     * keeps it for its next reply up to MOST_IN_PLACE bytes; a longer one
+     * gets an array for itself alone.
      */
-    private static final int WINDOW = 16384;
     private static final int MOST_IN_PLACE = 16 << 20;
+    private static final int FIRST_TEXTS = 8192;
 
     // traceError's what.
     private static final int REPORT_METHOD_THREW = 1;
@@ -164,23 +165,26 @@ final class NativeDecoder {
         } else {
             box[0] = null;
         }
-        // Room for the texts of a long reply: half its bytes holds those of
-        // any layout but a few with texts that fill wide fields, whose other
-        // texts stay in the reply.
-        byte[] texts = null;
+        // Room for the texts: half a reply's bytes holds those of any layout
+        // but a few with texts that fill wide fields, whose other texts the
+        // library makes itself.
+        byte[] texts;
         SoftReference<byte[]> keptTexts = null;
-        if (reply.length > WINDOW && reply.length <= MOST_IN_PLACE) {
+        int room = Math.max(reply.length / 2, FIRST_TEXTS);
+        if (reply.length <= MOST_IN_PLACE) {
             @SuppressWarnings("unchecked")
             SoftReference<byte[]> k = (SoftReference<byte[]>) box[1];
             texts = k == null ? null : k.get();
-            if (texts == null || texts.length < reply.length / 2) {
-                texts = new byte[reply.length / 2];
+            if (texts == null || texts.length < room) {
+                texts = new byte[room];
             } else {
                 keptTexts = k;
                 box[1] = null;
             }
+        } else {
+            texts = new byte[room];
         }
-        Calls calls = new Calls(box, reportType, kept, d, reply, keptTexts, texts);
+        Calls calls = new Calls(box, reportType, kept, d, keptTexts, texts);
         try {
             calls.strings = describe(reply, reply.length, reportType, report, d, d.length, texts);
             // Too small: once more with the size it said, which another
@@ -220,20 +224,18 @@ final class NativeDecoder {
         private final SoftReference<int[]> kept;
         private final SoftReference<byte[]> keptTexts;
         int[] d;
-        final byte[] reply;
         private final byte[] texts;
         Object[] strings;
         private int at;
         private boolean inEntries;
 
-        Calls(Object[] box, int reportType, SoftReference<int[]> kept, int[] d, byte[] reply,
+        Calls(Object[] box, int reportType, SoftReference<int[]> kept, int[] d,
                 SoftReference<byte[]> keptTexts, byte[] texts) {
             this.box = box;
             this.reportType = reportType;
             this.counts = (AtomicLongArray) box[2];
             this.kept = kept;
             this.d = d;
-            this.reply = reply;
             this.keptTexts = keptTexts;
             this.texts = texts;
         }
@@ -273,7 +275,7 @@ final class NativeDecoder {
         /** Hands the arrays back to the thread for its next reply. */
         void release() {
             box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
-            if (texts != null) {
+            if (texts.length <= MOST_IN_PLACE / 2) {
                 box[1] = keptTexts != null ? keptTexts : new SoftReference<byte[]>(texts);
             }
         }
@@ -330,7 +332,7 @@ final class NativeDecoder {
         }
 
         /**
-         * The next argument, a text, from the reply or the texts array.
+         * The next argument, a text, from the texts array or made natively.
          * Latin-1 bytes become a string through the constructor that takes
          * each byte as the character of its value (with a high byte of 0):
          * it copies them as they are, where the constructor with a
@@ -342,10 +344,9 @@ final class NativeDecoder {
             int lengthAndKind = d[at + 1];
             at += 2;
             int length = lengthAndKind & LENGTH_MASK;
-            byte[] bytes = (lengthAndKind & IN_TEXTS) != 0 ? texts : reply;
             switch ((lengthAndKind >>> KIND_SHIFT) & KIND_MASK) {
-                case LATIN1: return new String(bytes, 0, where, length);
-                case UTF8: return new String(bytes, where, length, UTF_8);
+                case LATIN1: return new String(texts, 0, where, length);
+                case UTF8: return new String(texts, where, length, UTF_8);
                 default: return (String) strings[where];
             }
         }

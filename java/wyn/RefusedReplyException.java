@@ -49,6 +49,11 @@ public class RefusedReplyException extends IOException {
         this.reason = reason;
     }
 
+    /** The same, for a reply from the server at {@code server} (host:port). */
+    RefusedReplyException(ReportType reportType, int length, String reason, String server) {
+        this(message(reportType, length, reason) + " (server " + server + ")", reportType, length, reason);
+    }
+
     private static String message(ReportType type, int length, String reason) {
         return (type == null ? "" : about(type) + ": ") + "the library refused a reply of " + length
                 + " bytes: " + reason;

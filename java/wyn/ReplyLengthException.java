@@ -29,6 +29,17 @@ public class ReplyLengthException extends RefusedReplyException {
         this.maxLength = maxLength;
     }
 
+    /**
+     * The same refusal, for a reply read for a report type (null: none) from
+     * the server at {@code server} (host:port).
+     */
+    ReplyLengthException(ReportType reportType, ReplyLengthException e, String server) {
+        super((reportType == null ? "" : about(reportType) + ": ") + e.getMessage() + " (server " + server + ")",
+                reportType, e.lengthWord(), e.reason());
+        this.maxLength = e.maxLength;
+        initCause(e);
+    }
+
     /** The same refusal, for a reply read for a report type. */
     ReplyLengthException(ReportType reportType, ReplyLengthException e) {
         super(about(reportType) + ": " + e.getMessage(), reportType, e.lengthWord(), e.reason());

@@ -310,16 +310,18 @@ public final class Wyn {
      * be of the type is refused first (below).
      *
      * <p>One native call checks and decodes the reply and writes down the
-     * calls to make; they are made here, in Java, with strings made from
-     * {@code reply} itself (for a reply over 16 KiB, from the library's copy
-     * of its texts). The library copies a reply of up to 16 KiB and reads a
-     * longer one where the VM keeps the array, never past its end.
-     * Another thread changing the array meanwhile can change what the
-     * report object gets, never memory safety: the library reads each
-     * length word once and each text in one pass that copies it, and what is
-     * read here of the array is bounds-checked by Java. While the library's
-     * tracing is on, the native call makes the calls itself, as
-     * {@code mapData} does, so that its trace lines stay between them.
+     * calls to make; they are made here, in Java, with strings made from the
+     * library's copy of the texts, the bytes it measured, never from
+     * {@code reply} itself. The library copies a reply of up to 16 KiB and
+     * reads a longer one where the VM keeps the array, never past its end,
+     * holding it from the collector a bounded part at a time (well under a
+     * millisecond's work). Another thread changing the array meanwhile can
+     * change what the report object gets, never memory safety, and never
+     * gives a string that no version of the reply holds: the library reads
+     * each length word once and each text in one pass that copies it.
+     * While the library's tracing is on, the native call makes the calls
+     * itself, as {@code mapData} does, so that its trace lines stay between
+     * them.
      *
      * <p>A reply that cannot be of {@code type} is refused (the result is
      * {@link MapResult.Status#FAILED}, no method is called, and both
@@ -343,6 +345,9 @@ public final class Wyn {
      *     the type's interface (possible only through raw or unchecked types)
      * @throws RuntimeException or {@link Error} that a report method threw:
      *     no further method was called
+     * @throws OutOfMemoryError when the memory for the decode, the Java
+     *     heap's or the library's native memory, cannot be had: no method
+     *     was called, and the JVM and the next decode go on
      * @throws UnsatisfiedLinkError when the library cannot be loaded
      */
     public static <R> MapResult decode(byte[] reply, Report<R> type, R report) {

@@ -7,9 +7,12 @@ import java.io.OutputStream;
 import java.io.UncheckedIOException;
 import java.net.ConnectException;
 import java.net.InetSocketAddress;
+import java.net.NoRouteToHostException;
+import java.net.PortUnreachableException;
 import java.net.Socket;
 import java.net.SocketException;
 import java.net.SocketTimeoutException;
+import java.net.UnknownHostException;
 import java.time.Duration;
 import java.util.Iterator;
 import java.util.NoSuchElementException;
@@ -619,13 +622,14 @@ public final class WynClient implements AutoCloseable {
             out.flush();
             return Wyn.readReply(new DeadlineInput(socket, start, type), maxReplyLength);
         } catch (ReplyLengthException e) {
-            throw type == null ? e : new ReplyLengthException(type, e);
+            throw new ReplyLengthException(type, e, address());
         } catch (EOFException e) {
             EOFException eof = new EOFException(about(type) + e.getMessage() + " (server " + address() + ")");
             eof.initCause(e);
             throw eof;
         } catch (SocketException e) {
-            if (!closed) throw e;
+            if (!closed) throw e.getMessage() != null && e.getMessage().startsWith(about(type) + "no connection to ")
+                    ? e : failed(e, type, "the connection to " + address() + " failed");
             SocketException gone = new SocketException(about(type) + "the client of " + address()
                     + " was closed during the exchange");
             gone.initCause(e);
@@ -654,7 +658,35 @@ public final class WynClient implements AutoCloseable {
                     + " within the connect time-out of " + connectTimeoutMillis + " ms");
             refused.initCause(e);
             throw refused;
+        } catch (SocketException e) {
+            if (closed) throw e;
+            throw failed(e, type, "no connection to " + address());
+        } catch (UnknownHostException e) {
+            UnknownHostException unknown = new UnknownHostException(about(type) + "no connection to "
+                    + address() + ": the host name is not known (" + e.getMessage() + ")");
+            unknown.initCause(e);
+            throw unknown;
         }
+    }
+
+    /**
+     * The same failure, of the same class, with the report type and the
+     * server in its message: "Connection refused" alone names neither.
+     */
+    private static SocketException failed(SocketException e, ReportType type, String what) {
+        final String message = about(type) + what + (e.getMessage() == null ? "" : ": " + e.getMessage());
+        final SocketException named;
+        if (e instanceof ConnectException) {
+            named = new ConnectException(message);
+        } else if (e instanceof NoRouteToHostException) {
+            named = new NoRouteToHostException(message);
+        } else if (e instanceof PortUnreachableException) {
+            named = new PortUnreachableException(message);
+        } else {
+            named = new SocketException(message);
+        }
+        named.initCause(e);
+        return named;
     }
 
     /** The socket's stream, each read waiting only for what is left of the deadline. */
@@ -713,12 +745,12 @@ public final class WynClient implements AutoCloseable {
     // ----------------------------------------------------------------- results
 
     /** Throws what a decoded reply says went wrong, or returns when it is a report. */
-    private static void check(MapResult result, byte[] reply) throws IOException {
-        if (result.isStatusReply()) throw new WynStatusException(result);
+    private void check(MapResult result, byte[] reply) throws IOException {
+        if (result.isStatusReply()) throw new WynStatusException(result, address());
         final ReportType type = result.reportType();
         if (result.isDecoded()) {
             if (MapResult.returnsServerCode(type) && result.code() != MapResult.OK) {
-                throw new WynStatusException(result);
+                throw new WynStatusException(result, address());
             }
             return;
         }
@@ -728,7 +760,7 @@ public final class WynClient implements AutoCloseable {
                 : MapResult.returnsServerCode(type) && reply.length < URL_MANAGE_REPLY_LENGTH
                 ? "it is shorter than the " + URL_MANAGE_REPLY_LENGTH + " bytes of a URL add or remove reply"
                 : REFUSED.replace("--type N", "--type " + type.number());
-        throw new RefusedReplyException(type, reply.length, reason);
+        throw new RefusedReplyException(type, reply.length, reason, address());
     }
 
     private static void checkType(Request request, ReportType type) {

@@ -44,6 +44,15 @@ public class WynStatusException extends IOException {
         this.statusCode = result.statusCode();
     }
 
+    /** The same, for a reply from the server at {@code server} (host:port). */
+    WynStatusException(MapResult result, String server) {
+        super(message(result) + " (server " + server + ")");
+        this.reportType = result.reportType();
+        this.status = result.status();
+        this.code = result.code();
+        this.statusCode = result.statusCode();
+    }
+
     private static String message(MapResult result) {
         Objects.requireNonNull(result, "result");
         final ReportType type = result.reportType();

@@ -163,6 +163,19 @@ class Text {
   char bytes_[kMaxTextWidth + kPad];
 };
 
+// Where a reply read in place is kept from the collector: the reply is let
+// go and taken again every HoldBytes() bytes of entries, so that the
+// collector never waits long for it, and may lie elsewhere afterwards.
+class ReplyHold {
+ public:
+  virtual ~ReplyHold() = default;
+  // How many bytes of entries are read in one hold.
+  virtual size_t HoldBytes() const = 0;
+  // Lets the reply go and takes it again: where its bytes lie now, or null
+  // when it cannot be had again (nothing more is read then).
+  virtual const uint8_t* Renew() = 0;
+};
+
 // Where the bytes of a reply read a window at a time come from.
 class ReplySource {
  public:
@@ -243,7 +256,16 @@ class Reply {
         data_ = shared_;
         have_ = length_;
         shared_ = nullptr;
+        if (hold_ != nullptr) renewAt_ = offset + hold_->HoldBytes();
       }
+      return;
+    }
+    if (hold_ != nullptr && offset >= renewAt_ && data_ != nullptr) {
+      // Between two entries, where nothing read so far is in use: the
+      // collector gets its turn.
+      data_ = hold_->Renew();
+      if (data_ == nullptr) have_ = 0;
+      renewAt_ = offset + hold_->HoldBytes();
       return;
     }
     if (source_ == nullptr || InWindow(offset, size) || !Holds(offset, size)) return;
@@ -258,11 +280,12 @@ class Reply {
   // first headLength bytes from their copy at head, which is its window
   // until an entry is brought in from past it; then all of it at data.
   static Reply Shared(const uint8_t* data, size_t length, const uint8_t* head,
-                      size_t headLength) {
+                      size_t headLength, ReplyHold* hold) {
     Reply reply(head, headLength);
     reply.length_ = data != nullptr ? length : 0;
     reply.textSource_ = Text::kCopied;
     reply.shared_ = reply.length_ > headLength ? data : nullptr;
+    reply.hold_ = reply.shared_ != nullptr ? hold : nullptr;
     return reply;
   }
 
@@ -281,6 +304,10 @@ class Reply {
   Text::Source textSource_ = Text::kInPlace;
   // A shared reply's bytes, while its window is the copy of the first ones.
   mutable const uint8_t* shared_ = nullptr;
+  // A shared reply's hold, and the offset from which an entry is read in
+  // the next one.
+  ReplyHold* hold_ = nullptr;
+  mutable size_t renewAt_ = 0;
 };
 
 // A reply read where the caller keeps it, which another thread may write
@@ -290,13 +317,15 @@ class Reply {
 // copy; past them each int is one load and each text is copied in the pass
 // that measures it (Text::kCopied), and the decoders read each field of an
 // entry once. Every read stays within [data, data + length).
+// With a hold, the reply is let go and taken again between entries (its
+// header stays in the copy); without one, it is read in one go.
 class SharedReply {
  public:
-  SharedReply(const uint8_t* data, size_t length)
+  SharedReply(const uint8_t* data, size_t length, ReplyHold* hold = nullptr)
       : reply_(nullptr, 0) {
     const size_t n = length < Reply::kMinWindow ? length : Reply::kMinWindow;
     if (n > 0) std::memcpy(head_, data, n);
-    reply_ = Reply::Shared(data, length, head_, n);
+    reply_ = Reply::Shared(data, length, head_, n, hold);
   }
   SharedReply(const SharedReply&) = delete;
   SharedReply& operator=(const SharedReply&) = delete;

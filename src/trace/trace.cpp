@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "trace/trace_format.h"
 #include "trace/trace_lines.h"
@@ -24,14 +26,21 @@ constexpr char kDetachLine[] = "DLL_PROCESS_DETACH: closing trace file.";
 // that the JVM gives threads in native code at exit.
 constexpr std::chrono::milliseconds kDetachWait{100};
 
+// Freed by the C library's free alone, with no destructor run (see
+// TraceKeepThreadBuffer).
+static_assert(std::is_trivially_destructible_v<ThreadTrace>, "a buffer is freed with free");
+
 // This thread's buffer, allocated on its first line; null when there is no
-// memory for it, and then asked for again on the next line.
+// memory for it or it cannot be kept, and then asked for again on the next
+// line.
 ThreadTrace* Mine() {
   ThreadTrace* t = static_cast<ThreadTrace*>(TraceThreadBuffer());
   if (t != nullptr) return t;
-  t = new (std::nothrow) ThreadTrace;
-  if (t != nullptr && !TraceKeepThreadBuffer(t)) {
-    delete t;
+  void* space = std::malloc(sizeof(ThreadTrace));
+  if (space == nullptr) return nullptr;
+  t = new (space) ThreadTrace;
+  if (!TraceKeepThreadBuffer(t)) {
+    std::free(space);
     t = nullptr;
   }
   return t;
@@ -140,12 +149,6 @@ void FormatLine(bool error, size_t size, const char* format, va_list args) {
 }
 
 }  // namespace
-
-void ReleaseThreadTrace(void* buffer) {
-  ThreadTrace* t = static_cast<ThreadTrace*>(buffer);
-  if (t->used != 0) HandOver(t->bytes(), t->used);
-  delete t;
-}
 
 void TraceOpen(const char* path) {
   if (traceFile.load() != kNoTraceFile) return;

@@ -131,15 +131,14 @@ void TraceFileClose(TraceFileHandle file);
 void TracePause();
 // This thread's trace buffer, or null before it has one.
 void* TraceThreadBuffer();
-// Keeps `buffer` as this thread's, to be released with ReleaseThreadTrace
-// when the thread ends. False when it cannot be kept.
+// Keeps `buffer` (from malloc) as this thread's, to be freed with free when
+// the thread ends, whether or not the library is still loaded then. It
+// holds no lines by then: every exported method hands them over before it
+// returns. False when it cannot be kept; the caller frees it.
 bool TraceKeepThreadBuffer(void* buffer);
-// At unload: no thread runs ReleaseThreadTrace after this.
+// At unload, after TraceClose: the buffers of threads still alive are freed
+// now, or each as its thread ends.
 void TraceForgetThreads();
-
-// Hands over what a thread's buffer still holds and frees it; the platform
-// calls it as the thread ends.
-void ReleaseThreadTrace(void* buffer);
 
 }  // namespace wyn
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
 
 #include "trace/trace.h"
@@ -32,7 +33,9 @@ bool TraceUtcTime(std::time_t when, std::tm* out) { return gmtime_r(&when, out) 
 const char* TraceFilePath() { return "logs/WYNjni.trc"; }
 
 TraceFileHandle TraceFileOpen(const char* path) {
-  // Created as fopen's "w+" creates (0666 less the umask), then emptied.
+  // Created readable by the owner and the group alone (0640, less what the
+  // umask takes away): it holds every user's replies. A file that is there
+  // already keeps its mode. Then emptied.
   // O_APPEND: every write lands whole at the end, whichever thread makes
   // it. O_NOFOLLOW: a link planted at the file's name is not followed (and
   // what it names not emptied); there is then no trace file. O_CLOEXEC:
@@ -42,7 +45,7 @@ TraceFileHandle TraceFileOpen(const char* path) {
   // whatever was opened) and made blocking again.
   int fd;
   do {
-    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0640);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return kNoTraceFile;
   struct stat st;
@@ -76,40 +79,42 @@ void TracePause() {
 
 namespace {
 
-// Only a pointer is thread-local: in a library loaded at run time the C
-// library allocates a thread's thread-local block on its first use and ends
-// the process when it cannot, and a pointer keeps that block tiny.
-thread_local void* threadBuffer = nullptr;
-
-// The key whose destructor releases a thread's buffer as the thread ends.
+// A pthread key holds each thread's buffer, and its destructor is the C
+// library's own free: the thread-exit release runs no code of this library,
+// so a thread may end after the library has been unloaded. A buffer holds
+// no lines then (every exported method hands its lines over before it
+// returns), so freeing it is all the release does. The key is never
+// deleted: threads that traced before an unload and end after it still
+// free their buffers. A process has a limited number of keys, and every
+// load takes one; when none can be had, lines go out from the stack.
+// No thread-local variable: in a library loaded at run time the C library
+// allocates a thread's thread-local block on its first use and ends the
+// process when it cannot.
 pthread_once_t threadKeyOnce = PTHREAD_ONCE_INIT;
 pthread_key_t threadKey;
 std::atomic<bool> haveThreadKey{false};
 
-extern "C" void ReleaseAtThreadExit(void* buffer) {
-  threadBuffer = nullptr;
-  ReleaseThreadTrace(buffer);
-}
-
 void MakeThreadKey() {
-  if (pthread_key_create(&threadKey, ReleaseAtThreadExit) == 0) haveThreadKey.store(true);
+  if (pthread_key_create(&threadKey, free) == 0) haveThreadKey.store(true);
 }
 
 }  // namespace
 
-void* TraceThreadBuffer() { return threadBuffer; }
+void* TraceThreadBuffer() {
+  // The key's value, not a copy: the C library clears it before it frees
+  // the buffer, so library code that a later thread-exit step runs finds
+  // no buffer rather than a freed one.
+  return haveThreadKey.load(std::memory_order_acquire) ? pthread_getspecific(threadKey) : nullptr;
+}
 
 bool TraceKeepThreadBuffer(void* buffer) {
-  threadBuffer = buffer;
   pthread_once(&threadKeyOnce, MakeThreadKey);
-  if (haveThreadKey.load()) pthread_setspecific(threadKey, buffer);
-  return true;
+  return haveThreadKey.load() && pthread_setspecific(threadKey, buffer) == 0;
 }
 
 void TraceForgetThreads() {
-  // The library's code goes with an unload: no thread may run the key's
-  // destructor afterwards. The buffers of threads still alive stay theirs.
-  if (haveThreadKey.exchange(false)) pthread_key_delete(threadKey);
+  // Nothing to do: the key and the buffers of threads still alive stay
+  // theirs, and each is freed, by the C library alone, as its thread ends.
 }
 
 }  // namespace wyn

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 #include "trace/trace.h"
@@ -71,14 +72,12 @@ void TracePause() { Sleep(1); }
 
 namespace {
 
-// A fiber-local slot holds each thread's buffer; its callback releases the
-// buffer as the thread ends.
+// A fiber-local slot holds each thread's buffer; its callback frees the
+// buffer as the thread ends, or for every thread when the slot is freed.
 std::atomic<DWORD> threadSlot{FLS_OUT_OF_INDEXES};
 INIT_ONCE threadSlotOnce = INIT_ONCE_STATIC_INIT;
 
-void WINAPI ReleaseAtThreadExit(void* buffer) {
-  if (buffer != nullptr) ReleaseThreadTrace(buffer);
-}
+void WINAPI ReleaseAtThreadExit(void* buffer) { std::free(buffer); }
 
 BOOL CALLBACK MakeThreadSlot(INIT_ONCE*, void*, void**) {
   threadSlot.store(FlsAlloc(ReleaseAtThreadExit));

@@ -116,7 +116,8 @@ paged_through_continuation() {
 statuses_as_expected() {
   local s
   for s in "result 2 (URL_NOT_FOUND)" "result 3 (FAIL_BAD_CONTIX)" "result 4 (LOC_NOT_FOUND)" \
-           "result 5 (USER_NOT_FOUND)" "server return code 7"; do
+           "result 5 (USER_NOT_FOUND)" "server return code 0: done" \
+           "server return code 7: not done: the sample server monitors that URL for the user already"; do
     grep -qF "$s" "$work/out.txt" || { echo "  no '$s'"; return 1; }
   done
 }
@@ -137,6 +138,19 @@ short_labels() {
     grep -qF '<tr><th>Collector</th><td>wyn-sample-01 version 4.2.1</td></tr>' "$page" &&
     ! grep -qE '\((ms|s)\)</th>' "$page"
 }
+units() {
+  # The terminal's values carry their units: seconds, milliseconds, percent, and the
+  # serviceability report's hundredths of a percent as a percentage.
+  local page="$work/run/wyn-demo.html"
+  grep -qF '<tr><th>Sample interval</th><td>300 s</td></tr>' "$page" &&
+    grep -qF '<tr><th>Report history interval</th><td>2592000 s</td></tr>' "$page" &&
+    grep -qF '<tr><th>Bucket limits</th><td>100 / 250 / 500 / 1000 ms / above</td></tr>' "$page" &&
+    grep -qE '<tr><th>Average serviceable time</th><td>[0-9]{1,3}\.[0-9]{2} %</td></tr>' "$page" &&
+    grep -qE '<tr><th>Average availability</th><td>[0-9]{1,3} %</td></tr>' "$page" &&
+    grep -qE '<td[^>]*>[0-9]{1,3}\.[0-9] %</td>' "$page" &&
+    grep -qE '<td[^>]*>[0-9]+ ms</td>' "$page" ||
+    { grep -E '<tr><th>[^<]*</th><td>[0-9]' "$page" | sort -u | head -20; return 1; }
+}
 trace_file() {
   local trc="$work/run/logs/WYNjni.trc"
   grep -qF "Trace file: $trc" "$work/out.txt" &&
@@ -153,6 +167,7 @@ check "long reports paged through the continuation index" paged_through_continua
 check "status replies and server return codes" statuses_as_expected
 check "HTML page" html_page
 check "HTML page with the terminal's short labels" short_labels
+check "units with the values" units
 check "trace file" trace_file
 
 echo "demo: $passed passed, $failed failed"

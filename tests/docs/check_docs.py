@@ -15,6 +15,16 @@ ROOT is a checkout; CHECK one of:
   promises  every reliability promise of docs/trace.md names a test file,
             and each test it names in parentheses after a file is in it
   reached   every document under docs/ is linked from the README
+  types FACTS
+            docs/java.md's table of report types gives each type's report
+            name, ReportType, ResultType, report interface and result class
+            as the jar has them
+  callbacks FACTS
+            docs/protocol.md's callbacks are the report interfaces' methods,
+            each with the parameter types and names the jar's class files
+            carry, all of them
+
+FACTS is what tests/docs/JarNames.java prints of the jar.
 
 The documents: README.md, CONTRIBUTING.md, CHANGELOG.md, docs/*.md and
 bench/RESULTS.md. Prints one line per fault and exits 1 when there is one.
@@ -195,16 +205,125 @@ def check_reached(root, _docs):
             if os.path.relpath(p, root) not in linked]
 
 
+def read_facts(path):
+    """The report types and the interfaces' methods, as JarNames.java prints them."""
+    types, methods = {}, {}
+    for line in open(path, encoding="utf-8"):
+        words = line.split()
+        if words and words[0] == "type":
+            types[int(words[1])] = words[2:]
+        elif words and words[0] == "method":
+            pairs = words[3:]
+            methods.setdefault(words[1], {})[words[2]] = [
+                (pairs[i], pairs[i + 1]) for i in range(0, len(pairs), 2)]
+    return types, methods
+
+
+def tables(text):
+    """Each Markdown table outside fenced blocks: its rows of cells, header first."""
+    found, rows, fenced = [], [], False
+    for line in text.splitlines() + [""]:
+        if FENCE.match(line.strip()):
+            fenced = not fenced
+        if not fenced and line.startswith("|"):
+            cells = [c.strip() for c in re.split(r"(?<!\\)\|", line.strip())[1:-1]]
+            if not all(re.fullmatch(r":?-+:?", c) for c in cells):
+                rows.append(cells)
+        elif rows:
+            found.append(rows)
+            rows = []
+    return found
+
+
+def plain(cell):
+    return cell.replace("`", "").strip()
+
+
+def check_types(root, _docs, facts):
+    types, _ = read_facts(facts)
+    doc = "docs/java.md"
+    text = open(os.path.join(root, doc), encoding="utf-8").read()
+    table = next((t for t in tables(text) if "ReportType" in " ".join(t[0])
+                  and "ResultType" in " ".join(t[0])), None)
+    if table is None:
+        return ["%s: no table with the columns ReportType and ResultType" % doc]
+    faults, seen = [], set()
+    names = ["report name", "ReportType", "ResultType", "report interface", "result class"]
+    for row in table[1:]:
+        if len(row) != 6 or not row[0].isdigit():
+            faults.append("%s: not a row of number and five names: | %s |" % (doc, " | ".join(row)))
+            continue
+        number = int(row[0])
+        if number not in types:
+            faults.append("%s: type %d is not in the jar" % (doc, number))
+            continue
+        seen.add(number)
+        want = ["none" if w == "-" else w for w in types[number]]
+        for name, cell, value in zip(names, row[1:], want):
+            got = re.sub(r"^(ReportType|ResultType)\.", "", plain(cell))
+            if got != value:
+                faults.append("%s: type %d: %s is %s in the jar, not %s" % (doc, number, name, value, got))
+    for number in sorted(set(types) - seen):
+        faults.append("%s: the table lacks type %d" % (doc, number))
+    return faults
+
+
+SIGNATURE = re.compile(r"`(\w+)\(([^)`]*)\)`")
+
+
+def check_callbacks(root, _docs, facts):
+    _, methods = read_facts(facts)
+    doc = "docs/protocol.md"
+    text = open(os.path.join(root, doc), encoding="utf-8").read()
+    table = next((t for t in tables(text) if "Callbacks" in t[0]), None)
+    if table is None:
+        return ["%s: no table with the column Callbacks" % doc]
+    header = table[0]
+    at_interface = next(i for i, c in enumerate(header) if c.startswith("Report interface"))
+    at_callbacks = header.index("Callbacks")
+    faults, seen = [], set()
+    for row in table[1:]:
+        interface = plain(row[at_interface])
+        if interface not in methods:
+            if interface != "none":
+                faults.append("%s: type %s: no interface %s in the jar" % (doc, row[0], interface))
+            continue
+        seen.add(interface)
+        documented = {}
+        for m in SIGNATURE.finditer(row[at_callbacks]):
+            params = [p.strip() for p in m.group(2).split(",") if p.strip()]
+            documented[m.group(1)] = [tuple(p.split()) for p in params]
+        jar = methods[interface]
+        for name in sorted(set(jar) - set(documented)):
+            faults.append("%s: type %s: %s.%s is not shown" % (doc, row[0], interface, name))
+        for name in sorted(set(documented) - set(jar)):
+            faults.append("%s: type %s: %s has no method %s" % (doc, row[0], interface, name))
+        for name in sorted(set(jar) & set(documented)):
+            if documented[name] != jar[name]:
+                faults.append("%s: type %s: %s(%s), the jar has %s(%s)" % (
+                    doc, row[0], name, ", ".join(" ".join(p) for p in documented[name]),
+                    name, ", ".join(" ".join(p) for p in jar[name])))
+    for interface in sorted(set(methods) - seen):
+        faults.append("%s: %s is in no row" % (doc, interface))
+    return faults
+
+
 CHECKS = {"links": check_links, "scripts": check_scripts, "paths": check_paths,
           "promises": check_promises, "reached": check_reached}
+JAR_CHECKS = {"types": check_types, "callbacks": check_callbacks}
 
 
 def main(argv):
-    if len(argv) != 3 or argv[2] not in CHECKS:
-        sys.stderr.write("usage: check_docs.py ROOT {%s}\n" % ",".join(CHECKS))
+    if len(argv) == 4 and argv[2] in JAR_CHECKS:
+        root = argv[1]
+        faults = JAR_CHECKS[argv[2]](root, documents(root), argv[3])
+    elif len(argv) == 3 and argv[2] in CHECKS:
+        root = argv[1]
+        faults = CHECKS[argv[2]](root, documents(root))
+    else:
+        sys.stderr.write("usage: check_docs.py ROOT {%s}\n       check_docs.py ROOT {%s} FACTS\n"
+                         % (",".join(CHECKS), ",".join(JAR_CHECKS)))
         return 2
-    root = argv[1]
-    faults = CHECKS[argv[2]](root, documents(root))
     for fault in faults:
         print("  " + fault)
     return 1 if faults else 0

@@ -13,9 +13,11 @@
 // The sink checks every call against the method it was bound to, the way
 // the virtual machine would, and the decoder contract: one lookup, the
 // header call before any entry, nothing after a failure. The same reply is
-// then described, as the packaged API takes it, whole and a window at a
-// time: every span inside the reply, the two descriptions alike, and the
-// type check refusing only replies that a decoder would see.
+// then described, as the packaged API takes it, whole, a window at a time
+// and where it lies (held a few entries at a time, moving between holds):
+// every text a span of the texts buffer or a string made natively, the
+// strings Java gets alike every way, and the type check refusing only
+// replies that a decoder would see.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -173,6 +175,48 @@ class DescriptionVector final : public wyn::DescriptionOut {
   std::vector<int32_t> ints_;
 };
 
+// The caller's texts array, written a part at a time.
+class TextsVector final : public wyn::TextsOut {
+ public:
+  explicit TextsVector(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool Write(size_t at, const uint8_t* bytes, size_t n) override {
+    FUZZ_CHECK(at <= bytes_.size() && n <= bytes_.size() - at);
+    std::memcpy(bytes_.data() + at, bytes, n);
+    return true;
+  }
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
+// A hold that lets the reply go every `holdBytes` of entries and takes it
+// again at another place, freeing the one before: a read of where it was
+// stops the sanitizer build.
+class MovingHold final : public wyn::ReplyHold {
+ public:
+  MovingHold(const uint8_t* bytes, size_t length, size_t holdBytes)
+      : bytes_(bytes), length_(length), holdBytes_(holdBytes) {
+    Copy();
+  }
+  const uint8_t* held() const { return copy_.get(); }
+  size_t HoldBytes() const override { return holdBytes_; }
+  const uint8_t* Renew() override {
+    copy_.reset();
+    Copy();
+    return copy_.get();
+  }
+
+ private:
+  void Copy() {
+    copy_.reset(new uint8_t[length_ > 0 ? length_ : 1]);
+    if (length_ > 0) std::memcpy(copy_.get(), bytes_, length_);
+  }
+  const uint8_t* bytes_;
+  size_t length_;
+  size_t holdBytes_;
+  std::unique_ptr<uint8_t[]> copy_;
+};
+
 class ArraySource final : public wyn::ReplySource {
  public:
   ArraySource(const uint8_t* bytes, size_t length) : bytes_(bytes), length_(length) {}
@@ -212,7 +256,8 @@ struct Description {
   std::vector<int32_t> ints;
   std::vector<std::string> strings;
   // The calls as Java reads them: the ints with each text left out, and
-  // the strings of the texts that Java makes, in order.
+  // the string of every text, made by Java or natively, in order (the page
+  // report's time of decoding as "<time>").
   std::vector<int32_t> calls;
   std::vector<std::u16string> texts;
 };
@@ -240,15 +285,53 @@ std::u16string JavaString(int32_t kind, const uint8_t* p, size_t n) {
   return out;
 }
 
-// How the packaged API's export reads a reply: copied whole, through a
-// window of the least size, or where the caller's array lies, its texts
-// copied side by side into room for half the array's bytes.
+// The string the native side makes of a text: modified UTF-8 as the VM
+// decodes it, anything else each byte as its own character but for
+// standard UTF-8 sequences.
+std::u16string NativeJavaString(const std::string& text) {
+  std::u16string out;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  if (wyn::IsModifiedUtf8(text.data(), text.size())) {
+    for (size_t i = 0; i < text.size();) {
+      const unsigned c = p[i];
+      const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : 3;
+      uint32_t unit = len == 1 ? c : c & (len == 2 ? 0x1Fu : 0x0Fu);
+      for (size_t k = 1; k < len; ++k) unit = unit << 6 | (p[i + k] & 0x3F);
+      out += static_cast<char16_t>(unit);
+      i += len;
+    }
+    return out;
+  }
+  std::vector<uint16_t> units(text.size() + 1);
+  const size_t n = wyn::ConvertToUtf16(text.data(), text.size(), units.data());
+  return std::u16string(units.begin(), units.begin() + static_cast<long>(n));
+}
+
+// How the packaged API's export reads a reply: copied whole with no room
+// for texts (all made natively), through a window of the least size with
+// its texts written a part at a time, or where the caller's array lies,
+// held a few entries at a time, its texts copied side by side; the texts
+// buffer has room for half the array's bytes.
 enum class Read { kWhole, kWindowed, kShared };
+
+// The page report's time of decoding, "Www Mmm DD HH:MM:SS YYYY\n", which
+// two decodes a second apart make differently.
+bool IsTimeText(const std::string& s) {
+  static const char kShape[] = "aaa aaa 00 00:00:00 0000\n";
+  if (s.size() != sizeof kShape - 1) return false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const bool digit = s[i] >= '0' && s[i] <= '9';
+    const bool letter = (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z');
+    if (kShape[i] == 'a' ? !letter : kShape[i] == '0' ? !digit : s[i] != kShape[i]) return false;
+  }
+  return true;
+}
 
 // Describes the reply as `read` says, and reads the description as Java
 // does: every call of a bound method with its arguments, every text a span
-// inside the reply or a string made.
-Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportType, Read read) {
+// of the texts buffer or a string made.
+Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportType, Read read,
+                     size_t holdBytes = 0) {
   namespace d_ = wyn::description;
   DescriptionVector out;
   Description d;
@@ -258,10 +341,13 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
                                  : arrayLength;
   wyn::DescribingSink describing(replyLength, out);
   KindsSink sink(describing);
-  std::vector<uint8_t> textRoom(read == Read::kShared ? arrayLength / 2 : 0);
+  std::vector<uint8_t> textRoom(read == Read::kWhole ? 0 : arrayLength / 2);
+  TextsVector textsOut(textRoom);
   if (read == Read::kShared) describing.CopyTextsTo(textRoom.data(), textRoom.size());
+  if (read == Read::kWindowed) describing.CopyTextsThrough(textsOut, textRoom.size());
   if (read == Read::kShared) {
-    const wyn::SharedReply shared(bytes, arrayLength);
+    MovingHold hold(bytes, arrayLength, holdBytes);
+    const wyn::SharedReply shared(hold.held(), arrayLength, holdBytes > 0 ? &hold : nullptr);
     d.outcome = wyn::MapData(shared.reply(), arrayLength, reportType, sink);
   } else if (read == Read::kWindowed) {
     // As the bridge does: the window holds the reply's first bytes.
@@ -274,11 +360,13 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
     d.outcome = wyn::MapData(bytes, arrayLength, reportType, sink);
   }
   describing.Finish(d.outcome, {});
+  FUZZ_CHECK(!describing.OutOfMemory());
   d.ints = out.ints();
-  for (size_t i = 0; i < describing.StringCount(); ++i) {
-    FUZZ_CHECK(std::strlen(describing.StringBytes(i)) <= describing.StringLength(i));
-    d.strings.emplace_back(describing.StringBytes(i), describing.StringLength(i));
-  }
+  describing.Strings().ForEach([&](const char* text, size_t size) {
+    FUZZ_CHECK(std::strlen(text) <= size);
+    d.strings.emplace_back(text, size);
+    return true;
+  });
   FUZZ_CHECK(d.ints.size() >= d_::kFirstCall);
   FUZZ_CHECK(static_cast<size_t>(d.ints[d_::kEnd]) == std::max(d.ints.size(), d_::kFirstCall));
   FUZZ_CHECK(d.ints.size() <= d_::MaxDescription(replyLength));
@@ -298,19 +386,20 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
       FUZZ_CHECK(p + 1 < d.ints.size());
       const int32_t where = d.ints[p];
       const int32_t kind = (d.ints[p + 1] >> d_::kKindShift) & d_::kKindMask;
-      const bool inTexts = (d.ints[p + 1] & d_::kInTexts) != 0;
       const size_t n = static_cast<size_t>(d.ints[p + 1] & 0xFFFF);
-      d.calls.push_back(kind == static_cast<int32_t>(wyn::JavaTextKind::kNative) ? -2 : -1);
+      d.calls.push_back(-1);
       if (kind == static_cast<int32_t>(wyn::JavaTextKind::kNative)) {
-        FUZZ_CHECK(!inTexts);
         FUZZ_CHECK(n == 0 && where >= 0 && static_cast<size_t>(where) < d.strings.size());
+        const std::string& made = d.strings[static_cast<size_t>(where)];
+        d.texts.push_back(IsTimeText(made) ? u"<time>" : NativeJavaString(made));
       } else {
         FUZZ_CHECK(kind == static_cast<int32_t>(wyn::JavaTextKind::kLatin1) ||
                    kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8));
-        FUZZ_CHECK(!inTexts || read == Read::kShared);
-        const uint8_t* from = inTexts ? textRoom.data() : bytes;
-        const size_t room = inTexts ? textRoom.size() : replyLength;
-        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= room && n <= room - where);
+        // Java makes no string of the reply's own bytes.
+        FUZZ_CHECK(read != Read::kWhole);
+        const uint8_t* from = textRoom.data();
+        FUZZ_CHECK(where >= 0 && static_cast<size_t>(where) <= textRoom.size() &&
+                   n <= textRoom.size() - where);
         FUZZ_CHECK(std::memchr(from + where, 0, n) == nullptr);
         if (kind == static_cast<int32_t>(wyn::JavaTextKind::kUtf8)) {
           FUZZ_CHECK(wyn::IsStandardUtf8(reinterpret_cast<const char*>(from + where), n));
@@ -321,26 +410,6 @@ Description Describe(const uint8_t* bytes, size_t arrayLength, int32_t reportTyp
     }
   }
   return d;
-}
-
-// The page report's time of decoding, "Www Mmm DD HH:MM:SS YYYY\n", which
-// two decodes a second apart make differently.
-bool IsTimeText(const std::string& s) {
-  static const char kShape[] = "aaa aaa 00 00:00:00 0000\n";
-  if (s.size() != sizeof kShape - 1) return false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const bool digit = s[i] >= '0' && s[i] <= '9';
-    const bool letter = (s[i] >= 'A' && s[i] <= 'Z') || (s[i] >= 'a' && s[i] <= 'z');
-    if (kShape[i] == 'a' ? !letter : kShape[i] == '0' ? !digit : s[i] != kShape[i]) return false;
-  }
-  return true;
-}
-
-std::vector<std::string> WithoutTimes(std::vector<std::string> strings) {
-  for (std::string& s : strings) {
-    if (IsTimeText(s)) s = "<time>";
-  }
-  return strings;
 }
 
 int32_t ReportTypeOf(uint8_t control) {
@@ -401,13 +470,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // The packaged API's way: the same outcome as a report object that never
   // fails, whole or a window at a time alike.
+  // Java gets the same strings whichever way the texts come (the failAt
+  // bits choose a hold: none, or one let go every 1, 300 or 1024 bytes).
+  const size_t holdBytes[] = {0, 1, 300, wyn::Reply::kMinWindow};
   const Description whole = Describe(bytes, arrayLength, reportType, Read::kWhole);
-  const Description shared = Describe(bytes, arrayLength, reportType, Read::kShared);
+  const Description shared =
+      Describe(bytes, arrayLength, reportType, Read::kShared, holdBytes[failAt]);
   FUZZ_CHECK(shared.outcome.kind == whole.outcome.kind);
   FUZZ_CHECK(shared.outcome.result == whole.outcome.result);
   FUZZ_CHECK(shared.calls == whole.calls);
   FUZZ_CHECK(shared.texts == whole.texts);
-  FUZZ_CHECK(WithoutTimes(shared.strings) == WithoutTimes(whole.strings));
   if (failAt == 0) {
     FUZZ_CHECK(whole.outcome.kind == outcome.kind && whole.outcome.result == outcome.result);
   }
@@ -415,8 +487,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Description windowed = Describe(bytes, arrayLength, reportType, Read::kWindowed);
     FUZZ_CHECK(windowed.outcome.kind == whole.outcome.kind);
     FUZZ_CHECK(windowed.outcome.result == whole.outcome.result);
-    FUZZ_CHECK(windowed.ints == whole.ints);
-    FUZZ_CHECK(WithoutTimes(windowed.strings) == WithoutTimes(whole.strings));
+    FUZZ_CHECK(windowed.calls == whole.calls);
+    FUZZ_CHECK(windowed.texts == whole.texts);
   }
   const wyn::TypeCheck check = wyn::CheckReplyType(bytes, arrayLength, reportType);
   if (check.Refuses()) FUZZ_CHECK(wellFormed && IsDecodedType(reportType));

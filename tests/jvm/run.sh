@@ -2,9 +2,11 @@
 # Builds libWYNjni and wynjni.jar (with its sources and Javadoc jars), and
 # the JVM tests against the jar, and runs them in real JVMs under
 # -Xcheck:jni: once on the default JDK 17 and once on JDK 25 when it is
-# installed. The tests use the jar as a front end would, the API's from a
-# named package; some check the jar itself (wyn.jar, wyn.version and
-# wyn.buildDir tell them where it is and what it should say).
+# installed, and the tests of replies read in place once more on JDK 17
+# without the checker. The tests use the jar as a front end would, the
+# API's from a named package; some check the jar itself (wyn.jar,
+# wyn.version and wyn.buildDir tell them where it is and what it should
+# say).
 #
 # Any output of the JNI checker fails the run, as does any failed test.
 # HotSpot prints -Xcheck:jni warnings on standard output, so both streams
@@ -48,20 +50,33 @@ CLASS_PATH="$(cat "$BUILD_DIR/java/jvm_tests.classpath")"
 declare -a SUMMARY=()
 FAILED=0
 
-# run_tests NAME JAVA_HOME: one launcher run in an empty working directory
-# (no logs directory there, so the main JVM writes no trace file).
+# The tests of replies read where the VM keeps them, with threads writing
+# them: run once more without the JNI checker, which hands the library
+# copies of the arrays it would read in place.
+IN_PLACE_TESTS=(InPlaceJvmTest ApiDecodeJvmTest ReplyCopyJvmTest ConcurrencyJvmTest)
+
+# run_tests NAME JAVA_HOME [CLASS...]: one launcher run in an empty working
+# directory (no logs directory there, so the main JVM writes no trace
+# file): every test under -Xcheck:jni, or the classes named without it.
 run_tests() {
   local name="$1" home="$2"
+  shift 2
   local work="$BUILD_DIR/jvm-run-$name" log="$BUILD_DIR/jvm-tests-$name.log"
+  local check=(-Xcheck:jni) select=(--scan-class-path "$CLASSES")
+  if [ "$#" -gt 0 ]; then
+    check=()
+    select=()
+    for class in "$@"; do select+=(--select-class "$class"); done
+  fi
   rm -rf "$work"
   mkdir -p "$work"
   echo "=== JVM tests on $name: $("$home/bin/java" -version 2>&1 | head -n 1)"
   set +e
-  (cd "$work" && "$home/bin/java" -Xcheck:jni --enable-native-access=ALL-UNNAMED \
+  (cd "$work" && "$home/bin/java" "${check[@]}" --enable-native-access=ALL-UNNAMED \
       -Djava.library.path="$BUILD_DIR" -Dwyn.jar="$JAR" -Dwyn.version="$VERSION" \
       -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$CLASS_PATH" \
       org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
-      --details=tree --details-theme=ascii --fail-if-no-tests --scan-class-path "$CLASSES") 2>&1 | tee "$log"
+      --details=tree --details-theme=ascii --fail-if-no-tests "${select[@]}") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
   set -e
   local verdict="passed"
@@ -88,6 +103,7 @@ run_tests() {
 }
 
 run_tests "jdk17" "$JDK17_HOME"
+run_tests "jdk17-unchecked" "$JDK17_HOME" "${IN_PLACE_TESTS[@]}"
 if [ -x "$JDK25_HOME/bin/java" ]; then
   run_tests "jdk25" "$JDK25_HOME"
 else

@@ -7,8 +7,8 @@
 # which shows that the check sees the difference.
 #
 # Maven runs offline from Debian's repository of Maven plugins
-# (/usr/share/maven-repo: the packages maven, libmaven-*-plugin-java), into a
-# local repository of the test's own.
+# (/usr/share/maven-repo: the packages maven, libmaven-*-plugin-java), through
+# the doc's settings.xml, into a local repository of the test's own.
 #
 #   tests/maven/run.sh
 #
@@ -31,17 +31,6 @@ version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/opt/wynjni" >/dev/null
-cat > "$work/settings.xml" <<EOF
-<settings>
-  <localRepository>$work/repository</localRepository>
-  <offline>false</offline>
-  <mirrors>
-    <mirror><id>debian</id><mirrorOf>*</mirrorOf><url>file:///usr/share/maven-repo</url></mirror>
-  </mirrors>
-</settings>
-EOF
-# The doc's commands name plain `mvn`; here it runs in batch mode with the settings above.
-mvn() { command mvn -B -q -s "$work/settings.xml" "$@"; }
 
 # The doc's blocks: the first ```xml block, and the sh block with install:install-file.
 block() {  # block LANGUAGE PATTERN: the first fenced block of LANGUAGE holding PATTERN
@@ -50,6 +39,14 @@ block() {  # block LANGUAGE PATTERN: the first fenced block of LANGUAGE holding 
     inside && $0 == "```" {inside = 0; if (index(text, pat)) {printf "%s", text; exit}; next}
     inside {text = text $0 "\n"}' "$doc"
 }
+# The doc's settings.xml for Debian's repository of plugins, with a local
+# repository of the test's own.
+block xml '<mirrorOf>' | sed "s|<settings>|<settings><localRepository>$work/repository</localRepository>|" \
+  > "$work/settings.xml"
+grep -q '<localRepository>' "$work/settings.xml" ||
+  { echo "FAIL  docs/maven.md has no settings.xml block with a mirror"; exit 1; }
+# The doc's commands name plain `mvn`; here it runs in batch mode with the settings above.
+mvn() { command mvn -B -q -s "$work/settings.xml" "$@"; }
 block xml '<artifactId>wynjni</artifactId>' > "$work/dependency.xml"
 block sh 'install:install-file' > "$work/install.sh"
 

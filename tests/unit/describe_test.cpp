@@ -34,6 +34,22 @@ class VectorOut final : public DescriptionOut {
   std::vector<int32_t> ints;
 };
 
+// The caller's texts array, written a part at a time.
+class VectorTextsOut final : public TextsOut {
+ public:
+  explicit VectorTextsOut(std::vector<uint8_t>& bytes) : bytes_(bytes) {}
+  bool Write(size_t at, const uint8_t* values, size_t n) override {
+    if (at > bytes_.size() || n > bytes_.size() - at) return false;
+    std::copy(values, values + n, bytes_.begin() + static_cast<long>(at));
+    ++writes;
+    return true;
+  }
+  int writes = 0;
+
+ private:
+  std::vector<uint8_t>& bytes_;
+};
+
 struct Described {
   MapOutcome outcome;
   std::vector<int32_t> d;
@@ -62,15 +78,19 @@ class VectorSource final : public ReplySource {
 // How the reply is read: whole from memory the decode owns, a window at a
 // time (window and source given), or where another thread may write it.
 enum class Read { kOwned, kShared };
+// Where the texts Java makes go: written in place, or a part at a time.
+enum class Texts { kInPlace, kThrough };
 
 Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capacity = 1 << 20,
                    size_t window = 0, VectorSource* source = nullptr, Read read = Read::kOwned,
-                   size_t textRoom = 0) {
+                   size_t textRoom = 0, Texts textsGo = Texts::kInPlace) {
   VectorOut out(capacity);
   DescribingSink sink(reply.size(), out);
   Described r{};
   r.texts.assign(textRoom, 0xA5);
-  if (textRoom > 0) sink.CopyTextsTo(r.texts.data(), r.texts.size());
+  VectorTextsOut textsOut(r.texts);
+  if (textRoom > 0 && textsGo == Texts::kInPlace) sink.CopyTextsTo(r.texts.data(), r.texts.size());
+  if (textRoom > 0 && textsGo == Texts::kThrough) sink.CopyTextsThrough(textsOut, r.texts.size());
   if (read == Read::kShared) {
     // Exactly the reply's bytes on the heap: a read past them stops the
     // sanitizer build.
@@ -89,9 +109,11 @@ Described Describe(const std::vector<uint8_t>& reply, int32_t type, size_t capac
   }
   sink.Finish(r.outcome, {});
   r.d = out.ints;
-  for (size_t i = 0; i < sink.StringCount(); ++i) {
-    r.strings.emplace_back(sink.StringBytes(i), sink.StringLength(i));
-  }
+  EXPECT_FALSE(sink.OutOfMemory());
+  sink.Strings().ForEach([&](const char* bytes, size_t size) {
+    r.strings.emplace_back(bytes, size);
+    return true;
+  });
   return r;
 }
 
@@ -131,8 +153,7 @@ std::string Quoted(const std::vector<uint16_t>& units) {
 // The description read as Java reads it, call by call, in the form the
 // samples give their calls: setData("a",1,2). The argument kinds come from
 // the layout's fields, as Java's dispatchers take them from the interfaces.
-std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const std::vector<uint8_t>& reply,
-                                    const Described& r) {
+std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const Described& r) {
   std::vector<std::string> calls;
   size_t p = kFirstCall;
   while (p < static_cast<size_t>(r.d[kEnd])) {
@@ -152,20 +173,17 @@ std::vector<std::string> ReadAsJava(const wyntest::Layout& l, const std::vector<
       const int32_t where = r.d[p];
       const auto textKind = static_cast<JavaTextKind>((r.d[p + 1] >> kKindShift) & kKindMask);
       const size_t length = static_cast<size_t>(r.d[p + 1] & 0xFFFF);
-      const bool inTexts = (r.d[p + 1] & kInTexts) != 0;
       p += 2;
       std::string bytes;
       if (textKind == JavaTextKind::kNative) {
-        EXPECT_FALSE(inTexts);
+        EXPECT_EQ(0u, length);
         bytes = r.strings.at(static_cast<size_t>(where));
-      } else if (inTexts) {
-        EXPECT_LE(static_cast<size_t>(where) + length, r.texts.size());
-        bytes.assign(r.texts.begin() + where, r.texts.begin() + where + static_cast<long>(length));
       } else {
-        EXPECT_NE('N', kind) << "the time of decoding is not a span of the reply";
-        EXPECT_NE('D', kind) << "a display text is not a span of the reply";
-        EXPECT_LE(static_cast<size_t>(where) + length, reply.size());
-        bytes.assign(reply.begin() + where, reply.begin() + where + static_cast<long>(length));
+        EXPECT_NE('N', kind) << "the time of decoding is made natively";
+        EXPECT_NE('D', kind) << "a display text is made natively";
+        EXPECT_LE(static_cast<size_t>(where) + length, r.texts.size());
+        if (static_cast<size_t>(where) + length > r.texts.size()) return calls;
+        bytes.assign(r.texts.begin() + where, r.texts.begin() + where + static_cast<long>(length));
       }
       call += kind == 'N' && std::regex_match(bytes, kTimeText)
                   ? "\"<time>\""
@@ -217,39 +235,49 @@ TEST(Description, EveryLayoutIsDescribedAsItsLayoutSays) {
         EXPECT_EQ(s.result, r.d[kResult]);
         EXPECT_EQ(0, r.d[kFlags] & (kTooSmall | kCallsMade));
         EXPECT_EQ(0, r.d[kListEndAt]);
-        EXPECT_EQ(s.calls, ReadAsJava(LayoutOf(type), s.reply, r));
+        EXPECT_EQ(s.calls, ReadAsJava(LayoutOf(type), r));
       }
     }
   }
 }
 
-// A text field's text is a span of the reply at the field's place: Java
-// reads it from the caller's array, no copy of it made here.
-TEST(Description, ATextIsASpanOfTheReplyAtItsField) {
+// The texts Java makes are copied side by side into the texts buffer, in
+// the order of the calls, each as its field holds it: Java never reads the
+// reply itself. Written in place or a part at a time, alike.
+TEST(Description, TheTextsJavaMakesLieSideBySideInTheTextsBuffer) {
   for (const int32_t type : AllTypes()) {
-    SCOPED_TRACE("type " + std::to_string(type));
-    const wyntest::Layout& l = LayoutOf(type);
-    const wyntest::Sample s = SampleOf(type, 2, 2, wyntest::Texts::kFullWidth);
-    const Described r = Describe(s.reply, type);
-    size_t p = kFirstCall;
-    const auto expect = [&](const std::vector<wyntest::Field>& fields, size_t base) {
-      ++p;  // the call's own int
-      for (const wyntest::Field& f : fields) {
-        if (f.kind != 'T') {
-          p += f.kind == 'I' || f.kind == 'F' ? 1 : 2;
-          continue;
+    for (const Texts textsGo : {Texts::kInPlace, Texts::kThrough}) {
+      SCOPED_TRACE("type " + std::to_string(type) +
+                   (textsGo == Texts::kThrough ? ", a part at a time" : ", in place"));
+      const wyntest::Layout& l = LayoutOf(type);
+      const wyntest::Sample s = SampleOf(type, 30, 30, wyntest::Texts::kFullWidth);
+      const Described r =
+          Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kOwned, s.reply.size(), textsGo);
+      size_t p = kFirstCall;
+      int32_t next = 0;  // where the next text goes
+      const auto expect = [&](const std::vector<wyntest::Field>& fields, size_t base) {
+        ++p;  // the call's own int
+        for (const wyntest::Field& f : fields) {
+          if (f.kind != 'T') {
+            p += f.kind == 'I' || f.kind == 'F' ? 1 : 2;
+            continue;
+          }
+          const int32_t width = std::min(f.width, static_cast<int32_t>(kMaxTextWidth));
+          EXPECT_EQ(next, r.d[p]) << "field T" << f.offset;
+          EXPECT_EQ(width, r.d[p + 1]) << "field T" << f.offset;
+          const auto field = s.reply.begin() + static_cast<long>(base) + f.offset;
+          EXPECT_TRUE(std::equal(field, field + width, r.texts.begin() + next))
+              << "field T" << f.offset;
+          next += width;
+          p += 2;
         }
-        EXPECT_EQ(static_cast<int32_t>(base) + f.offset, r.d[p]) << "field T" << f.offset;
-        EXPECT_EQ(std::min(f.width, static_cast<int32_t>(kMaxTextWidth)), r.d[p + 1])
-            << "field T" << f.offset;
-        p += 2;
+      };
+      if (!l.header.empty()) expect(l.headerArgs, 0);
+      for (int k = 0; k < 30 && l.HasEntries(); ++k) {
+        expect(l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize));
       }
-    };
-    if (!l.header.empty()) expect(l.headerArgs, 0);
-    for (int k = 0; k < 2 && l.HasEntries(); ++k) {
-      expect(l.entryArgs, static_cast<size_t>(l.firstEntry + k * l.entrySize));
+      EXPECT_EQ(static_cast<int32_t>(p), r.d[kEnd]);
     }
-    EXPECT_EQ(static_cast<int32_t>(p), r.d[kEnd]);
   }
 }
 
@@ -304,24 +332,32 @@ std::vector<JavaTextKind> TextKinds(const wyntest::Layout& l, const Described& r
   return kinds;
 }
 
-// Texts Java can make itself from the reply's bytes are spans (Latin-1, or
-// UTF-8 that reads the same in Java); the others the native side makes.
-// Either way Java gets the string mapData makes.
+// Texts Java can make itself are copied for it (Latin-1, or UTF-8 that
+// reads the same in Java; UTF-8 of characters up to U+00FF as their Latin-1
+// bytes); the others the native side makes. Either way Java gets the string
+// mapData makes.
 TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
   const struct {
     const char* what;
     std::string text;
-    JavaTextKind kind;
+    JavaTextKind kind;  // as described
   } kCases[] = {
       {"UTF-8 of two, three and four bytes", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
        JavaTextKind::kUtf8},
       {"UTF-8 of characters up to U+00FF", "S\xC3\xA3o Paulo \xC2\xA0\xC2\x80\xC3\xBF",
-       JavaTextKind::kUtf8},
+       JavaTextKind::kLatin1},
       {"Latin-1 bytes", "caf\xE9", JavaTextKind::kLatin1},
       {"a cut sequence", "\xE2\x82", JavaTextKind::kLatin1},
       {"modified UTF-8's NUL", "a\xC0\x80z", JavaTextKind::kNative},
       {"a surrogate pair in modified UTF-8", "\xED\xA0\xBD\xED\xB8\x80", JavaTextKind::kNative},
       {"valid and stray bytes mixed", "\xC3\xA9\xE9", JavaTextKind::kNative},
+      // Each side of the characters that go to Java as their Latin-1 bytes.
+      {"U+007F", "a\x7F", JavaTextKind::kLatin1},
+      {"U+0080", "a\xC2\x80", JavaTextKind::kLatin1},
+      {"U+00FF", "a\xC3\xBF", JavaTextKind::kLatin1},
+      {"U+0100", "a\xC4\x80", JavaTextKind::kUtf8},
+      {"U+017F", "a\xC5\xBF", JavaTextKind::kUtf8},
+      {"Polish", "M\xC4\x85ka \xC4\x87ma", JavaTextKind::kUtf8},
   };
   for (const auto& c : kCases) {
     for (const int32_t type : AllTypes()) {
@@ -330,13 +366,13 @@ TEST(Description, EveryTextGetsTheKindItsBytesCallFor) {
       if (l.header.empty()) continue;  // types 10 and 11 call nothing
       std::vector<uint8_t> reply = SampleOf(type, 2, 2).reply;
       PutTexts(l, 2, c.text, &reply);
-      const Described r = Describe(reply, type);
-      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, reply, r));
+      const Described r = Describe(reply, type, 1 << 20, 0, nullptr, Read::kOwned, reply.size());
+      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, r));
       // Read in place with the texts side by side (characters up to U+00FF
       // as their Latin-1 bytes there), Java makes the same strings.
       const Described side =
           Describe(reply, type, 1 << 20, 0, nullptr, Read::kShared, reply.size());
-      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, reply, side));
+      EXPECT_EQ(CallsOfReply(l, reply), ReadAsJava(l, side));
       // A field too narrow for the text keeps the sample's ASCII.
       std::vector<JavaTextKind> kinds;
       for (int k = 0; k <= (l.HasEntries() ? 2 : 0); ++k) {
@@ -371,7 +407,7 @@ TEST(Description, ALongReplyReadAWindowAtATimeIsDescribedAlike) {
 // reply is described as when the decode owns it: every layout, with texts
 // of every kind and texts that fill their fields. With room for the texts
 // side by side, Java reads the same strings from there; with room for only
-// some, the rest stay spans of the reply.
+// some, the native side makes the rest.
 TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
   const wyntest::Texts kinds[] = {wyntest::Texts::kPlain, wyntest::Texts::kBadUtf8,
                                   wyntest::Texts::kFullWidth};
@@ -386,13 +422,15 @@ TEST(Description, AReplyReadWhereItLiesIsDescribedAlike) {
       EXPECT_EQ(owned.outcome.result, shared.outcome.result);
       EXPECT_EQ(owned.d, shared.d);
       EXPECT_EQ(Untimed(owned.strings), Untimed(shared.strings));
-      const std::vector<std::string> calls = ReadAsJava(l, s.reply, owned);
+      const std::vector<std::string> calls = ReadAsJava(l, owned);
       for (const size_t room : {s.reply.size(), size_t{100}, size_t{0}}) {
-        SCOPED_TRACE("room for texts " + std::to_string(room));
-        const Described side =
-            Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared, room);
-        EXPECT_EQ(Untimed(owned.strings), Untimed(side.strings));
-        EXPECT_EQ(calls, ReadAsJava(l, s.reply, side));
+        for (const Texts textsGo : {Texts::kInPlace, Texts::kThrough}) {
+          SCOPED_TRACE("room for texts " + std::to_string(room) +
+                       (textsGo == Texts::kThrough ? ", a part at a time" : ""));
+          const Described side =
+              Describe(s.reply, type, 1 << 20, 0, nullptr, Read::kShared, room, textsGo);
+          EXPECT_EQ(calls, ReadAsJava(l, side));
+        }
       }
     }
   }
@@ -419,6 +457,175 @@ TEST(Description, AReplyReadWhereItLiesKeepsTheHeaderItFirstRead) {
     sink.Finish(outcome, {});
     EXPECT_EQ(owned.outcome.result, outcome.result);
     EXPECT_EQ(owned.d, out.ints);
+  }
+}
+
+// The type check of a reply read where it lies reads the header from the
+// copy taken when reading began, as the decode does: a thread that then
+// writes another type's name changes nothing.
+TEST(Description, TheTypeCheckOfAReplyReadWhereItLiesReadsTheHeaderCopy) {
+  std::vector<uint8_t> reply = SampleOf(6, 40, 40).reply;
+  std::copy_n("AV_RESPTIME_REP", 16, reply.begin() + 4);
+  const auto describe = [&](const std::vector<uint8_t>& at, size_t writeAt,
+                            const std::vector<uint8_t>& write) {
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[at.size()]);
+    std::copy(at.begin(), at.end(), bytes.get());
+    const SharedReply shared(bytes.get(), at.size());
+    std::copy(write.begin(), write.end(), bytes.get() + writeAt);
+    VectorOut out(1 << 20);
+    DescribingSink sink(at.size(), out);
+    DescribeShared(shared, at.size(), 6, sink, out);
+    return out.ints;
+  };
+  const std::vector<int32_t> unwritten = describe(reply, 0, {});
+  ASSERT_EQ(MapOutcome::kDecoded, unwritten[kOutcome]);
+  ASSERT_EQ(static_cast<int32_t>(TypeFit::kFits), unwritten[kTypeFit]);
+  const std::string other = "RELABL_REPORT  ";
+  const struct {
+    const char* what;
+    size_t at;
+    std::vector<uint8_t> bytes;
+  } kWrites[] = {
+      {"another type's name", 4, std::vector<uint8_t>(other.begin(), other.end())},
+  };
+  for (const auto& w : kWrites) {
+    SCOPED_TRACE(w.what);
+    EXPECT_EQ(unwritten, describe(reply, w.at, w.bytes));
+    // The same write made before reading began is refused.
+    std::vector<uint8_t> written = reply;
+    std::copy(w.bytes.begin(), w.bytes.end(), written.begin() + static_cast<long>(w.at));
+    EXPECT_EQ(kNotOfType, describe(written, 0, {})[kOutcome]);
+  }
+}
+
+// A hold that moves the reply at each renewal, as a collector may, and
+// frees where it was: a read of the old place stops the sanitizer build.
+// The renewal at which the reply cannot be had again, if any, ends the
+// reads.
+class MovingHold final : public ReplyHold {
+ public:
+  MovingHold(const std::vector<uint8_t>& reply, size_t holdBytes, int lostAt = -1)
+      : reply_(reply), holdBytes_(holdBytes), lostAt_(lostAt), bytes_(Copy()) {}
+
+  const uint8_t* bytes() const { return bytes_.get(); }
+  size_t HoldBytes() const override { return holdBytes_; }
+  const uint8_t* Renew() override {
+    EXPECT_FALSE(lost) << "taken again after it could not be";
+    bytes_.reset();
+    if (renewals++ == lostAt_) {
+      lost = true;
+      return nullptr;
+    }
+    bytes_ = Copy();
+    return bytes_.get();
+  }
+  int renewals = 0;
+  bool lost = false;
+
+ private:
+  std::unique_ptr<uint8_t[]> Copy() const {
+    std::unique_ptr<uint8_t[]> copy(new uint8_t[reply_.size()]);
+    std::copy(reply_.begin(), reply_.end(), copy.get());
+    return copy;
+  }
+  const std::vector<uint8_t>& reply_;
+  size_t holdBytes_;
+  int lostAt_;
+  std::unique_ptr<uint8_t[]> bytes_;
+};
+
+// Let go and taken again every few entries, a reply read where it lies is
+// described as when it is held all along: every list layout, texts of
+// every kind, holds shorter and longer than an entry.
+TEST(Description, AReplyHeldAPartAtATimeIsDescribedAlike) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    if (!l.HasEntries()) continue;
+    for (const wyntest::Texts texts : {wyntest::Texts::kPlain, wyntest::Texts::kBadUtf8}) {
+      for (const size_t holdBytes : {size_t{1}, size_t{1000}, size_t{5000}}) {
+        SCOPED_TRACE(l.decoder + ", hold of " + std::to_string(holdBytes) + " bytes");
+        const wyntest::Sample s = SampleOf(type, 40, 40, texts);
+        const auto describe = [&](ReplyHold* hold, const uint8_t* bytes) {
+          const SharedReply shared(bytes, s.reply.size(), hold);
+          VectorOut out(1 << 20);
+          DescribingSink sink(s.reply.size(), out);
+          DescribeShared(shared, s.reply.size(), type, sink, out);
+          return out.ints;
+        };
+        MovingHold hold(s.reply, holdBytes);
+        EXPECT_EQ(describe(nullptr, s.reply.data()), describe(&hold, hold.bytes()));
+        // A new hold begins at the first entry at least holdBytes past the
+        // last one's start.
+        const size_t past = s.reply.size() - std::max<size_t>(l.firstEntry, Reply::kMinWindow);
+        EXPECT_GE(hold.renewals, static_cast<int>(past / (holdBytes + l.entrySize)));
+      }
+    }
+  }
+}
+
+// A reply that cannot be had again after a renewal is read no further:
+// the rest reads as empty, and nothing of where it was is touched.
+TEST(Description, AReplyThatCannotBeHeldAgainIsReadNoFurther) {
+  const wyntest::Sample s = SampleOf(6, 100, 100);
+  const Described whole = Describe(s.reply, 6);
+  for (const int lostAt : {0, 3}) {
+    SCOPED_TRACE("lost at renewal " + std::to_string(lostAt));
+    MovingHold hold(s.reply, 1, lostAt);
+    const SharedReply shared(hold.bytes(), s.reply.size(), &hold);
+    VectorOut out(1 << 20);
+    DescribingSink sink(s.reply.size(), out);
+    DescribeShared(shared, s.reply.size(), 6, sink, out);
+    EXPECT_TRUE(hold.lost);
+    EXPECT_EQ(lostAt + 1, hold.renewals);
+  }
+}
+
+// An allocator that gives `blocks` blocks, then none.
+int blocksLeft = 0;
+void* SomeBlocks(size_t size) {
+  if (blocksLeft == 0) return nullptr;
+  --blocksLeft;
+  return std::malloc(size);
+}
+
+// When the memory for the texts the native side makes cannot be had, the
+// decode ends there and says so: no call after it is described, and the
+// process goes on (the sanitizer build checks that nothing is read or
+// written past what was had). Every layout with texts the native side
+// makes, out of memory at the first block and at the second.
+TEST(Description, NoMemoryForATextEndsTheDecodeNotTheProcess) {
+  for (const int32_t type : AllTypes()) {
+    const wyntest::Layout& l = LayoutOf(type);
+    const auto text = [](const wyntest::Field& f) { return f.kind != 'I' && f.kind != 'F'; };
+    if (std::none_of(l.headerArgs.begin(), l.headerArgs.end(), text) &&
+        std::none_of(l.entryArgs.begin(), l.entryArgs.end(), text)) {
+      continue;  // nothing for the native side to make
+    }
+    for (const int blocks : {0, 1}) {
+      SCOPED_TRACE(l.decoder + ", " + std::to_string(blocks) + " blocks to be had");
+      // Texts that fill their fields, enough of them for more than a block.
+      size_t perEntry = 0;
+      for (const wyntest::Field& f : l.entryArgs) {
+        if (f.kind == 'T') perEntry += static_cast<size_t>(f.width) + sizeof(uint32_t) + 1;
+      }
+      const int entries =
+          perEntry == 0 ? 0 : static_cast<int>(2 * NativeTexts::kBlock / perEntry + 1);
+      const wyntest::Sample s = SampleOf(type, entries, entries, wyntest::Texts::kFullWidth);
+      VectorOut out(1 << 22);
+      DescribingSink sink(s.reply.size(), out, SomeBlocks);
+      blocksLeft = blocks;
+      const MapOutcome outcome = MapData(s.reply.data(), s.reply.size(), type, sink);
+      sink.Finish(outcome, {});
+      size_t made = 0;
+      sink.Strings().ForEach([&](const char*, size_t) { return ++made; });
+      EXPECT_EQ(sink.Strings().Count(), made);
+      if (blocks == 0 || entries > 0) {
+        EXPECT_TRUE(sink.OutOfMemory());
+        EXPECT_FALSE(sink.Call(Slot::kEntry, {Arg(1)})) << "a call described after";
+      }
+      // With memory, the same reply is described whole.
+      EXPECT_FALSE(Describe(s.reply, type).d.empty());
+    }
   }
 }
 
@@ -470,7 +677,7 @@ TEST(Description, AListEndedAtABadUrlIsNotedNotTraced) {
     EXPECT_EQ(9, r.d[kListEndUrlLen]);
     std::vector<std::string> calls = CallsOfReply(l, reply);
     calls.resize(2);  // the header and entry 1
-    EXPECT_EQ(calls, ReadAsJava(l, reply, r));
+    EXPECT_EQ(calls, ReadAsJava(l, r));
 
     TraceCapture mapData;
     RecordingSink recording;

@@ -6,6 +6,7 @@
 #include <jni.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "bridge/hold_clock.h"
 #include "reports/intake.h"
+#include "reports/java_text.h"
 #include "support/jni_signature.h"
 #include "test_support.h"
 
@@ -37,7 +40,7 @@ namespace {
 
 // What a jobject of the fake VM points to.
 struct Object {
-  enum Kind { kArray, kClass, kReport, kString, kWeak, kInts } kind;
+  enum Kind { kArray, kClass, kReport, kString, kWeak, kInts, kStrings } kind;
   explicit Object(Kind k) : kind(k) {}
 };
 
@@ -81,6 +84,12 @@ struct String : Object {
   bool deleted = false;
 };
 
+// An array of strings the library made.
+struct Strings : Object {
+  explicit Strings(size_t n) : Object(kStrings), items(n, nullptr) {}
+  std::vector<String*> items;
+};
+
 struct Weak : Object {
   explicit Weak(Object* t) : Object(kWeak), target(t) {}
   Object* target;
@@ -98,6 +107,12 @@ std::deque<Weak>& WeakReferences() {
   return *kWeak;
 }
 
+// The clock the exports time their holds by: it moves only when a test
+// says, so that no hold seems long because the machine is busy.
+std::atomic<int64_t> clockNanos{0};
+int64_t TestClock() { return clockNanos.load(); }
+void AdvanceClock(int64_t nanos) { clockNanos.fetch_add(nanos); }
+
 // An array held between GetPrimitiveArrayCritical and its release: the
 // library gets a copy of exactly the array's bytes, so that the sanitizer
 // build stops on any read past them.
@@ -110,9 +125,16 @@ struct Held {
 // The objects of one test.
 struct Heap {
   std::deque<String> strings;
+  std::deque<Strings> arrays;
   std::vector<Held> held;
-  bool refuseCritical = false;  // as a VM without memory for a copy
+  // How many critical gets are granted before the VM refuses them, as one
+  // without memory for a copy; -1: all.
+  int criticalGranted = -1;
   int criticalGets = 0;
+  // The get (counted from 0) that takes a millisecond, as one does when the
+  // collector waited for the thread; -1: none.
+  int slowGet = -1;
+  std::string thrown;  // the message of an exception the library threw
 };
 Heap* heap = nullptr;
 
@@ -155,8 +177,12 @@ jsize JNICALL GetArrayLength(JNIEnv*, jarray array) {
 
 void* JNICALL GetPrimitiveArrayCritical(JNIEnv*, jarray array, jboolean* isCopy) {
   if (isCopy != nullptr) *isCopy = JNI_TRUE;
+  if (heap->criticalGets == heap->slowGet) AdvanceClock(1000 * 1000);
+  if (heap->criticalGranted >= 0 && heap->criticalGets >= heap->criticalGranted) {
+    ++heap->criticalGets;
+    return nullptr;
+  }
   ++heap->criticalGets;
-  if (heap->refuseCritical) return nullptr;
   Object* o = Resolve(array);
   Held h{o, nullptr, 0};
   if (o->kind == Object::kInts) {
@@ -214,6 +240,57 @@ void JNICALL GetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize le
   }
 }
 
+void JNICALL SetByteArrayRegion(JNIEnv*, jbyteArray array, jsize start, jsize len,
+                                const jbyte* buf) {
+  NotHolding("SetByteArrayRegion");
+  Array* a = As<Array>(array, Object::kArray);
+  EXPECT_TRUE(a->written) << "a reply written";
+  ASSERT_TRUE(start >= 0 && len >= 0 && static_cast<size_t>(start) + len <= a->bytes.size())
+      << "a region outside the array";
+  std::memcpy(a->bytes.data() + start, buf, static_cast<size_t>(len));
+}
+
+// java/lang/String and java/lang/OutOfMemoryError, the classes the library
+// finds.
+Class* StringClass() {
+  static Class* const kClass = new Class;
+  return kClass;
+}
+Class* ErrorClass() {
+  static Class* const kClass = new Class;
+  return kClass;
+}
+
+jclass JNICALL FindClass(JNIEnv*, const char* name) {
+  NotHolding("FindClass");
+  const std::string n = name;
+  EXPECT_TRUE(n == "java/lang/String" || n == "java/lang/OutOfMemoryError") << n;
+  return reinterpret_cast<jclass>(n == "java/lang/String" ? StringClass() : ErrorClass());
+}
+
+jobjectArray JNICALL NewObjectArray(JNIEnv*, jsize length, jclass cls, jobject init) {
+  NotHolding("NewObjectArray");
+  EXPECT_EQ(reinterpret_cast<Object*>(cls), StringClass());
+  EXPECT_EQ(nullptr, init);
+  heap->arrays.emplace_back(static_cast<size_t>(length));
+  return reinterpret_cast<jobjectArray>(&heap->arrays.back());
+}
+
+void JNICALL SetObjectArrayElement(JNIEnv*, jobjectArray array, jsize i, jobject value) {
+  NotHolding("SetObjectArrayElement");
+  Strings* a = As<Strings>(array, Object::kStrings);
+  ASSERT_TRUE(i >= 0 && static_cast<size_t>(i) < a->items.size()) << "an element outside";
+  a->items[static_cast<size_t>(i)] = As<String>(value, Object::kString);
+}
+
+jint JNICALL ThrowNew(JNIEnv*, jclass cls, const char* message) {
+  NotHolding("ThrowNew");
+  EXPECT_EQ(reinterpret_cast<Object*>(cls), ErrorClass());
+  EXPECT_TRUE(heap->thrown.empty()) << "a second exception thrown";
+  heap->thrown = message;
+  return 0;
+}
+
 void JNICALL SetIntArrayRegion(JNIEnv*, jintArray array, jsize start, jsize len, const jint* buf) {
   NotHolding("SetIntArrayRegion");
   Ints* a = As<Ints>(array, Object::kInts);
@@ -264,6 +341,7 @@ jstring JNICALL NewString(JNIEnv*, const jchar* units, jsize length) {
 }
 
 void JNICALL DeleteLocalRef(JNIEnv*, jobject object) {
+  if (Resolve(object)->kind == Object::kClass) return;
   String* s = As<String>(object, Object::kString);
   EXPECT_FALSE(s->deleted) << "a local reference deleted twice";
   s->deleted = true;
@@ -316,6 +394,11 @@ JNINativeInterface_ MakeTable() {
   t.GetPrimitiveArrayCritical = GetPrimitiveArrayCritical;
   t.ReleasePrimitiveArrayCritical = ReleasePrimitiveArrayCritical;
   t.SetIntArrayRegion = SetIntArrayRegion;
+  t.SetByteArrayRegion = SetByteArrayRegion;
+  t.FindClass = FindClass;
+  t.NewObjectArray = NewObjectArray;
+  t.SetObjectArrayElement = SetObjectArrayElement;
+  t.ThrowNew = ThrowNew;
   t.GetObjectClass = GetObjectClass;
   t.GetMethodID = GetMethodID;
   t.IsSameObject = IsSameObject;
@@ -336,8 +419,12 @@ class FakeVm {
   FakeVm() : table_(MakeTable()) {
     env_.functions = &table_;
     heap = &heap_;
+    SetHoldClock(TestClock);
   }
-  ~FakeVm() { heap = nullptr; }
+  ~FakeVm() {
+    heap = nullptr;
+    SetHoldClock(nullptr);
+  }
   FakeVm(const FakeVm&) = delete;
   FakeVm& operator=(const FakeVm&) = delete;
 
@@ -353,6 +440,7 @@ class FakeVm {
 struct Outcome {
   int result;
   std::vector<std::string> calls;
+  std::string thrown;  // what the library threw
 };
 
 Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
@@ -365,17 +453,18 @@ Outcome MapReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& 
   const jint result =
       Java_WYNreport_mapData(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
                              reinterpret_cast<jobject>(&report), reportType);
-  return {result, report.calls};
+  return {result, report.calls, heap->thrown};
 }
 
 // What the packaged API's export made of a reply: the calls it wrote down,
 // read as Java reads them (type 8: setData(int), addLocationsEntry(text));
 // with tracing on, the calls it made on the report object.
 Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32_t>& words,
-                      bool refuseCritical = false, int* criticalGets = nullptr,
-                      size_t textRoom = SIZE_MAX) {
+                      int criticalGranted = -1, int* criticalGets = nullptr,
+                      size_t textRoom = SIZE_MAX, int slowGet = -1) {
   FakeVm vm;
-  heap->refuseCritical = refuseCritical;
+  heap->criticalGranted = criticalGranted;
+  heap->slowGet = slowGet;
   Array array;
   array.bytes = bytes;
   array.words = words;
@@ -384,26 +473,31 @@ Outcome DescribeReply(const std::vector<uint8_t>& bytes, const std::vector<int32
   Array texts;  // as Java gives it for a long reply
   texts.bytes.assign(textRoom == SIZE_MAX ? bytes.size() / 2 : textRoom, 0);
   texts.written = true;
-  Java_wyn_NativeDecoder_describe(vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array),
-                                  static_cast<jint>(bytes.size()), 8,
-                                  reinterpret_cast<jobject>(&report),
-                                  reinterpret_cast<jintArray>(&description), 1 << 16,
-                                  reinterpret_cast<jbyteArray>(&texts));
+  const jobjectArray made = Java_wyn_NativeDecoder_describe(
+      vm.env(), nullptr, reinterpret_cast<jbyteArray>(&array), static_cast<jint>(bytes.size()), 8,
+      reinterpret_cast<jobject>(&report), reinterpret_cast<jintArray>(&description), 1 << 16,
+      reinterpret_cast<jbyteArray>(&texts));
   EXPECT_TRUE(heap->held.empty()) << "an array left held";
   if (criticalGets != nullptr) *criticalGets = heap->criticalGets;
   const std::vector<int32_t>& d = description.ints;
-  Outcome out{d[1], report.calls};
+  Outcome out{d[1], report.calls, heap->thrown};
+  if (!out.thrown.empty()) return out;
   if ((d[3] & 1) != 0 || d[0] != 0) return out;  // calls made, or nothing decoded
   for (size_t p = 9; p < static_cast<size_t>(d[2]);) {
     if ((d[p++] & 0xFF) == 0) {
       out.calls.push_back("setData(" + std::to_string(d[p++]) + ")");
       continue;
     }
-    // A span of the texts the library copied, or of the reply as the
-    // caller's array holds it now.
-    const bool inTexts = (d[p + 1] & (1 << 20)) != 0;
-    const auto at = (inTexts ? texts.bytes.begin() : bytes.begin()) + d[p];
-    out.calls.push_back("addLocationsEntry(\"" + std::string(at, at + (d[p + 1] & 0xFFFF)) + "\")");
+    // A span of the texts the library copied, or a string it made.
+    std::string text;
+    if ((d[p + 1] >> 16) == static_cast<int32_t>(JavaTextKind::kNative)) {
+      const Strings* strings = As<Strings>(made, Object::kStrings);
+      text = strings->items.at(static_cast<size_t>(d[p]))->text;
+    } else {
+      const auto at = texts.bytes.begin() + d[p];
+      text.assign(at, at + (d[p + 1] & 0xFFFF));
+    }
+    out.calls.push_back("addLocationsEntry(\"" + text + "\")");
     p += 2;
   }
   return out;
@@ -470,8 +564,9 @@ TEST(MapDataExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
   }
 }
 
-// The same for the packaged API's export, read a window at a time with
-// tracing off and copied whole on mapData's path with tracing on.
+// The same for the packaged API's export: read in place, or a window at a
+// time when the VM cannot hold the array, with tracing off, and copied
+// whole on mapData's path with tracing on.
 TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
   const int entries = 384;
   const size_t arraySize = 100000;
@@ -480,13 +575,15 @@ TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
   const std::vector<std::string> wholeCalls = CallsOf(bytes, 8);
   const int32_t words[] = {whole, 5000, 300, -1, static_cast<int32_t>(arraySize) + 1,
                            static_cast<int32_t>(arraySize)};
-  for (bool traced : {true, false}) {
+  for (const char* way : {"traced", "read in place", "copied a window at a time"}) {
+    const bool traced = std::strcmp(way, "traced") == 0;
     std::unique_ptr<TracingOff> off(traced ? nullptr : new TracingOff);
+    const int granted = std::strcmp(way, "copied a window at a time") == 0 ? 0 : -1;
     for (const int32_t first : words) {
       for (const int32_t second : words) {
-        SCOPED_TRACE(std::string(traced ? "traced" : "untraced") + ", first read " +
-                     std::to_string(first) + ", second " + std::to_string(second));
-        const Outcome got = DescribeReply(bytes, {first, second});
+        SCOPED_TRACE(std::string(way) + ", first read " + std::to_string(first) + ", second " +
+                     std::to_string(second));
+        const Outcome got = DescribeReply(bytes, {first, second}, granted);
         if (first == whole || first == static_cast<int32_t>(arraySize)) {
           EXPECT_EQ(0, got.result);
           EXPECT_EQ(wholeCalls, got.calls);
@@ -505,21 +602,29 @@ TEST(DescribeExport, TheLengthWordThatSizedTheCopyIsTheOneDecoded) {
 // copies of exactly the arrays' sizes and fails any other JNI call while
 // an array is held.
 TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
+  // Entries of 260 bytes: 504 fill a hold of 128 KiB.
   struct Case {
     const char* what;
     int entries;
     size_t arraySize;
-    bool refuseCritical;
-    size_t textRoom;   // the texts array's bytes
-    int criticalGets;  // the reply's, the description's and the texts'
+    int criticalGranted;  // how many gets the VM grants; -1: all
+    size_t textRoom;      // the texts array's bytes
+    int criticalGets;     // the reply's, the description's and the texts', each hold
   } const cases[] = {
-      {"filling the window", 62, 16384, false, 8192, 0},
-      {"one byte past the window", 62, 16385, false, 8192, 3},
-      {"long", 384, 100000, false, 50000, 3},
-      {"long, room for the texts of 100 entries", 384, 100000, false, 100 * 6, 3},
-      {"long, no room for texts", 384, 100000, false, 0, 3},
-      {"long, the VM refusing to hold it", 384, 100000, true, 50000, 1},
-      {"ending at the array's end", 384, 32 + 260 * 384, false, 50000, 3},
+      {"filling the window", 62, 16384, -1, 8192, 0},
+      {"filling the window, no room for texts", 62, 16384, -1, 0, 0},
+      {"one byte past the window", 62, 16385, -1, 8192, 3},
+      {"long", 384, 100000, -1, 50000, 3},
+      {"long, room for the texts of 100 entries", 384, 100000, -1, 100 * 6, 3},
+      {"long, no room for texts", 384, 100000, -1, 0, 3},
+      {"long, the VM refusing to hold it", 384, 100000, 0, 50000, 1},
+      {"ending at the array's end", 384, 32 + 260 * 384, -1, 50000, 3},
+      {"held four times", 2000, 32 + 260 * 2000, -1, 300000, 3 * 4},
+      {"held four times, no room for texts", 2000, 32 + 260 * 2000, -1, 0, 3 * 4},
+      // Given up at the first hold the VM refuses, and copied instead.
+      {"the VM refusing the second hold", 2000, 32 + 260 * 2000, 3, 300000, 3 + 1},
+      {"the VM refusing the texts at the second hold", 2000, 32 + 260 * 2000, 5, 300000, 3 + 3},
+      {"the VM refusing the last hold", 2000, 32 + 260 * 2000, 9, 300000, 9 + 1},
   };
   const std::unique_ptr<TracingOff> off(new TracingOff);
   for (const Case& c : cases) {
@@ -528,10 +633,44 @@ TEST(DescribeExport, EveryWayOfReadingAReplyDeliversItsCalls) {
     const std::vector<std::string> calls = CallsOf(bytes, 8);
     ASSERT_EQ(static_cast<size_t>(c.entries) + 1, calls.size());
     int gets = -1;
-    const Outcome got = DescribeReply(bytes, {}, c.refuseCritical, &gets, c.textRoom);
+    const Outcome got = DescribeReply(bytes, {}, c.criticalGranted, &gets, c.textRoom);
     EXPECT_EQ(0, got.result);
     EXPECT_EQ(calls, got.calls);
     EXPECT_EQ(c.criticalGets, gets);
+  }
+}
+
+// A hold that took long to let go and take again is the collector's sign
+// that it waited for this thread: the decode is given up and done by
+// copying, and for a while no thread reads a reply in place. Every reply
+// still delivers its calls.
+TEST(DescribeExport, AfterTheCollectorWaitedRepliesAreCopiedForAWhile) {
+  const std::unique_ptr<TracingOff> off(new TracingOff);
+  const std::vector<uint8_t> bytes = Locations(2000, 32 + 260 * 2000);
+  const std::vector<std::string> calls = CallsOf(bytes, 8);
+  struct Case {
+    const char* what;
+    int slowGet;       // the get that takes long
+    int criticalGets;  // as many as were asked for
+  } const cases[] = {
+      {"taking the arrays the first time", 0, 3},
+      {"taking them again after the first hold", 4, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int gets = -1;
+    const Outcome slow = DescribeReply(bytes, {}, -1, &gets, 300000, c.slowGet);
+    EXPECT_EQ(0, slow.result);
+    EXPECT_EQ(calls, slow.calls);
+    EXPECT_EQ(c.criticalGets, gets);
+    // The next long reply, on any thread, is copied.
+    const Outcome next = DescribeReply(bytes, {}, -1, &gets, 300000);
+    EXPECT_EQ(calls, next.calls);
+    EXPECT_EQ(0, gets);
+    // A second later it is read in place again.
+    AdvanceClock(1000 * 1000 * 1000);
+    DescribeReply(bytes, {}, -1, &gets, 300000);
+    EXPECT_EQ(3 * 4, gets);
   }
 }
 

@@ -1,17 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,21 +25,25 @@
 #include "trace/trace_lines.h"
 
 // The tests' allocator: it refuses a trace buffer to a thread that asks it
-// to, as when memory has run out.
+// to, as when memory has run out. Not in the sanitizer builds, whose
+// allocator must see every block it is given back.
 namespace wyn::test {
 namespace {
 extern thread_local bool refuseTraceBuffers;
 }  // namespace
 }  // namespace wyn::test
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) return nullptr;
-  try {
-    return ::operator new(size);
-  } catch (const std::bad_alloc&) {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+extern "C" void* __libc_malloc(std::size_t size);
+
+extern "C" void* malloc(std::size_t size) noexcept {
+  if (wyn::test::refuseTraceBuffers && size >= wyn::kTraceBufferSize) {
+    errno = ENOMEM;
     return nullptr;
   }
+  return __libc_malloc(size);
 }
+#endif
 
 namespace wyn::test {
 namespace {
@@ -163,18 +168,35 @@ class FileSizeLimit {
 };
 
 // The file as the load hook opens it: emptied, appended to, not inherited
-// by programs the process starts, created as fopen's "w+" creates a file.
-TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedWithFopensPermissions) {
+// by programs the process starts. Created readable by its owner and group
+// alone (0640, less what the umask takes away); a file that is there
+// already keeps its mode.
+TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedAndNewOnesAreOwnerAndGroupOnly) {
   const struct {
     mode_t umask;
+    int existing;  // the mode of the file that is there already; -1: none
     mode_t mode;
-  } cases[] = {{022, 0644}, {077, 0600}, {0, 0666}};
+  } cases[] = {
+      {022, -1, 0640}, {077, -1, 0600}, {0, -1, 0640}, {027, -1, 0640},
+      {022, 0600, 0600}, {022, 0644, 0644}, {077, 0666, 0666},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.umask);
+    char what[64];
+    if (c.existing < 0) {
+      std::snprintf(what, sizeof what, "umask %03o, created", static_cast<unsigned>(c.umask));
+    } else {
+      std::snprintf(what, sizeof what, "umask %03o, existing %03o", static_cast<unsigned>(c.umask),
+                    static_cast<unsigned>(c.existing));
+    }
+    SCOPED_TRACE(what);
     ScratchDir dir;
     const std::string path = dir / "WYNjni.trc";
     WriteFile(path, "the last run's lines\n");
-    ASSERT_EQ(0, unlink(path.c_str()));  // created anew: the mode shows
+    if (c.existing < 0) {
+      ASSERT_EQ(0, unlink(path.c_str()));  // created anew: the mode shows
+    } else {
+      ASSERT_EQ(0, chmod(path.c_str(), static_cast<mode_t>(c.existing)));
+    }
     const mode_t old = umask(c.umask);
     {
       OtherTraceFile trace(path);
@@ -186,6 +208,7 @@ TEST(TraceFile, IsEmptiedAppendedToAndNotInheritedWithFopensPermissions) {
       struct stat st;
       ASSERT_EQ(0, stat(path.c_str(), &st));
       EXPECT_EQ(c.mode, st.st_mode & 0777);
+      EXPECT_EQ(0, st.st_size);
     }
     umask(old);
   }
@@ -422,14 +445,17 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
   bool refused = false;
   std::thread([&] {
     refuseTraceBuffers = true;
-    void* buffer = ::operator new(sizeof(char[kTraceBufferSize + 1]), std::nothrow);
+    // Through a pointer, so that the probe is not the inlined allocator
+    // above but whatever the library's own calls reach.
+    void* (*volatile allocate)(std::size_t) = std::malloc;
+    void* buffer = allocate(kTraceBufferSize + 1);
     refused = buffer == nullptr;
-    ::operator delete(buffer);
+    std::free(buffer);
     if (!refused) return;
     TraceSomeLines();
     inFile = unbuffered.TextInFile();  // nothing waits for a boundary
   }).join();
-  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (valgrind's takes its place)";
+  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (a sanitizer's or valgrind's)";
   EXPECT_EQ(unbuffered.Text(), inFile);
   // The dump's entry line shows the bytes' address, which differs; the
   // text of 5000 bytes is cut at the most that the stack holds.
@@ -439,13 +465,34 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
   EXPECT_EQ(expected, std::regex_replace(inFile, kPointer, "ptr<@>"));
 }
 
-// A thread's lines that wait in its buffer when it ends go out then, and
-// its buffer is freed (the sanitizer and valgrind builds see a leak
-// otherwise).
-TEST(TraceBuffer, AThreadsLastLinesGoOutWhenItEnds) {
+// True when mallinfo2 counts what malloc hands out (not so under a
+// sanitizer's or valgrind's allocator).
+bool AllocatorCounts() {
+  const size_t before = mallinfo2().uordblks;
+  void* block = std::malloc(100000);
+  const bool counts = mallinfo2().uordblks >= before + 100000;
+  std::free(block);
+  return counts;
+}
+
+// A thread's buffer is freed when it ends: by then its lines have gone out
+// at the boundary every exported method ends with. (tests/unload/ frees
+// them after the library has been unloaded.)
+TEST(TraceBuffer, AThreadsBufferIsFreedWhenItEnds) {
   TraceCapture capture;
-  std::thread([] { TraceWriteF("left in the buffer %d\n", 7); }).join();
-  EXPECT_EQ("left in the buffer 7\n", capture.TextInFile());
+  const size_t before = mallinfo2().uordblks;
+  size_t whileAlive = 0;
+  std::thread([&] {
+    TraceWriteF("a line of the thread's %d\n", 7);
+    whileAlive = mallinfo2().uordblks;
+    TraceHandOver();  // as an exported method returns
+  }).join();
+  EXPECT_EQ("a line of the thread's 7\n", capture.TextInFile());
+  if (!AllocatorCounts()) {
+    GTEST_SKIP() << "the allocator keeps no statistics (a sanitizer's or valgrind's)";
+  }
+  EXPECT_GE(whileAlive, before + kTraceBufferSize);
+  EXPECT_LT(mallinfo2().uordblks, before + kTraceBufferSize);
 }
 
 // Threads that write at once: every line whole, each thread's lines in the

@@ -67,7 +67,8 @@ demo_web() {
   if [ -z "$port" ]; then
     echo "  the web demo did not start:"; cat "$out"; kill -TERM -- "-$pid" 2>/dev/null; wait "$pid"; return 1
   fi
-  # One line per sample user after the address line, then a login as alice with the login form.
+  # One line per sample user after the address line, then a login as sysadmin with the login form
+  # (the collector report shows the whole server: an administrator's by default).
   local page
   page="$(python3 - "http://127.0.0.1:$port" "$out" <<'PY'
 import base64, html, http.cookiejar, re, sys, urllib.parse, urllib.request
@@ -79,7 +80,7 @@ opener = urllib.request.build_opener(urllib.request.HTTPCookieProcessor(http.coo
 form = opener.open(base + "/report?type=20", timeout=30).read().decode("utf-8")
 fields = {"csrf": html.unescape(re.search(r'name="csrf" value="([^"]*)"', form).group(1)),
           "next": html.unescape(re.search(r'name="next" value="([^"]*)"', form).group(1)),
-          "username": logins[0][0], "password": logins[0][1]}
+          "username": logins[2][0], "password": logins[2][1]}
 print(opener.open(base + "/login", urllib.parse.urlencode(fields).encode(), timeout=30).read().decode("utf-8"))
 # The scraper's login, as a scrape configuration sends it: HTTP Basic, no cookie.
 scraper = [(n, p) for n, p, r in logins if r == "metrics"][0]

@@ -154,12 +154,11 @@ struct Described {
   Thrown thrown;
 };
 
-// A text of a description as Java makes it: a span of the reply read as
-// Latin-1 or as UTF-8, or a string the library made.
-// A text as Java makes it: from the reply, from the texts the library
-// copied side by side (1 << 20 set), or a string the library made.
-std::u16string JavaText(const Bytes& reply, const Bytes& texts, int32_t where,
-                        int32_t lengthAndKind, const std::vector<std::u16string>& strings) {
+// A text of a description as Java makes it: a span of the texts the
+// library copied side by side, read as Latin-1 or as UTF-8, or a string
+// the library made.
+std::u16string JavaText(const Bytes& texts, int32_t where, int32_t lengthAndKind,
+                        const std::vector<std::u16string>& strings) {
   const int32_t kind = (lengthAndKind >> 16) & 0xF;
   const size_t length = static_cast<size_t>(lengthAndKind & 0xFFFF);
   if (kind == 2) {
@@ -167,9 +166,9 @@ std::u16string JavaText(const Bytes& reply, const Bytes& texts, int32_t where,
                ? strings[static_cast<size_t>(where)]
                : u"<no such string>";
   }
-  const Bytes& from = (lengthAndKind & (1 << 20)) != 0 ? texts : reply;
+  const Bytes& from = texts;
   if (where < 0 || static_cast<size_t>(where) + length > from.size())
-    return u"<span beyond the reply or the texts>";
+    return u"<span beyond the texts>";
   const uint8_t* p = from.data() + where;
   std::u16string out;
   for (size_t i = 0; i < length;) {
@@ -195,8 +194,9 @@ Described Describe(Env& env, const Library& lib, const std::string& what, const 
   jbyteArray array = env.ByteArray(reply);
   jintArray ints = env.IntArray(capacity);
   jobject report = env.Report(ClassFor(type));
-  // As Java gives it: room for the texts of a reply read in place.
-  jbyteArray textArray = env.ByteArray(Bytes(reply.size() / 2, 0));
+  // As Java gives it: room for the texts, half the reply's bytes and at
+  // least 8 KiB.
+  jbyteArray textArray = env.ByteArray(Bytes(std::max<size_t>(reply.size() / 2, 8192), 0));
   jobjectArray made = lib.describe(env.jni(), env.CallerClass(), array,
                                    static_cast<jint>(reply.size()), type, report, ints,
                                    static_cast<jint>(capacity), textArray);
@@ -220,7 +220,7 @@ Described Describe(Env& env, const Library& lib, const std::string& what, const 
         call += std::to_string(r.d[p++]);
         continue;
       }
-      const std::u16string text = JavaText(reply, texts, r.d[p], r.d[p + 1], strings);
+      const std::u16string text = JavaText(texts, r.d[p], r.d[p + 1], strings);
       p += 2;
       // The page report's time of decoding: "Www Mmm DD HH:MM:SS YYYY\n".
       call += fields[i].kind == 'N' && text.size() == 25 && text.back() == u'\n' ? "\"<time>\""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the library through the JVM: libWYNjni built with clang,
 # AddressSanitizer and UndefinedBehaviorSanitizer, loaded into a JDK 17 JVM
-# that runs under -Xcheck:jni with the ASan runtime preloaded, and driven by
+# that runs under -Xcheck:jni (half of the time: without it the other half)
+# with the ASan runtime preloaded, and driven by
 # JvmFuzz (mutated replies from tests/fuzz/corpus to mapData with every report
 # type, fuzzed strings to buildWYNRequest, every callback checked).
 #
@@ -48,6 +49,11 @@ ASAN_OPTIONS+=":detect_leaks=0:detect_stack_use_after_return=1:strict_string_che
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jvm=(env LD_PRELOAD="$asan_runtime" "$java" -Xcheck:jni -Xmx512m -XX:-UsePerfData
      -Djava.library.path="$build" -cp "$class_path")
+# The checker hands the library copies of the arrays it would read in
+# place: half of the fuzzing runs without it, so that replies over 16 KiB
+# are read where the VM keeps them.
+unchecked=()
+for option in "${jvm[@]}"; do [ "$option" = -Xcheck:jni ] || unchecked+=("$option"); done
 
 # What makes a run fail besides its exit status: sanitizer reports, the JNI
 # checker's output and JVM crash reports.
@@ -94,22 +100,31 @@ for fault in asan ubsan jni; do
   fi
 done
 
-echo "=== JVM fuzzing: ${seconds}s, seed $seed"
-work="$build/jvm-fuzz-run"
-run_jvm "$work" JvmFuzz --seed "$seed" --seconds "$seconds" \
-  --corpus "$root/tests/fuzz/corpus/replies" --url-corpus "$root/tests/fuzz/corpus/url_breaks" \
-  --regress "$root/tests/fuzz/corpus/jvm" --findings "$build/jvm-findings" \
-  --slot "$build/jvm-fuzz-slot" --watch "$work/stdout.log"
-
 status=0
-if scan "$work"; then
-  echo "=== JVM fuzzing: sanitizer, JNI checker or crash report above"
-  status=1
-fi
-if [ "$rc" -ne 0 ]; then
-  echo "=== JVM fuzzing: the driver's JVM exited with status $rc"
-  status=1
-fi
+half=$(( (seconds + 1) / 2 ))
+for pass in checked unchecked; do
+  echo "=== JVM fuzzing: ${half}s $pass, seed $seed"
+  work="$build/jvm-fuzz-run-$pass"
+  if [ "$pass" = unchecked ]; then
+    saved=("${jvm[@]}")
+    jvm=("${unchecked[@]}")
+  fi
+  run_jvm "$work" JvmFuzz --seed "$seed" --seconds "$half" \
+    --corpus "$root/tests/fuzz/corpus/replies" --url-corpus "$root/tests/fuzz/corpus/url_breaks" \
+    --regress "$root/tests/fuzz/corpus/jvm" --findings "$build/jvm-findings" \
+    --slot "$build/jvm-fuzz-slot" --watch "$work/stdout.log"
+  [ "$pass" = unchecked ] && jvm=("${saved[@]}")
+  if scan "$work"; then
+    echo "=== JVM fuzzing: sanitizer, JNI checker or crash report above"
+    status=1
+  fi
+  if [ "$rc" -ne 0 ]; then
+    echo "=== JVM fuzzing: the driver's JVM exited with status $rc"
+    status=1
+  fi
+  [ "$status" -eq 0 ] || break
+  seed=$((seed + 1))
+done
 if [ "$status" -ne 0 ]; then
   # The call in progress when a sanitizer stopped the JVM.
   (cd "$work" && "$java" -cp "$class_path" JvmFuzz --salvage "$build/jvm-fuzz-slot" "$build/jvm-findings") || true

@@ -92,6 +92,8 @@ public final class TestChildJvm {
         public long fileSizeLimitKiB;
         /** How long the child may take before it is stopped and the test fails. */
         public long timeoutSeconds = 300;
+        /** Whether the child runs under -Xcheck:jni, as every child does unless a test says why not. */
+        public boolean checkJni = true;
     }
 
     public static Result run(Path workDir, Launch launch, String mainClass, String... args)
@@ -103,8 +105,9 @@ public final class TestChildJvm {
             command.addAll(Arrays.asList("bash", "-c", "ulimit -f " + launch.fileSizeLimitKiB + " && exec \"$@\"",
                     "bash"));
         }
-        command.addAll(Arrays.asList(java, "-Xcheck:jni",
-                "--enable-native-access=ALL-UNNAMED",
+        command.add(java);
+        if (launch.checkJni) command.add("-Xcheck:jni");
+        command.addAll(Arrays.asList("--enable-native-access=ALL-UNNAMED",
                 "-Djava.library.path=" + launch.libraryPath));
         command.addAll(launch.jvmOptions);
         command.addAll(Arrays.asList("-cp", absolute(System.getProperty("java.class.path")), mainClass));

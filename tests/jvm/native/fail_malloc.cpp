@@ -2,7 +2,8 @@
 // malloc of WYN_FAIL_MALLOC_SIZE bytes ("N", or "N-M" for N to M) fails, as
 // when memory has run out, and the first refusal says so on standard error;
 // every other request goes to the C library's own malloc, so free and
-// realloc stay its.
+// realloc stay its. With WYN_FAIL_MALLOC_SWITCH=FILE, only while FILE
+// exists: the program turns the refusals on and off.
 #include <unistd.h>
 
 #include <atomic>
@@ -16,6 +17,7 @@ namespace {
 
 size_t failFrom = 0;
 size_t failTo = 0;
+const char* switchFile = nullptr;
 std::atomic<bool> told{false};
 
 // Writes "fail_malloc: refused N bytes" without allocating.
@@ -40,12 +42,14 @@ __attribute__((constructor)) void ReadFailSize() {
   char* end = nullptr;
   failFrom = std::strtoull(size, &end, 10);
   failTo = *end == '-' ? std::strtoull(end + 1, nullptr, 10) : failFrom;
+  switchFile = std::getenv("WYN_FAIL_MALLOC_SWITCH");
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void* malloc(size_t size) {
-  if (failFrom != 0 && size >= failFrom && size <= failTo) {
+  if (failFrom != 0 && size >= failFrom && size <= failTo &&
+      (switchFile == nullptr || access(switchFile, F_OK) == 0)) {
     if (!told.exchange(true)) Tell(size);
     errno = ENOMEM;
     return nullptr;

@@ -17,6 +17,15 @@ import wyntest.TestReports;
  *   malloc N  with an allocator preloaded that refuses exactly N bytes: a
  *             reply of N bytes cannot be copied and is refused without an
  *             exception; other replies decode
+ *   native E TYPES N [SWITCH]  with an allocator preloaded that refuses
+ *             the sizes the test gives (WYN_FAIL_MALLOC_SIZE): each report
+ *             type's reply of N entries (TYPES: "all", or one type), texts
+ *             the library makes itself among its texts, through Wyn.decode
+ *             ends as E says ("refused": with an OutOfMemoryError, no method
+ *             called; "decoded": whole); with SWITCH (the allocator's
+ *             WYN_FAIL_MALLOC_SWITCH file), the refusals are on for that
+ *             decode only, and the next decodes, mapData's too, deliver the
+ *             whole reply
  *
  * Prints one line per case and "done" at the end; any failure ends the
  * process with a stack trace and a non-zero exit code.
@@ -191,10 +200,62 @@ final class HeapScenarioMain {
         System.out.println("other replies decode");
     }
 
-    public static void main(String[] args) {
+    /**
+     * Every report type's long reply with texts the library makes itself,
+     * through Wyn.decode: "refused" (OutOfMemoryError, no method called) or
+     * "decoded" (the sample's calls) as the allocator allows, the refusals
+     * on for that decode only when {@code refusing} is given; then the same
+     * reply through mapData and Wyn.decode delivers its calls.
+     */
+    @SuppressWarnings("unchecked")
+    static void nativeMemory(String expected, String types, int entries, java.nio.file.Path refusing)
+            throws java.io.IOException {
+        for (int type : TestLayouts.DECODED_TYPES) {
+            wyn.Report<Object> kind = (wyn.Report<Object>) wyn.Report.of(type);
+            if (!kind.hasReportObject() || !(types.equals("all") || types.equals("" + type))) continue;
+            TestLayouts.Sample bad = TestLayouts.sample(type, entries, entries, TestLayouts.Texts.BAD_UTF8);
+            String outcome;
+            TypedRecorder[] recorder = new TypedRecorder[1];
+            if (refusing != null) java.nio.file.Files.createFile(refusing);
+            try {
+                wyn.Wyn.decode(bad.reply, kind, TypedRecorder.of(kind, recorder));
+                check(recorder[0].calls().equals(bad.calls), type + ": " + recorder[0].calls());
+                outcome = "decoded";
+            } catch (OutOfMemoryError e) {
+                check(recorder[0].calls().isEmpty(), type + ": a call made before the error");
+                outcome = "refused";
+            } finally {
+                if (refusing != null) java.nio.file.Files.delete(refusing);
+            }
+            String needed = hasNativeTexts(bad.layout) ? expected : "decoded";
+            check(outcome.equals(needed), type + ": " + outcome + ", not " + needed);
+            if (refusing == null) continue;
+            nextCallDecodes(bad, "mapData after type " + type);
+            wyn.Wyn.decode(bad.reply, kind, TypedRecorder.of(kind, recorder));
+            check(recorder[0].calls().equals(bad.calls), type + " after: " + recorder[0].calls());
+        }
+        System.out.println(types + " of " + entries + " entries: " + expected
+                + (refusing != null ? ", the next decodes whole" : ""));
+    }
+
+    /** Whether the layout has texts that the library makes itself from bad UTF-8. */
+    static boolean hasNativeTexts(TestLayouts.Layout l) {
+        for (boolean entry : new boolean[] {false, true}) {
+            for (TestLayouts.Field f : l.fields(entry)) {
+                if (f.kind == 'T' || f.kind == 'D' || f.kind == 'N') return true;
+            }
+        }
+        return false;
+    }
+
+    public static void main(String[] args) throws Exception {
         switch (args[0]) {
             case "heap": heap(); break;
             case "malloc": malloc(Integer.parseInt(args[1])); break;
+            case "native":
+                nativeMemory(args[1], args[2], Integer.parseInt(args[3]),
+                        args.length > 4 ? java.nio.file.Paths.get(args[4]) : null);
+                break;
             default: throw new IllegalArgumentException(args[0]);
         }
         System.out.println("done");

@@ -107,7 +107,7 @@ public final class Demo {
 
         String describe() {
             if (failure != null) return failure;
-            if (serverReturnCode) return "server return code " + result;
+            if (serverReturnCode) return "server return code " + result + ": " + returnCodeMeaning(result);
             if (scenario.type == 19 && result == MapResult.OK) {
                 return "done: the server did not refuse (the library reads nothing else from this reply)";
             }
@@ -118,6 +118,19 @@ public final class Demo {
             }
             return text;
         }
+    }
+
+    /**
+     * What a return code of the sample server to adding or removing a URL
+     * means. The codes are the monitoring server's own: the library passes
+     * them on as they are, and only 0 means done.
+     */
+    static String returnCodeMeaning(int code) {
+        if (code == 0) return "done";
+        if (code == SampleServer.RC_ALREADY_MONITORED) {
+            return "not done: the sample server monitors that URL for the user already (0 means done)";
+        }
+        return "not done: the monitoring server's own code, see its documentation (0 means done)";
     }
 
     private static final String HOME = "http://www.example.com/";

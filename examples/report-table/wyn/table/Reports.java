@@ -44,7 +44,7 @@ public final class Reports {
             page(0);
             field("Decoded at (UTC)", decodedAt.trim());
             field(labels.ms("Bucket limits"), bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
-                    + bucket4Max + " / above");
+                    + bucket4Max + (labels == Labels.SHORT ? " ms" : "") + " / above");
         }
 
         @Override
@@ -67,7 +67,7 @@ public final class Reports {
                 int bucket1Max, int bucket2Max, int bucket3Max, int bucket4Max) {
             page(0);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), reportInterval);
+            field(labels.seconds("Interval"), seconds(reportInterval));
             field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / " + bucket4Max);
         }
 
@@ -95,7 +95,7 @@ public final class Reports {
             field("URL", url);
             field("Location", location);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Sample interval"), sampleInterval);
+            field(labels.seconds("Sample interval"), seconds(sampleInterval));
         }
     }
 
@@ -165,7 +165,8 @@ public final class Reports {
         public void setData(int sampleInterval, int continueIdx, int avgServiceableTime, String url,
                 String location, String timeStampStart, String timeStampEnd) {
             urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
-            field(labels.seconds("Average serviceable time"), avgServiceableTime);
+            // Hundredths of a percent of the span, not a time.
+            field(labels.percent("Average serviceable time"), hundredthsOfPercent(avgServiceableTime));
         }
 
         @Override
@@ -201,7 +202,7 @@ public final class Reports {
         public void setData(String user, int reportPeriodInterval, int returnCode) {
             page(0);
             field("User", user);
-            field(labels.seconds("Report period interval"), reportPeriodInterval);
+            field(labels.seconds("Report period interval"), seconds(reportPeriodInterval));
             field("Return code", returnCode);
         }
 
@@ -276,9 +277,8 @@ public final class Reports {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), reportInterval);
-            field(labels.percent("Average availability"), labels == Labels.DETAILED ? avgPctAvailable
-                    : (Object) (avgPctAvailable + "%"));
+            field(labels.seconds("Interval"), seconds(reportInterval));
+            field(labels.percent("Average availability"), percentCell(avgPctAvailable));
         }
 
         @Override
@@ -301,7 +301,7 @@ public final class Reports {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), reportInterval);
+            field(labels.seconds("Interval"), seconds(reportInterval));
         }
 
         @Override
@@ -328,7 +328,7 @@ public final class Reports {
                 field("Provider", ispName);
             }
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Period"), periodInterval);
+            field(labels.seconds("Period"), seconds(periodInterval));
         }
 
         @Override
@@ -365,7 +365,7 @@ public final class Reports {
         public void setData(String timeStampStart, String timeStampEnd, int reportInterval, int continueIdx) {
             page(continueIdx);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), reportInterval);
+            field(labels.seconds("Interval"), seconds(reportInterval));
         }
 
         @Override
@@ -393,9 +393,9 @@ public final class Reports {
                 field("Collector version", collectorVersion);
             }
             field("Availability version", availabilityVersion);
-            field(labels.seconds("Sample interval"), sampleInterval);
-            field(labels.seconds("Report period interval"), reportPeriodInterval);
-            field(labels.seconds("Report history interval"), reportHistoryInterval);
+            field(labels.seconds("Sample interval"), seconds(sampleInterval));
+            field(labels.seconds("Report period interval"), seconds(reportPeriodInterval));
+            field(labels.seconds("Report history interval"), seconds(reportHistoryInterval));
             field("Alert sympathy count", alertSympathyCount);
             field(labels.count("Locations"), locationCount);
             field(labels.count("URLs"), urlCount);

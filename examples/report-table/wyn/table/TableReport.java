@@ -55,7 +55,7 @@ public abstract class TableReport {
     }
 
     protected final void field(String label, Object value) {
-        fields.add(new String[] {label, String.valueOf(value)});
+        fields.add(new String[] {label, value instanceof Cell ? ((Cell) value).text : String.valueOf(value)});
     }
 
     /** Adds a row: a {@link Cell} as it is, anything else as its text. */
@@ -107,12 +107,18 @@ public abstract class TableReport {
         if (whole == 0) return new Cell("-", Kind.NUMBER, null);
         double p = 100.0 * part / whole;
         String text = String.format(java.util.Locale.ROOT, "%.1f", p);
-        return new Cell(labels == Labels.SHORT ? text + "%" : text, Kind.NUMBER, p);
+        return new Cell(labels == Labels.SHORT ? text + " %" : text, Kind.NUMBER, p);
     }
 
     /** A whole percentage as the server sends it. */
+    /** A share given in hundredths of a percent (9999 is 99.99 %). */
+    protected final Cell hundredthsOfPercent(int value) {
+        String text = java.math.BigDecimal.valueOf(value, 2).toPlainString();
+        return new Cell(labels == Labels.SHORT ? text + " %" : text, Kind.NUMBER, value / 100.0);
+    }
+
     protected final Cell percentCell(int percent) {
-        return new Cell(labels == Labels.SHORT ? percent + "%" : String.valueOf(percent), Kind.NUMBER,
+        return new Cell(labels == Labels.SHORT ? percent + " %" : String.valueOf(percent), Kind.NUMBER,
                 (double) percent);
     }
 

@@ -8,7 +8,6 @@ import java.util.Map;
 
 import org.apache.catalina.CredentialHandler;
 import org.apache.catalina.realm.GenericPrincipal;
-import org.apache.catalina.realm.LockOutRealm;
 import org.apache.catalina.realm.RealmBase;
 import org.apache.catalina.realm.SecretKeyCredentialHandler;
 
@@ -20,8 +19,11 @@ import org.apache.catalina.realm.SecretKeyCredentialHandler;
  * Their passwords are made at each start from a SecureRandom and kept only
  * as salted PBKDF2 hashes in the realm; the plain passwords are handed to
  * whoever started the server ({@link #password}) and are never logged.
- * A {@link LockOutRealm} around it locks a name out for a while after five
- * wrong passwords in a row.
+ * The web application counts failed logins itself (per name and per client
+ * address) and locks a name out for a fixed time after five in a row; a
+ * LockOutRealm around this one would lock a name out for every application
+ * of the server, for a time that every further try restarts, and forget a
+ * lock after a spray of 1,000 other names.
  */
 public final class SampleUsers {
     /** Name to role, in the order they are printed. */
@@ -40,7 +42,7 @@ public final class SampleUsers {
     private static final String ALPHABET = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 
     private final Map<String, String> passwords = new LinkedHashMap<>();
-    private final LockOutRealm realm = new LockOutRealm();
+    private final Hashed realm;
 
     SampleUsers() {
         SecretKeyCredentialHandler handler;
@@ -49,13 +51,12 @@ public final class SampleUsers {
         } catch (java.security.NoSuchAlgorithmException e) {
             throw new IllegalStateException("this JVM has no PBKDF2", e);
         }
-        Hashed hashed = new Hashed(handler);
+        realm = new Hashed(handler);
         for (Map.Entry<String, String> u : ROLES.entrySet()) {
             String password = newPassword();
             passwords.put(u.getKey(), password);
-            hashed.add(u.getKey(), handler.mutate(password), u.getValue());
+            realm.add(u.getKey(), handler.mutate(password), u.getValue());
         }
-        realm.addRealm(hashed);
     }
 
     /** 16 characters from 56 (about 93 bits), none that can be mistaken for another. */
@@ -66,7 +67,7 @@ public final class SampleUsers {
     }
 
     /** The realm to give the container. */
-    LockOutRealm realm() {
+    RealmBase realm() {
         return realm;
     }
 

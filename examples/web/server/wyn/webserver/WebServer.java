@@ -18,10 +18,10 @@ import org.apache.catalina.Host;
 import org.apache.catalina.LifecycleException;
 import org.apache.catalina.connector.Connector;
 import org.apache.catalina.core.StandardContext;
+import org.apache.catalina.core.StandardHost;
 import org.apache.catalina.startup.Constants;
 import org.apache.catalina.startup.ContextConfig;
 import org.apache.catalina.startup.Tomcat;
-import org.apache.catalina.valves.ErrorReportValve;
 import org.apache.tomcat.util.descriptor.web.ApplicationParameter;
 import org.apache.tomcat.util.scan.StandardJarScanner;
 
@@ -102,12 +102,11 @@ public final class WebServer implements AutoCloseable {
 
         Host host = tomcat.getHost();
         host.setAutoDeploy(false);
-        // What the container itself answers (a request to no application, or refused during a
-        // reload) says no more than its status: no stack trace, no server version.
-        ErrorReportValve errors = new ErrorReportValve();
-        errors.setShowReport(false);
-        errors.setShowServerInfo(false);
-        host.getPipeline().addValve(errors);
+        // What the container itself answers (a request it cannot parse or map, to no application, or
+        // refused during a reload) says no more than its status, and every response of the host carries
+        // the front end's security headers.
+        ((StandardHost) host).setErrorReportValveClass(HeadersErrorReportValve.class.getName());
+        host.getPipeline().addValve(new HeadersErrorReportValve());
 
         // The sample users, with passwords of this start, for every application of the host. A
         // standalone Tomcat has its own realm instead (docs/deploying.md says how).
@@ -127,6 +126,9 @@ public final class WebServer implements AutoCloseable {
             scanner.setScanClassPath(false);
             scanner.setScanManifest(false);
             context.setJarScanner(scanner);
+            // The container's form-login action refused, so that the application's own login form is
+            // the only way in: before the authenticator, which the context adds when it starts.
+            context.getPipeline().addValve(new NoFormActionValve());
             // The container's Parameter elements for this application (context.xml in a
             // standalone Tomcat); they outlive reloads.
             context.addApplicationParameter(parameter("wyn.monitor.host", app.monitorHost));

@@ -15,6 +15,8 @@ import jakarta.servlet.http.HttpServletResponse;
  */
 public final class ErrorPageServlet extends HttpServlet {
     private static final long serialVersionUID = 1L;
+    /** The request attribute the server sets when it refuses the container's form-login action. */
+    static final String FORM_ACTION_REFUSED = "wyn.web.formActionRefused";
 
     @Override
     protected void service(HttpServletRequest request, HttpServletResponse response) throws IOException {
@@ -22,7 +24,8 @@ public final class ErrorPageServlet extends HttpServlet {
         int status = code instanceof Integer ? (Integer) code : 404;
         Object thrown = request.getAttribute(RequestDispatcher.ERROR_EXCEPTION);
         if (thrown instanceof Throwable) {
-            log("unexpected failure of " + request.getAttribute(RequestDispatcher.ERROR_REQUEST_URI),
+            log("unexpected failure of " + Text.forLog(
+                    String.valueOf(request.getAttribute(RequestDispatcher.ERROR_REQUEST_URI)), Text.LOG_MAX_PATH),
                     (Throwable) thrown);
         }
         String title;
@@ -30,6 +33,10 @@ public final class ErrorPageServlet extends HttpServlet {
         if (status == 404) {
             title = "Not found";
             message = "There is no such page here.";
+        } else if (status == 403 && request.getAttribute(FORM_ACTION_REFUSED) != null) {
+            // the container's form-login action, which the server refuses (wyn.webserver.NoFormActionValve)
+            title = "Not allowed";
+            message = "Log in with the login form of this front end.";
         } else if (status == 403) {
             title = "Not allowed";
             message = "Your account may not use this page: it is for administrators.";

@@ -53,11 +53,14 @@ abstract class FrontServlet extends HttpServlet {
             }
         } catch (Problem p) {
             if (p.status >= 500) {
-                log(method + " " + request.getRequestURI() + ": " + p.getMessage()
+                log(method + " " + Text.forLog(request.getRequestURI(), Text.LOG_MAX_PATH) + ": " + p.getMessage()
                         + (p.getCause() != null ? " (" + p.getCause() + ")" : ""));
             }
             if (p.retryAfterSeconds > 0) response.setHeader("Retry-After", Integer.toString(p.retryAfterSeconds));
-            Html.message(request, response, p.status, p.title, p.getMessage(), "error");
+            String message = p.getMessage();
+            // The monitoring server's address is for administrators.
+            if (monitor != null && !admin(request)) message = message.replace(" at " + monitor.address(), "");
+            Html.message(request, response, p.status, p.title, message, "error");
         } catch (LinkageError e) {
             // UnsatisfiedLinkError or NoClassDefFoundError: the library or the jar is not where it
             // belongs (docs/deploying.md says where).
@@ -103,15 +106,18 @@ abstract class FrontServlet extends HttpServlet {
      * A text parameter that goes to the monitoring server (a user, location
      * or URL), or the default when the query leaves it out: 400 when it holds
      * a control character, which would reach the server's log and the
-     * library's trace file as it stands.
+     * library's trace file as it stands, or a format character or line
+     * separator, which makes it read other than it is stored (a direction
+     * override turns {@code gnp.exe} round) on every page that shows it
+     * ({@link Text#forbidden}).
      */
     static String field(HttpServletRequest request, String name, String label, String otherwise) throws Problem {
         String value = text(request, name, otherwise);
-        for (int i = 0; i < value.length(); i++) {
-            if (Character.isISOControl(value.charAt(i))) {
-                throw Problem.badRequest(label + " must not hold control characters (character "
-                        + String.format("U+%04X", (int) value.charAt(i)) + " at " + (i + 1) + ").");
-            }
+        int at = Text.firstForbidden(value);
+        if (at >= 0) {
+            int c = value.codePointAt(at);
+            throw Problem.badRequest(label + " must not hold " + Text.forbidden(c) + " (character "
+                    + String.format("U+%04X", c) + " at " + (at + 1) + ").");
         }
         return value;
     }
@@ -143,6 +149,12 @@ abstract class FrontServlet extends HttpServlet {
             n = n * 10 + (c - '0');
         }
         return n >= min && n <= max ? (int) n : null;
+    }
+
+    /** Whether the logged-in user may see a report page: one of the whole server's only as the context allows. */
+    static boolean mayRead(HttpServletRequest request, Page<?> page) {
+        return !page.serverWide() || admin(request) || "true".equalsIgnoreCase(
+                request.getServletContext().getInitParameter(Page.SERVER_WIDE_PARAMETER));
     }
 
     /** Whether the logged-in user may see every user's reports and manage them. */

@@ -21,15 +21,20 @@ public final class IndexServlet extends FrontServlet {
     @Override
     void get(HttpServletRequest request, HttpServletResponse response) throws IOException {
         PrintWriter out = Html.begin(request, response, 200, "Reports", "index");
-        out.print("<p>Reports of the monitoring server at ");
-        try {
-            out.print(HtmlText.escape(monitor().address()));
-        } catch (Problem p) {
-            out.print("(not configured)");
+        out.print("<p>Reports of the monitoring server");
+        // Its address is for administrators only.
+        if (admin(request)) {
+            out.print(" at ");
+            try {
+                out.print(HtmlText.escape(monitor().address()));
+            } catch (Problem p) {
+                out.print("(not configured)");
+            }
         }
         out.print(". Each report has a form to change what it asks for.</p>\n<table class=\"entries\""
                 + " id=\"reports\">\n<tr><th>Type</th><th>Report</th><th>Report name</th></tr>\n");
         for (Page<?> page : Page.all()) {
+            if (!mayRead(request, page)) continue;
             String href = Html.link(request.getContextPath() + "/report",
                     Collections.singletonMap("type", Integer.toString(page.report.number())));
             out.print("<tr><td class=\"n\">" + page.report.number() + "</td><td><a class=\"report\" href=\"");

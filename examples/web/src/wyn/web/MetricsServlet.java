@@ -19,10 +19,13 @@ import wyn.WynClientMXBean;
  * is what a scrape configuration sends: the scraper needs no administrator's
  * password, no login form and no session. web.xml leaves the path outside
  * the form login; every request still passes {@link SecurityFilter} (the
- * Host allow-list, the security headers). The name and password are checked
- * by the container's realm ({@code HttpServletRequest.login}), so a wrong
- * password counts against the realm's lock-out as one at the login form
- * does; the login ends with the request.
+ * Host allow-list, the security headers). A login here is held to what
+ * the login form holds it to: a name no user can have never reaches the
+ * realm, and failed logins count in the application's {@link LoginLimits}
+ * (per name and per address, shared with the form: 429 with
+ * {@code Retry-After} once they are used up) and in the realm's own
+ * lock-out; the name and password are checked by the container's realm
+ * ({@code HttpServletRequest.login}), and the login ends with the request.
  */
 public final class MetricsServlet extends FrontServlet {
     private static final long serialVersionUID = 1L;
@@ -30,6 +33,18 @@ public final class MetricsServlet extends FrontServlet {
     /** The role a scraper's user has. */
     static final String ROLE = "metrics";
     private static final String CHALLENGE = "Basic realm=\"WYNjni metrics\", charset=\"UTF-8\"";
+
+    private transient LoginLimits limits;
+
+    @Override
+    public void init() throws ServletException {
+        super.init();
+        try {
+            limits = LoginLimits.shared(getServletContext());
+        } catch (IllegalStateException e) {
+            throw new ServletException(e.getMessage());
+        }
+    }
 
     @Override
     String allow() {
@@ -48,14 +63,33 @@ public final class MetricsServlet extends FrontServlet {
             unauthorized(response, "Send the scraper's name and password without a session.");
             return;
         }
-        try {
-            request.login(credentials[0], credentials[1]);
-        } catch (ServletException e) {
-            log("failed metrics login for \"" + credentials[0].replaceAll("\\p{Cntrl}", "?") + "\" from "
-                    + request.getRemoteAddr());
+        String name = credentials[0];
+        String address = request.getRemoteAddr();
+        if (!LoginServlet.possibleName(name)) {
+            // No user has it: nothing is counted, the realm never sees it.
+            log("failed metrics login for " + Text.forLog(name) + " from " + address + ": not a possible user name");
             unauthorized(response, "Wrong user name or password.");
             return;
         }
+        LoginLimits.Refusal refusal = limits.check(name, address, System.currentTimeMillis());
+        if (refusal != null) {
+            long seconds = Math.max(1, (refusal.until - System.currentTimeMillis() + 999) / 1000);
+            log("metrics login refused for " + Text.forLog(name) + " from " + address + ": too many failed logins "
+                    + (refusal.name ? "with this name" : "from this address") + " (" + seconds + " s to wait)");
+            response.setHeader("Retry-After", Long.toString(seconds));
+            plain(response, 429, "Too many failed logins " + (refusal.name ? "with this user name" : "from this address")
+                    + "; try again in " + seconds + " s.\n");
+            return;
+        }
+        try {
+            request.login(name, credentials[1]);
+        } catch (ServletException e) {
+            limits.failed(name, address, System.currentTimeMillis());
+            log("failed metrics login for " + Text.forLog(name) + " from " + address);
+            unauthorized(response, "Wrong user name or password.");
+            return;
+        }
+        limits.succeeded(name);
         try {
             if (!request.isUserInRole(ROLE)) {
                 plain(response, 403, "This user may not read the figures.\n");

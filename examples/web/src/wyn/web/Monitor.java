@@ -36,6 +36,8 @@ final class Monitor implements AutoCloseable {
     static final String CONNECT_TIMEOUT_PARAMETER = "wyn.monitor.connectTimeoutMillis";
     static final String DEADLINE_PARAMETER = "wyn.monitor.deadlineMillis";
     static final String MAX_EXCHANGES_PARAMETER = "wyn.monitor.maxExchanges";
+    /** The deadline of one page, the sum of its exchanges (default: three exchanges' deadlines). */
+    static final String PAGE_DEADLINE_PARAMETER = "wyn.monitor.pageDeadlineMillis";
     /** The time zone of the time stamps the server writes (an ID such as UTC or Europe/Berlin). */
     static final String TIME_ZONE_PARAMETER = "wyn.monitor.timeZone";
     /** The context attribute under which {@link Startup} keeps the application's monitor. */
@@ -52,6 +54,7 @@ final class Monitor implements AutoCloseable {
 
     private final WynClient client;
     private final java.time.ZoneId timeZone;
+    private final long pageDeadlineMillis;
     private final java.util.Map<String, Lists> lists = new java.util.concurrent.ConcurrentHashMap<>();
 
     /** The server's monitoring locations, and the URLs it monitors for one user, as the forms offer them. */
@@ -67,9 +70,10 @@ final class Monitor implements AutoCloseable {
         }
     }
 
-    private Monitor(WynClient client, java.time.ZoneId timeZone) {
+    private Monitor(WynClient client, java.time.ZoneId timeZone, long pageDeadlineMillis) {
         this.client = client;
         this.timeZone = timeZone;
+        this.pageDeadlineMillis = pageDeadlineMillis;
     }
 
     /** The monitoring server the context's parameters name; refuses to start without one. */
@@ -84,12 +88,17 @@ final class Monitor implements AutoCloseable {
             throw new IllegalStateException("context parameter " + TIME_ZONE_PARAMETER + " is not a time zone: \""
                     + zone + "\"");
         }
-        return new Monitor(WynClient.builder(host, number(context, PORT_PARAMETER, -1, 1, 65535))
-                .connectTimeout(Duration.ofMillis(number(context, CONNECT_TIMEOUT_PARAMETER, 2000, 1, 600_000)))
-                .deadline(Duration.ofMillis(number(context, DEADLINE_PARAMETER, 10_000, 1, 600_000)))
-                .maxConcurrentExchanges(number(context, MAX_EXCHANGES_PARAMETER, 16, 1, 10_000))
+        int port = number(context, PORT_PARAMETER, -1, 1, 65535);
+        int connectTimeout = number(context, CONNECT_TIMEOUT_PARAMETER, 2000, 1, 600_000);
+        int deadline = number(context, DEADLINE_PARAMETER, 10_000, 1, 600_000);
+        int maxExchanges = number(context, MAX_EXCHANGES_PARAMETER, 16, 1, 10_000);
+        int pageDeadline = number(context, PAGE_DEADLINE_PARAMETER, 3 * deadline, 1, 3_600_000);
+        return new Monitor(WynClient.builder(host, port)
+                .connectTimeout(Duration.ofMillis(connectTimeout))
+                .deadline(Duration.ofMillis(deadline))
+                .maxConcurrentExchanges(maxExchanges)
                 .maxReplyLength(MAX_REPLY)
-                .build(), timeZone);
+                .build(), timeZone, pageDeadline);
     }
 
     private static int number(ServletContext context, String name, int otherwise, int min, int max) {
@@ -114,6 +123,21 @@ final class Monitor implements AutoCloseable {
         return client.metrics();
     }
 
+    /** The deadline of one page: all its exchanges together. */
+    long pageDeadlineMillis() {
+        return pageDeadlineMillis;
+    }
+
+    /**
+     * Whether a page begun at {@code startedNanos} (System.nanoTime) may
+     * start this many further exchanges: only if they can end, each within
+     * its own deadline, before the page's deadline.
+     */
+    boolean mayStart(long startedNanos, int exchanges) {
+        return System.nanoTime() - startedNanos + exchanges * client.deadline().toNanos()
+                <= pageDeadlineMillis * 1_000_000L;
+    }
+
     /** The time zone of the server's time stamps. */
     java.time.ZoneId timeZone() {
         return timeZone;
@@ -122,12 +146,14 @@ final class Monitor implements AutoCloseable {
     /**
      * The server's own lists for the forms: its locations (type 8) and the
      * user's URLs (type 9), kept for a minute. A list the server does not
-     * give is empty: the forms then take any text.
+     * give is empty: the forms then take any text. Without {@code mayAsk}
+     * (the page has no time left for them) only lists already kept.
      */
-    Lists lists(String user) {
+    Lists lists(String user, boolean mayAsk) {
         long now = System.nanoTime();
         Lists kept = lists.get(user);
         if (kept != null && now - kept.at < LISTS_NANOS) return kept;
+        if (!mayAsk) return new Lists(java.util.List.of(), java.util.List.of(), now);
         java.util.List<String> locations = new java.util.ArrayList<>();
         java.util.List<String> urls = new java.util.ArrayList<>();
         try {

@@ -107,6 +107,15 @@ final class Page<R> {
                 Reports.ConsensusAlerts::new).defaultUrl("NOURL"));
     }
 
+    /**
+     * The report types that have no user and show the whole server's data
+     * (its most requested pages, its streams, its collector and the count of
+     * every user's URLs): for administrators, and for viewers only where the
+     * context parameter {@value #SERVER_WIDE_PARAMETER} is {@code true}.
+     */
+    static final Set<Integer> SERVER_WIDE = Set.of(1, 2, 3, 20);
+    static final String SERVER_WIDE_PARAMETER = "wyn.web.serverWideReportsForViewers";
+
     private static void add(Page<?> page) {
         PAGES.put(page.report.number(), page);
     }
@@ -173,6 +182,11 @@ final class Page<R> {
             case SCROLL: return DEFAULT_SCROLL;
             default: return "0";
         }
+    }
+
+    /** Whether this report shows the whole server's data rather than one user's. */
+    boolean serverWide() {
+        return SERVER_WIDE.contains(report.number());
     }
 
     /** "Response time (AV_RESPTIME_REP, type 6)" */

@@ -53,6 +53,10 @@ public final class ReportServlet extends FrontServlet {
     @Override
     void get(HttpServletRequest request, HttpServletResponse response) throws Problem, IOException {
         Page<?> page = page(request);
+        if (!mayRead(request, page)) {
+            throw new Problem(403, "Not your reports", "This report shows the whole monitoring server's data,"
+                    + " not yours: it is for administrators.");
+        }
         Map<Page.Field, String> values = new EnumMap<>(Page.Field.class);
         for (Page.Field f : page.fields) {
             switch (f) {
@@ -85,17 +89,43 @@ public final class ReportServlet extends FrontServlet {
         }
 
         Monitor monitor = monitor();
+        // One deadline for the whole page: a further exchange starts only if it can end before it.
+        long started = System.nanoTime();
         TableReport table = page.fetch(monitor, wynRequest);
         int pages = 1;
+        String stopped = null;
+        PrintWriter out = null;
         while (all && table != null && table.continueIdx() != 0 && pages < MAX_PAGES) {
-            page.fetchMore(monitor, wynRequest.continueIdx(table.continueIdx()), table);
+            if (!monitor.mayStart(started, 1)) {
+                long ms = monitor.pageDeadlineMillis();
+                stopped = "the page's time of "
+                        + (ms % 1000 == 0 ? Long.toString(ms / 1000) : Double.toString(ms / 1000.0)) + " s is up";
+                break;
+            }
+            // The status and the page's head go out before the further pages, and a byte before each of
+            // them, so that a client that has gone is noticed and nothing more is asked for it.
+            if (out == null) {
+                out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
+            }
+            if (gone(out)) return;
+            try {
+                page.fetchMore(monitor, wynRequest.continueIdx(table.continueIdx()), table);
+            } catch (Problem p) {
+                stopped = "page " + (pages + 1) + " could not be fetched (" + p.title + ")";
+                break;
+            }
             pages++;
         }
         String updated = ZonedDateTime.now(monitor.timeZone()).format(UPDATED) + " " + zoneName(monitor);
-        Monitor.Lists lists = values.containsKey(Page.Field.LOCATION) || values.containsKey(Page.Field.URL)
-                ? monitor.lists(values.getOrDefault(Page.Field.USER, request.getRemoteUser())) : null;
+        Monitor.Lists lists = null;
+        if (values.containsKey(Page.Field.LOCATION) || values.containsKey(Page.Field.URL)) {
+            boolean mayAsk = monitor.mayStart(started, 2) && (out == null || !gone(out));
+            lists = monitor.lists(values.getOrDefault(Page.Field.USER, request.getRemoteUser()), mayAsk);
+        }
 
-        PrintWriter out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
+        if (out == null) {
+            out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
+        }
         related(out, request, page, values);
         form(out, request, page, values, lists, refresh);
         out.print("<p class=\"updated\" id=\"updated\">Updated at " + HtmlText.escape(updated)
@@ -111,10 +141,21 @@ public final class ReportServlet extends FrontServlet {
                 out.print(page.chart.draw(table, "Time (" + zoneName(monitor) + (day.isEmpty() ? "" : ", " + day) + ")"));
             }
             entries(out, request, page, values, table, all ? pages : 0);
-            paging(out, request, page, values, continueIdx, back, refresh, table, all);
+            paging(out, request, page, values, continueIdx, back, refresh, table, all, stopped);
             codes(out, table);
         }
         Html.end(out);
+    }
+
+    /**
+     * Whether the client has gone: a byte (a line break between the page's
+     * head and its content) sent now cannot be delivered. The first one
+     * after the client went may still be taken by the connection; the next
+     * is not.
+     */
+    private static boolean gone(PrintWriter out) {
+        out.print('\n');
+        return out.checkError();
     }
 
     private static String zoneName(Monitor monitor) {
@@ -346,7 +387,7 @@ public final class ReportServlet extends FrontServlet {
     /** First, previous, next and all pages. */
     private static void paging(PrintWriter out, HttpServletRequest request, Page<?> page,
             Map<Page.Field, String> values, int continueIdx, List<Integer> back, int refresh, TableReport table,
-            boolean all) {
+            boolean all, String stopped) {
         if (!page.fields.contains(Page.Field.CONTINUE)) return;
         boolean first = continueIdx == 0 && !all;
         if (first && table.continueIdx() == 0) return;
@@ -393,6 +434,14 @@ public final class ReportServlet extends FrontServlet {
             Map<String, String> p = new LinkedHashMap<>(common);
             p.put("all", "1");
             out.print("<a id=\"all\" href=\"" + href(request, page.report.number(), p) + "\">all pages</a>");
+        } else if (stopped != null) {
+            out.print("<span id=\"more\">(the report goes on: ");
+            out.print(HtmlText.escape(stopped));
+            out.print("; <a id=\"next\" rel=\"next\" href=\"");
+            Map<String, String> p = new LinkedHashMap<>(common);
+            p.put("continue", Integer.toString(table.continueIdx()));
+            out.print(href(request, page.report.number(), p));
+            out.print("\">its next page</a>)</span>");
         } else if (table.continueIdx() != 0) {
             out.print("<span id=\"more\">(the report goes on beyond " + MAX_PAGES + " pages)</span>");
         }

@@ -149,7 +149,8 @@ public final class SecurityFilter extends HttpFilter {
 
     private static void refuse(HttpServletRequest request, HttpServletResponse response, int status, String title,
             String message) throws IOException {
-        request.getServletContext().log("refused " + request.getMethod() + " " + request.getRequestURI()
+        request.getServletContext().log("refused " + request.getMethod() + " "
+                + Text.forLog(request.getRequestURI(), Text.LOG_MAX_PATH)
                 + ": HTTP " + status + " (" + title + ")");
         Html.message(request, response, status, title, message, "error");
     }

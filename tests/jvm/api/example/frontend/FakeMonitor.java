@@ -21,7 +21,8 @@ import java.util.concurrent.atomic.AtomicInteger;
  * A monitoring server that misbehaves as told, for the client's tests: it
  * listens on 127.0.0.1 at a port the system picks, reads each connection's
  * request (framed by its length word) and answers it as its {@link Answer}
- * says: at once, a byte at a time, not at all, cut short, or with a length
+ * says: at once, a byte at a time (and perhaps then no more), not at all,
+ * cut short, or with a length
  * word that lies. Its threads are named "fake-monitor" and end when it is
  * closed.
  */
@@ -91,7 +92,13 @@ final class FakeMonitor implements AutoCloseable {
             byte[] request = Arrays.copyOf(word, length);
             in.readFully(request, 4, length - 4);
             requests.add(request);
-            answer.answer(this, request, socket.getOutputStream());
+            try {
+                answer.answer(this, request, socket.getOutputStream());
+            } catch (Reset e) {
+                // No linger: the close sends a reset, and the client's read fails with it.
+                socket.setSoLinger(true, 0);
+                return;
+            }
             socket.getOutputStream().flush();
             // Keep the connection until the client has read what it wants and closes it.
             while (in.read() >= 0) {
@@ -149,6 +156,22 @@ final class FakeMonitor implements AutoCloseable {
         };
     }
 
+    /**
+     * The reply a byte every {@code everyMillis} for {@code forMillis}, then
+     * nothing more until the server closes.
+     */
+    static Answer trickleThenStall(byte[] reply, long everyMillis, long forMillis) {
+        return (server, request, out) -> {
+            final long end = System.nanoTime() + TimeUnit.MILLISECONDS.toNanos(forMillis);
+            for (int i = 0; i < reply.length && System.nanoTime() < end; i++) {
+                out.write(reply[i]);
+                out.flush();
+                Thread.sleep(everyMillis);
+            }
+            server.awaitClose();
+        };
+    }
+
     /** The first {@code n} bytes of the reply, then nothing until the server closes. */
     static Answer stallAfter(byte[] reply, int n) {
         return (server, request, out) -> {
@@ -164,6 +187,20 @@ final class FakeMonitor implements AutoCloseable {
             out.write(reply, 0, n);
             out.flush();
             throw new SocketException("closing after " + n + " bytes");
+        };
+    }
+
+    /** Thrown by an answer to end its connection with a reset. */
+    private static final class Reset extends IOException {
+        private static final long serialVersionUID = 1L;
+    }
+
+    /** The first {@code n} bytes of the reply, then a reset of the connection. */
+    static Answer resetAfter(byte[] reply, int n) {
+        return (server, request, out) -> {
+            out.write(reply, 0, n);
+            out.flush();
+            throw new Reset();
         };
     }
 

@@ -17,10 +17,13 @@ import java.nio.charset.StandardCharsets;
 import java.util.Arrays;
 import java.util.Collections;
 import java.util.List;
+import java.util.stream.Stream;
 
 import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
+import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.CsvSource;
+import org.junit.jupiter.params.provider.MethodSource;
 
 import wyn.MapResult;
 import wyn.MapResult.Status;
@@ -28,6 +31,7 @@ import wyn.ReplyLengthException;
 import wyn.Report;
 import wyn.Wyn;
 import wyn.report.ReportType;
+import wyntest.TestData;
 import wyntest.TestReply;
 
 /**
@@ -313,6 +317,31 @@ class WynApiTest {
         if (statusReply) assertEquals(new String(bytes, 4, 15, StandardCharsets.ISO_8859_1)
                 .replaceAll("\0.*", ""), r.statusCode());
         if (status != Status.DECODED) assertEquals(Collections.emptyList(), report.calls);
+    }
+
+    /** The status replies of tests/data/status.txt, which mapData's tests and the Windows test program read too. */
+    static Stream<Arguments> sharedStatusReplies() {
+        return TestData.statuses().stream().map(Arguments::of);
+    }
+
+    /**
+     * Each status reply of the shared data through {@code Wyn.decode}, which
+     * never decodes one whatever the type: the result's code is mapData's,
+     * and the status code is the reply's 15 bytes up to the first zero byte,
+     * never its sixteenth.
+     */
+    @ParameterizedTest(name = "[{index}] for type {1}")
+    @MethodSource("sharedStatusReplies")
+    void aStatusReplyOfTheSharedDataGivesMapDatasCodeAndItsStatusCode(String code, int type, int result) {
+        byte[] reply = TestReply.status(code);
+        Replies.ResponseTimes report = new Replies.ResponseTimes();
+        MapResult r = Wyn.decode(reply, Report.RESPONSE_TIME, report);
+        assertEquals(result, r.code(), r.toString());
+        assertTrue(r.isStatusReply(), r.toString());
+        String field = code.substring(0, Math.min(15, code.length()));
+        int zero = field.indexOf('\0');
+        assertEquals(zero < 0 ? field : field.substring(0, zero), r.statusCode());
+        assertEquals(Collections.emptyList(), report.calls, "a status reply is never decoded");
     }
 
     private static Report<Void> voidType(int type) {

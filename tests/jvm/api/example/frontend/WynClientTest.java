@@ -213,7 +213,8 @@ class WynClientTest {
         assertNull(e.statusCode());
         assertEquals(7, e.serverReturnCode());
         assertEquals(ReportType.REMOVE_URL, e.reportType());
-        assertEquals("report type 11 (WYNH_REM_URLS): the server's return code is 7 (0: done)", e.getMessage());
+        assertEquals("report type 11 (WYNH_REM_URLS): the server's return code is 7 (0: done) (server "
+                + refused.address() + ")", e.getMessage());
     }
 
     @Test
@@ -298,7 +299,63 @@ class WynClientTest {
         }
         WynClient client = WynClient.builder("127.0.0.1", port).build();
         clients.add(client);
-        assertThrows(ConnectException.class, () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
+        ConnectException e = assertThrows(ConnectException.class,
+                () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
+        // Not "Connection refused" alone: the type, the server, and what the system said.
+        assertTrue(e.getMessage().startsWith("report type 6 (AV_RESPTIME_REP): no connection to 127.0.0.1:" + port
+                + ": "), e.getMessage());
+        assertInstanceOf(ConnectException.class, e.getCause());
+        ConnectException raw = assertThrows(ConnectException.class, () -> client.exchange(responseTime().build()));
+        assertTrue(raw.getMessage().startsWith("no connection to 127.0.0.1:" + port + ": "), raw.getMessage());
+    }
+
+    /**
+     * Every way an exchange can fail names the report type and the server in
+     * its message, as the deadline's does: the message is often all a log
+     * keeps.
+     */
+    @ParameterizedTest(name = "{0}")
+    @CsvSource({
+        "status reply,          wyn.WynStatusException,       status reply URL_NOT_FOUND",
+        "server return code,    wyn.WynStatusException,       the server's return code is 7",
+        "refused reply,         wyn.RefusedReplyException,    the library refused a reply of",
+        "reply of another type, wyn.RefusedReplyException,    it is named",
+        "length word,           wyn.ReplyLengthException,     reply length word 3",
+        "closed mid-reply,      java.io.EOFException,         ",
+        "reset mid-reply,       java.net.SocketException,     failed: ",
+        "silent server,         wyn.WynDeadlineException,     no whole reply from",
+    })
+    void everyFailedExchangeNamesTheTypeAndTheServer(String what, String exception, String says)
+            throws Exception {
+        final byte[] reply = Replies.responseTime(1);
+        final FakeMonitor.Answer answer;
+        final boolean manage = what.equals("server return code");
+        switch (what) {
+            case "status reply": answer = FakeMonitor.reply(Replies.status("URL_NOT_FOUND  ")); break;
+            case "server return code": answer = FakeMonitor.reply(Replies.urlManage("WYNH_REM_URLS  ", 7)); break;
+            case "refused reply": answer = FakeMonitor.reply(Replies.responseTime(2, 5, "AV_RESPTIME_REP")); break;
+            case "reply of another type":
+                answer = FakeMonitor.reply(Replies.responseTime(2, 2, "RELABL_REPORT  "));
+                break;
+            case "length word": answer = FakeMonitor.reply(new byte[] {3, 0, 0, 0, 0, 0, 0, 0}); break;
+            case "closed mid-reply": answer = FakeMonitor.closeAfter(reply, 100); break;
+            case "reset mid-reply": answer = FakeMonitor.resetAfter(reply, 100); break;
+            case "silent server": answer = FakeMonitor.stallAfter(reply, 10); break;
+            default: throw new AssertionError(what);
+        }
+        WynClient client = client(server(answer), b -> b.deadline(Duration.ofMillis(500)));
+        IOException e = assertThrows(IOException.class, () -> {
+            if (manage) {
+                client.removeUrl("alice", URL);
+            } else {
+                client.fetch(ResultType.RESPONSE_TIME, responseTime());
+            }
+        });
+        assertInstanceOf(Class.forName(exception), e);
+        String type = manage ? "report type 11 (WYNH_REM_URLS): " : "report type 6 (AV_RESPTIME_REP): ";
+        assertTrue(e.getMessage().startsWith(type), e.getMessage());
+        assertTrue(e.getMessage().contains(client.address()), e.getMessage());
+        if (says != null) assertTrue(e.getMessage().contains(says), e.getMessage());
     }
 
     /**
@@ -335,15 +392,18 @@ class WynClientTest {
     /**
      * The deadline covers the whole exchange: a server that trickles its reply
      * a byte at a time, stalls after the length word or never answers ends in
-     * a time-out at the deadline, whatever each single read waits.
+     * a time-out at the deadline, whatever each single read waits. A read
+     * waits only for the time left: a server that trickles until just before
+     * the deadline and then goes silent does not hold the exchange past it.
      */
     @ParameterizedTest(name = "{0}")
     @CsvSource({
-        "trickles a byte every 250 ms,       trickle, 0",
-        "stalls before the first byte,       stall,   0",
-        "stalls after the length word,       stall,   4",
-        "stalls after a part of the reply,   stall,   500",
-        "announces more than it sends,       lie,     0",
+        "trickles a byte every 250 ms,                     trickle,          0",
+        "'trickles, then stalls just before the deadline', trickleThenStall, 0",
+        "stalls before the first byte,                     stall,            0",
+        "stalls after the length word,                     stall,            4",
+        "stalls after a part of the reply,                 stall,            500",
+        "announces more than it sends,                     lie,              0",
     })
     void aSlowServerEndsAtTheDeadline(String what, String how, int before) throws Exception {
         final long deadline = 1500;
@@ -351,6 +411,7 @@ class WynClientTest {
         FakeMonitor.Answer answer;
         switch (how) {
             case "trickle": answer = FakeMonitor.trickle(reply, 250); break;
+            case "trickleThenStall": answer = FakeMonitor.trickleThenStall(reply, 100, 1200); break;
             case "stall": answer = FakeMonitor.stallAfter(reply, before); break;
             default: {
                 byte[] lie = reply.clone();

@@ -59,6 +59,15 @@ class BadInputTest {
                         "The URL must not hold control characters (character U+0085"),
                 Arguments.of("/report?type=6&location=" + Http.enc("Frank\u007ffurt"), 400,
                         "The location must not hold control characters (character U+007F at 6)"),
+                // format characters and line separators make a text read other than it is stored
+                Arguments.of("/report?type=6&url=" + Http.enc("http://e.example/\u202egnp.exe"), 400,
+                        "The URL must not hold format characters (character U+202E at 18)"),
+                Arguments.of("/report?type=9&user=" + Http.enc("ali\u200dce"), 400,
+                        "The user must not hold format characters (character U+200D at 4)"),
+                Arguments.of("/report?type=6&location=" + Http.enc("Frankfurt\u2028, DE"), 400,
+                        "The location must not hold line separators (character U+2028 at 10)"),
+                Arguments.of("/report?type=6&url=" + Http.enc("http://e.example/\udb40\udc01"), 400,
+                        "The URL must not hold format characters (character U+E0001 at 18)"),
                 Arguments.of("/report?type=six", 400, "not &quot;six&quot;"),
                 Arguments.of("/report?type=99999999999", 400, "not &quot;99999999999&quot;"),
                 Arguments.of("/report", 400, "needs a report type"),
@@ -167,8 +176,16 @@ class BadInputTest {
         Http.Page control = http.post("/manage", form);
         assertEquals(400, control.status, control.toString());
         assertTrue(control.message().contains("The URL must not hold control characters"), control.toString());
+        // what an administrator adds, every viewer's page shows: reversed by a direction override
+        form.put("url", "http://e.example/\u202egnp.exe");
+        Http.Page reversed = http.post("/manage", form);
+        assertEquals(400, reversed.status, reversed.toString());
+        assertTrue(reversed.message().contains("The URL must not hold format characters (character U+202E"),
+                reversed.toString());
         form.put("action", "remove-user");
         form.put("user", "guest\r\nError: forged");
+        assertEquals(400, http.post("/manage", form).status);
+        form.put("user", "guest\u2066");
         assertEquals(400, http.post("/manage", form).status);
     }
 

@@ -31,11 +31,15 @@ final class FaultServer implements AutoCloseable {
     static final String TRICKLE = "trickle";
     static final String UNKNOWN_STATUS = "unknown-status";
     static final String SCRIPT_IN_TEXTS = "script-in-texts";
+    /** Answers after {@value #SLOW_MILLIS} ms, always with a further page. */
+    static final String SLOW_PAGES = "slow-pages";
+    static final int SLOW_MILLIS = 300;
 
     static final String SCRIPT = "<script>document.title='pwned'</script>";
 
     private final ServerSocket listener;
     private volatile boolean closing;
+    private final java.util.concurrent.atomic.AtomicInteger slowRequests = new java.util.concurrent.atomic.AtomicInteger();
 
     FaultServer() throws IOException {
         listener = new ServerSocket(0, 50, InetAddress.getByName("127.0.0.1"));
@@ -46,6 +50,11 @@ final class FaultServer implements AutoCloseable {
 
     int port() {
         return listener.getLocalPort();
+    }
+
+    /** The requests for {@link #SLOW_PAGES} so far, whatever their type. */
+    int slowRequests() {
+        return slowRequests.get();
     }
 
     private void serve() {
@@ -119,6 +128,11 @@ final class FaultServer implements AutoCloseable {
                 case UNKNOWN_STATUS:
                     out.write(TestReply.status("NOT_A_STATUS   "));
                     break;
+                case SLOW_PAGES:
+                    int n = slowRequests.incrementAndGet();
+                    Thread.sleep(SLOW_MILLIS);
+                    out.write(responseTime(n, "Frankfurt, DE", "http://www.example.com/"));
+                    break;
                 case SCRIPT_IN_TEXTS:
                     out.write(responseTime("Frankfurt" + SCRIPT, "http://x/?q=" + SCRIPT));
                     break;
@@ -143,7 +157,13 @@ final class FaultServer implements AutoCloseable {
 
     /** A response-time report (type 6) of one entry with these texts. */
     private static byte[] responseTime(String location, String url) {
-        return TestLayouts.reply(6, 1).name("AV_RESPTIME_REP").header(0, 300).header(2, url).header(3, location)
+        return responseTime(0, location, url);
+    }
+
+    /** The same, with a continuation index: 0 for the last page. */
+    private static byte[] responseTime(int continueIdx, String location, String url) {
+        return TestLayouts.reply(6, 1).name("AV_RESPTIME_REP").header(0, 300).header(1, continueIdx).header(2, url)
+                .header(3, location)
                 .header(4, "2024-05-01 00:00:00").header(5, "2024-05-02 00:00:00").entry(1, 0, "2024-05-01 00:00:00")
                 .entry(1, 1, 10).entry(1, 2, 30).entry(1, 3, 20).entry(1, 4, 12).entry(1, 5, 12).bytes();
     }

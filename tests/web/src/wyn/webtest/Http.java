@@ -132,6 +132,23 @@ final class Http {
         return send(r);
     }
 
+    /**
+     * A GET whose client goes away after {@code after}, as a browser whose
+     * user left: it closes the connection without reading the page; no
+     * login. Whether the page had begun by then.
+     */
+    boolean getAndLeave(String path, Duration after) throws IOException, InterruptedException {
+        java.util.concurrent.CompletableFuture<HttpResponse<java.io.InputStream>> r = client.sendAsync(
+                HttpRequest.newBuilder(URI.create(base + path)).GET().build(), HttpResponse.BodyHandlers.ofInputStream());
+        Thread.sleep(after.toMillis());
+        if (r.isDone() && !r.isCompletedExceptionally()) {
+            r.join().body().close();
+            return true;
+        }
+        r.cancel(true);
+        return false;
+    }
+
     Page method(String method, String path) throws IOException, InterruptedException {
         Page page = send(HttpRequest.newBuilder(URI.create(base + path))
                 .method(method, HttpRequest.BodyPublishers.noBody()));

@@ -193,16 +193,25 @@ class MetricsTest {
         assertThrows(AssertionError.class, () -> Exposition.parse(exposition), what);
     }
 
-    /** Last: a name locked out by wrong passwords at /metrics cannot log in with the form either. */
+    /**
+     * Last: a name locked out by wrong passwords at /metrics cannot log in
+     * with the form either, and the other way round; a name no user can have
+     * is refused without a try.
+     */
     @Test
     @Order(9)
     void failedBasicLoginsCountAgainstTheLockOut() throws Exception {
         WebFixture f = WebFixture.get();
+        assertEquals(401, f.anonymous().get("/metrics", Map.of("Authorization", basic("x".repeat(200), "p"))).status);
         for (int i = 0; i < 5; i++) {
             assertEquals(401, f.anonymous().get("/metrics", Map.of("Authorization", basic("bob", "wrong" + i))).status);
         }
+        Http.Page locked = f.anonymous().get("/metrics", Map.of("Authorization", basic("bob", f.web.password("bob"))));
+        assertEquals(429, locked.status, locked.toString());
+        assertTrue(locked.headers.firstValue("Retry-After").isPresent(), locked.toString());
         Http bob = new Http(f.base, "bob", f.web.password("bob"));
         Http.Page page = bob.get("/report?type=20");
         assertEquals("login", page.kind(), "bob logged in although locked out: " + page);
+        assertEquals(429, page.status, page.toString());
     }
 }

@@ -21,11 +21,63 @@ import org.junit.jupiter.api.Test;
  * others at once with 503 and Retry-After, so the pages that do not ask the
  * server stay fast. The index's latency meanwhile is printed (it goes to
  * bench/RESULTS.md); the test fails only far beyond the 100 ms aimed at.
+ * And a server that answers every request slowly, always with a further
+ * page: "all pages" keeps one deadline for the whole page, and asks for
+ * nothing more once its client has gone.
  */
 @Order(6)
 class StallTest {
     static final int REPORT_REQUESTS = 200;
     static final int INDEX_REQUESTS = 200;
+
+    /**
+     * Each exchange takes 0.3 s of its 1 s deadline; the page's deadline is
+     * 2.5 s, so it starts a further exchange only while one can still end in
+     * time: about five pages, then the page says why it stopped and links
+     * the next page.
+     */
+    @Test
+    void allPagesKeepOneDeadlineForTheWholePage() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        Http http = fixture.http("sysadmin");
+        String app = WebFixture.SHORT_PAGES;
+        assertEquals(200, http.get(app + "/").status);
+        int before = fixture.fault.slowRequests();
+        long t0 = System.nanoTime();
+        Http.Page page = http.get(app + "/report?type=6&all=1&user=" + FaultServer.SLOW_PAGES);
+        long millis = (System.nanoTime() - t0) / 1_000_000;
+        int asked = fixture.fault.slowRequests() - before;
+        assertEquals(200, page.status, page.toString());
+        assertTrue(page.body.contains("(the report goes on: the page&#39;s time of 2.5 s is up; <a id=\"next\""),
+                page.toString());
+        // pages while 1 s fits into what is left of 2.5 s; the forms' two lists do not fit any more
+        int most = (WebFixture.PAGE_DEADLINE_MILLIS - 1000) / FaultServer.SLOW_MILLIS + 1;
+        assertTrue(asked >= 2 && asked <= most, asked + " exchanges");
+        assertTrue(page.body.contains("<p id=\"result\">" + asked + " entries in all " + asked + " pages."),
+                page.toString());
+        assertTrue(millis < WebFixture.PAGE_DEADLINE_MILLIS + 2000, "the page took " + millis + " ms");
+    }
+
+    /**
+     * The same server, a page deadline of a minute, and a client that gives
+     * up after a second: the front end notices at the next page it would ask
+     * for, and asks for no more.
+     */
+    @Test
+    void allPagesStopsWhenItsClientHasGone() throws Exception {
+        WebFixture fixture = WebFixture.get();
+        Http http = fixture.http("sysadmin");
+        String app = WebFixture.LONG_PAGES;
+        assertEquals(200, http.get(app + "/").status);
+        int before = fixture.fault.slowRequests();
+        http.getAndLeave(app + "/report?type=6&all=1&user=" + FaultServer.SLOW_PAGES, java.time.Duration.ofSeconds(1));
+        int atTimeout = fixture.fault.slowRequests() - before;
+        Thread.sleep(10 * FaultServer.SLOW_MILLIS);
+        int after = fixture.fault.slowRequests() - before;
+        // The first byte after the client went may still be taken by the connection: one more page, then
+        // the next byte is refused.
+        assertTrue(after - atTimeout <= 3, atTimeout + " exchanges when the client went, " + after + " 3 s later");
+    }
 
     @Test
     void pagesThatDoNotAskTheServerStayFastWhileItStalls() throws Exception {
@@ -42,7 +94,7 @@ class StallTest {
             for (int i = 0; i < REPORT_REQUESTS; i++) {
                 reports.add(pool.submit(() -> {
                     long t0 = System.nanoTime();
-                    Http.Page page = http.get(stalled + "/report?type=20");
+                    Http.Page page = http.get(stalled + "/report?type=9");
                     boolean retry = page.status == 503 && "2".equals(page.retryAfter);
                     return new long[] {page.status, (System.nanoTime() - t0) / 1_000_000, retry ? 1 : 0};
                 }));

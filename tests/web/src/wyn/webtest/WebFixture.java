@@ -26,13 +26,19 @@ import wyn.webserver.WebServer;
  * 127.0.0.1 at a port the system picks, with the WAR deployed three times:
  *
  * <ul>
- * <li>{@code ""}: against the sample monitoring server;
+ * <li>{@code ""}: against the sample monitoring server, its reports of the
+ *     whole server open to viewers;
  * <li>{@code /faulty}: against {@link FaultServer}, with a one-second read
  *     timeout, and a servlet of the test's own that fails unexpectedly;
  * <li>{@code /stalled}: against {@link StalledServer}, with a 15 s deadline;
  * <li>{@code /down}: against a port where nothing listens;
  * <li>{@code /bundled}: deployed wrongly, with wynjni.jar inside its
- *     WEB-INF/lib, against the sample server.
+ *     WEB-INF/lib, against the sample server;
+ * <li>{@code /short-pages} and {@code /long-pages}: against {@link FaultServer},
+ *     with a page deadline of 2.5 s and of a minute;
+ * <li>{@code /lockout}: against the sample server, with a lock-out of
+ *     {@value #LOCK_SECONDS} s and an address's failed logins refilled
+ *     every {@value #ADDRESS_SECONDS} s, for the tests of failed logins.
  * </ul>
  *
  * wynjni.jar is on this JVM's class path, as on a container's shared class
@@ -45,6 +51,16 @@ final class WebFixture {
     static final String ONE_AT_A_TIME = "/one-at-a-time";
     static final String BUNDLED = "/bundled";
     static final String BOOM = "/boom";
+    /** The sample server, with short login limits of its own. */
+    static final String LOCKOUT = "/lockout";
+    static final int LOCK_SECONDS = 10;
+    static final int ADDRESS_FAILURES = 20;
+    static final int ADDRESS_SECONDS = 2;
+    /** The fault server with a page deadline of {@value #PAGE_DEADLINE_MILLIS} ms, one second per exchange. */
+    static final String SHORT_PAGES = "/short-pages";
+    static final int PAGE_DEADLINE_MILLIS = 2500;
+    /** The fault server with a page deadline of a minute, one second per exchange. */
+    static final String LONG_PAGES = "/long-pages";
     /** Against a monitoring server that accepts connections and never answers. */
     static final String STALLED = "/stalled";
     /** How long an exchange with the stalled server may take. */
@@ -73,7 +89,10 @@ final class WebFixture {
         Path war = Paths.get(System.getProperty("wyn.war"));
         Path bundled = bundle(war, Paths.get(System.getProperty("wyn.jar")), work.resolve("bundled.war"));
         web = WebServer.start(war, 0, work.resolve("tomcat"), Arrays.asList(
-                new WebServer.App("", "127.0.0.1", sample.port()),
+                // The reports of the whole server open to viewers here, as for the pages, load and browser
+                // tests; the other applications keep the default (administrators only).
+                new WebServer.App("", "127.0.0.1", sample.port())
+                        .parameter("wyn.web.serverWideReportsForViewers", "true"),
                 new WebServer.App(FAULTY, "127.0.0.1", fault.port())
                         .parameter("wyn.monitor.deadlineMillis", "1000"),
                 new WebServer.App(ONE_AT_A_TIME, "127.0.0.1", fault.port())
@@ -82,7 +101,17 @@ final class WebFixture {
                         .parameter("wyn.monitor.deadlineMillis", Integer.toString(STALL_DEADLINE_MILLIS)),
                 new WebServer.App(DOWN, "127.0.0.1", nobody)
                         .parameter("wyn.monitor.connectTimeoutMillis", "1000"),
-                new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled)));
+                new WebServer.App(BUNDLED, "127.0.0.1", sample.port()).war(bundled),
+                new WebServer.App(SHORT_PAGES, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.deadlineMillis", "1000")
+                        .parameter("wyn.monitor.pageDeadlineMillis", Integer.toString(PAGE_DEADLINE_MILLIS)),
+                new WebServer.App(LONG_PAGES, "127.0.0.1", fault.port())
+                        .parameter("wyn.monitor.deadlineMillis", "1000")
+                        .parameter("wyn.monitor.pageDeadlineMillis", "60000"),
+                new WebServer.App(LOCKOUT, "127.0.0.1", sample.port())
+                        .parameter("wyn.web.login.lockSeconds", Integer.toString(LOCK_SECONDS))
+                        .parameter("wyn.web.login.addressFailures", Integer.toString(ADDRESS_FAILURES))
+                        .parameter("wyn.web.login.addressSeconds", Integer.toString(ADDRESS_SECONDS))));
         base = "http://127.0.0.1:" + web.port();
         Context faulty = web.context(FAULTY);
         Tomcat.addServlet(faulty, "boom", new Boom());
