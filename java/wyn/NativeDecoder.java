@@ -10,7 +10,7 @@ import java.util.concurrent.atomic.AtomicLongArray;
  * library: one native call per reply, which checks and decodes the reply as
  * {@code mapData} does but, instead of calling the report object from native
  * code, writes the calls down in an int array (which method, its ints, and
- * each text as a span of the reply with its kind). The calls are then made
+ * each text as a span of a texts array with its kind). The calls are then made
  * here, in Java, where the JIT compiles them like any other. With the
  * library's tracing on, the native call takes {@code mapData}'s own path, so
  * that the trace lines stay between the calls.

@@ -309,7 +309,7 @@ std::u16string NativeJavaString(const std::string& text) {
 
 // How the packaged API's export reads a reply: copied whole with no room
 // for texts (all made natively), through a window of the least size with
-// its texts written a part at a time, or where the caller's array lies,
+// its texts written a part at a time, or where the caller's array lies
 // held a few entries at a time, its texts copied side by side; the texts
 // buffer has room for half the array's bytes.
 enum class Read { kWhole, kWindowed, kShared };
