@@ -154,7 +154,9 @@ class BrowserTest {
         browser.type(browser.find(form + "input[name=user]"), "alice");
         browser.type(browser.find(form + "input[name=url]"), url);
         browser.click(browser.find(form + "button[type=submit]"));
-        assertEquals("manage-result", browser.script("return document.body.dataset.page;"));
+        // The form's answer may come after the click returns: wait for it.
+        for (int i = 0; i < 100 && !"manage-result".equals(page()); i++) Thread.sleep(50);
+        assertEquals("manage-result", page());
         assertEquals("\"" + url + "\" was added to the URLs monitored for \"alice\".", text("#message"));
         browser.open(base + "/report?type=9&user=alice");
         assertTrue(text("#entries").contains(url), text("#entries"));
