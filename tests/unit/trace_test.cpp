@@ -26,14 +26,16 @@
 
 // The tests' allocator: it refuses a trace buffer to a thread that asks it
 // to, as when memory has run out. Not in the sanitizer builds, whose
-// allocator must see every block it is given back.
+// allocator must see every block it is given back, nor in a build linked
+// with the static C library (the 32-bit one), whose malloc is not to be
+// replaced.
 namespace wyn::test {
 namespace {
 extern thread_local bool refuseTraceBuffers;
 }  // namespace
 }  // namespace wyn::test
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__) && !defined(WYN_STATIC_LIBC)
 extern "C" void* __libc_malloc(std::size_t size);
 
 extern "C" void* malloc(std::size_t size) noexcept {
@@ -455,7 +457,9 @@ TEST(TraceBuffer, WithoutOneLinesGoOutAtOnceFromTheStack) {
     TraceSomeLines();
     inFile = unbuffered.TextInFile();  // nothing waits for a boundary
   }).join();
-  if (!refused) GTEST_SKIP() << "the allocator is not the test's own (a sanitizer's or valgrind's)";
+  if (!refused) {
+    GTEST_SKIP() << "the allocator is not the test's own (a sanitizer's, valgrind's, a static build's)";
+  }
   EXPECT_EQ(unbuffered.Text(), inFile);
   // The dump's entry line shows the bytes' address, which differs; the
   // text of 5000 bytes is cut at the most that the stack holds.
