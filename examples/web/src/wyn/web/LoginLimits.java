@@ -9,6 +9,7 @@ import java.util.Locale;
 import java.util.Map;
 
 import jakarta.servlet.ServletContext;
+import jakarta.servlet.ServletException;
 
 /**
  * How many failed logins the login form takes, per user name and per client
@@ -84,13 +85,19 @@ final class LoginLimits {
     /**
      * The application's one set of limits: the login form's and the Basic
      * logins' of {@code /metrics} ({@link MetricsServlet}), so that failures
-     * at either count against both.
+     * at either count against both. A context parameter out of range
+     * fails the servlet that asks.
      */
-    static LoginLimits shared(ServletContext context) {
+    static LoginLimits shared(ServletContext context) throws ServletException {
         synchronized (LoginLimits.class) {
             Object kept = context.getAttribute(ATTRIBUTE);
             if (kept instanceof LoginLimits) return (LoginLimits) kept;
-            LoginLimits limits = of(context);
+            LoginLimits limits;
+            try {
+                limits = of(context);
+            } catch (IllegalStateException e) {
+                throw new ServletException(e.getMessage());
+            }
             context.setAttribute(ATTRIBUTE, limits);
             return limits;
         }

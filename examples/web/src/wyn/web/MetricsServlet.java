@@ -39,11 +39,7 @@ public final class MetricsServlet extends FrontServlet {
     @Override
     public void init() throws ServletException {
         super.init();
-        try {
-            limits = LoginLimits.shared(getServletContext());
-        } catch (IllegalStateException e) {
-            throw new ServletException(e.getMessage());
-        }
+        limits = LoginLimits.shared(getServletContext());
     }
 
     @Override
