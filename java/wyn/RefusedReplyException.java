@@ -1,7 +1,5 @@
 package wyn;
 
-import java.io.IOException;
-
 import wyn.report.ReportType;
 
 /**
@@ -13,7 +11,7 @@ import wyn.report.ReportType;
  *
  * <p>The message names the report type, the reply's length and the reason.
  */
-public class RefusedReplyException extends IOException {
+public class RefusedReplyException extends WynException {
     private static final long serialVersionUID = 1L;
 
     /** The report type the reply was read for; null when the caller did not say. */

@@ -1,7 +1,5 @@
 package wyn;
 
-import java.io.IOException;
-
 /**
  * A {@link WynClient} that already runs as many exchanges as it allows at
  * once ({@link WynClient.Builder#maxConcurrentExchanges(int)}): the request
@@ -10,7 +8,7 @@ import java.io.IOException;
  * answers it as "service unavailable" (HTTP 503) with a {@code Retry-After}
  * header.
  */
-public class WynBusyException extends IOException {
+public class WynBusyException extends WynException {
     private static final long serialVersionUID = 1L;
 
     /** The most exchanges the client runs at once. */

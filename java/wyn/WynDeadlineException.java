@@ -1,6 +1,7 @@
 package wyn;
 
 import java.net.SocketTimeoutException;
+import java.time.Duration;
 
 /**
  * An exchange with the monitoring server that did not end within its
@@ -9,6 +10,11 @@ import java.net.SocketTimeoutException;
  * for instance because the server answers slowly or sends its reply a few
  * bytes at a time. The connection has been closed. A servlet answers it as
  * a gateway time-out (HTTP 504).
+ *
+ * <p>It is a {@link SocketTimeoutException}, as a time-out of the socket
+ * would be, so it is not a {@link WynException}. The inherited
+ * {@link #bytesTransferred} holds what {@link #bytesReceived()} says (at
+ * most {@link Integer#MAX_VALUE}).
  */
 public class WynDeadlineException extends SocketTimeoutException {
     private static final long serialVersionUID = 1L;
@@ -30,6 +36,7 @@ public class WynDeadlineException extends SocketTimeoutException {
         super(message);
         this.deadlineMillis = deadlineMillis;
         this.bytesReceived = bytesReceived;
+        this.bytesTransferred = (int) Math.max(0, Math.min(Integer.MAX_VALUE, bytesReceived));
     }
 
     /**
@@ -39,6 +46,15 @@ public class WynDeadlineException extends SocketTimeoutException {
      */
     public long deadlineMillis() {
         return deadlineMillis;
+    }
+
+    /**
+     * The deadline the exchange did not keep.
+     *
+     * @return the deadline, from the start of the exchange
+     */
+    public Duration deadline() {
+        return Duration.ofMillis(deadlineMillis);
     }
 
     /**

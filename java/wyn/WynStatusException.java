@@ -1,6 +1,5 @@
 package wyn;
 
-import java.io.IOException;
 import java.util.Objects;
 
 import wyn.report.ReportType;
@@ -17,7 +16,7 @@ import wyn.report.ReportType;
  * server's return code ({@link #serverReturnCode()}). A servlet answers the
  * four known status codes as "not found" (HTTP 404).
  */
-public class WynStatusException extends IOException {
+public class WynStatusException extends WynException {
     private static final long serialVersionUID = 1L;
 
     /** The report type of the request. */
@@ -51,6 +50,31 @@ public class WynStatusException extends IOException {
         this.status = result.status();
         this.code = result.code();
         this.statusCode = result.statusCode();
+    }
+
+    /**
+     * A status reply with a known code, as the server would send it: for a
+     * test double of {@link WynOperations} that answers as the server does.
+     *
+     * @param reportType the report type of the request
+     * @param status {@code URL_NOT_FOUND}, {@code FAIL_BAD_CONTIX},
+     *     {@code LOC_NOT_FOUND} or {@code USER_NOT_FOUND}
+     * @throws IllegalArgumentException for {@code DECODED} or {@code FAILED}
+     */
+    public WynStatusException(ReportType reportType, MapResult.Status status) {
+        this(statusReply(reportType, status));
+    }
+
+    private static MapResult statusReply(ReportType reportType, MapResult.Status status) {
+        Objects.requireNonNull(reportType, "reportType");
+        Objects.requireNonNull(status, "status");
+        if (MapResult.Status.ofStatusReply(status.code()) != status) {
+            throw new IllegalArgumentException(status + " is not the status of a status reply");
+        }
+        // As sent: the name, padded with spaces to its 15 bytes.
+        final StringBuilder code = new StringBuilder(status.name());
+        while (code.length() < 15) code.append(' ');
+        return new MapResult(reportType, status, status.code(), code.toString());
     }
 
     private static String message(MapResult result) {
