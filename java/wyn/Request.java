@@ -19,9 +19,19 @@ import wyn.report.ReportType;
  *
  * <p>Every field starts as 0 or the empty text; a text the report type does
  * not carry is ignored whatever it holds (the table of report types in docs/protocol.md
- * says which type carries which). A builder may be kept and built again, for
- * instance with the next page's continuation index. It is not thread-safe:
- * use one per thread or per request.
+ * says which type carries which). A text the type carries is checked against
+ * its field's width when it is set: the setter throws
+ * {@link IllegalArgumentException}, naming the field, where the mistake is
+ * made, not the call that sends the request.
+ *
+ * <p>A {@code Request} is a mutable builder, not a value: each setter changes
+ * it and returns it. It may be kept and built again, for instance with the
+ * next page's continuation index, but it is not thread-safe: do not share
+ * one between threads (keep one per thread or per request). The client's
+ * calls read its fields once, when they begin, so a request may be changed
+ * as soon as the call has returned or, for
+ * {@link WynClient#fetchAsync(ResultType, Request)}, as soon as it has
+ * returned its future.
  */
 public final class Request {
     /** The widths of the request layouts' text fields, in bytes of modified UTF-8. */
@@ -29,6 +39,35 @@ public final class Request {
     private static final int LOCATION_WIDTH = 256;
     private static final int REPORT_URL_WIDTH = 260;
     private static final int MANAGEMENT_URL_WIDTH = 256;
+
+    /**
+     * The width of each text field a report type carries, by type number:
+     * user, location and url; 0 for a text the type does not carry.
+     */
+    private static final int[][] WIDTHS = {
+        {0, 0, 0},                                                  // no type 0
+        {0, 0, 0}, {0, 0, 0}, {0, 0, 0},                            // 1 to 3: nothing past the header
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 4
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 5
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 6
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 7
+        {USER_WIDTH, 0, 0}, {USER_WIDTH, 0, 0},                     // 8, 9
+        {USER_WIDTH, 0, MANAGEMENT_URL_WIDTH},                      // 10
+        {USER_WIDTH, 0, MANAGEMENT_URL_WIDTH},                      // 11
+        {USER_WIDTH, 0, REPORT_URL_WIDTH},                          // 12
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 13
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 14
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 15
+        {USER_WIDTH, LOCATION_WIDTH, REPORT_URL_WIDTH},             // 16
+        {USER_WIDTH, 0, 0},                                         // 17
+        {USER_WIDTH, LOCATION_WIDTH, 0},                            // 18
+        {USER_WIDTH, 0, 0},                                         // 19
+        {0, 0, 0},                                                  // 20: no text
+        {USER_WIDTH, 0, REPORT_URL_WIDTH},                          // 21
+    };
+    private static final int USER = 0;
+    private static final int LOCATION = 1;
+    private static final int URL = 2;
 
     private final ReportType type;
     private int continueIdx;
@@ -107,9 +146,11 @@ public final class Request {
      *
      * @param location the location, at most 256 bytes in modified UTF-8
      * @return this builder
+     * @throws IllegalArgumentException when the type carries a location and
+     *     this one is longer than its field; the builder keeps its location
      */
     public Request location(String location) {
-        this.location = Objects.requireNonNull(location, "location");
+        this.location = fitted("location", LOCATION, location);
         return this;
     }
 
@@ -120,9 +161,11 @@ public final class Request {
      * @param url the URL, at most 260 bytes in modified UTF-8 (256 for types
      *     10 and 11)
      * @return this builder
+     * @throws IllegalArgumentException when the type carries a URL and this
+     *     one is longer than its field; the builder keeps its URL
      */
     public Request url(String url) {
-        this.url = Objects.requireNonNull(url, "url");
+        this.url = fitted("url", URL, url);
         return this;
     }
 
@@ -131,10 +174,90 @@ public final class Request {
      *
      * @param user the user name, at most 32 bytes in modified UTF-8
      * @return this builder
+     * @throws IllegalArgumentException when the type carries a user and this
+     *     one is longer than its field; the builder keeps its user
      */
     public Request user(String user) {
-        this.user = Objects.requireNonNull(user, "user");
+        this.user = fitted("user", USER, user);
         return this;
+    }
+
+    /** The text, when it fits its field in this type's layout or the type does not carry it. */
+    private String fitted(String field, int which, String text) {
+        Objects.requireNonNull(text, field);
+        final int width = WIDTHS[type.number()][which];
+        // A text is at most three bytes per char: only a long one needs measuring.
+        if (width > 0 && (long) text.length() * 3 > width) {
+            final long length = Texts.modifiedUtf8Length(text);
+            if (length > width) {
+                throw new IllegalArgumentException(refused() + ": " + tooLong(field, length, width));
+            }
+        }
+        return text;
+    }
+
+    /**
+     * The page asked for; with the other getters, for a front end or a test
+     * that checks a request it was handed.
+     *
+     * @return the continuation index: 0 for the first page
+     */
+    public int continueIdx() {
+        return continueIdx;
+    }
+
+    /**
+     * The entries per page asked for.
+     *
+     * @return the scroll amount
+     */
+    public int scrollAmount() {
+        return scrollAmount;
+    }
+
+    /**
+     * The report's further integer.
+     *
+     * @return the report parameter
+     */
+    public int reportParam() {
+        return reportParam;
+    }
+
+    /**
+     * The monitoring location.
+     *
+     * @return the location; the empty text unless set
+     */
+    public String location() {
+        return location;
+    }
+
+    /**
+     * The monitored URL.
+     *
+     * @return the URL; the empty text unless set
+     */
+    public String url() {
+        return url;
+    }
+
+    /**
+     * The user.
+     *
+     * @return the user; the empty text unless set
+     */
+    public String user() {
+        return user;
+    }
+
+    /**
+     * Whether the request switches the library's trace on.
+     *
+     * @return true when {@link #trace(boolean)} asked for it
+     */
+    public boolean trace() {
+        return trace;
     }
 
     /**
@@ -168,23 +291,27 @@ public final class Request {
 
     /** Why the library refused: the texts too long for their fields in this type's layout. */
     private String refusal() {
-        boolean management = type.number() >= 8 && type.number() <= 11 || type.number() == 19;
+        final int[] widths = WIDTHS[type.number()];
         List<String> tooLong = new ArrayList<>();
-        tooLong(tooLong, "user", user, USER_WIDTH);
-        if (!management) tooLong(tooLong, "location", location, LOCATION_WIDTH);
-        tooLong(tooLong, "url", url, management ? MANAGEMENT_URL_WIDTH : REPORT_URL_WIDTH);
+        tooLong(tooLong, "user", user, widths[USER]);
+        tooLong(tooLong, "location", location, widths[LOCATION]);
+        tooLong(tooLong, "url", url, widths[URL]);
+        return refused() + (tooLong.isEmpty() ? "; the trace file's \"Error: \" line says why"
+                : ": " + String.join(", ", tooLong));
+    }
+
+    private String refused() {
         return "the library refused the request for report type " + type.number() + " ("
-                + type.reportName() + ")"
-                + (tooLong.isEmpty() ? "; the trace file's \"Error: \" line says why"
-                        : ": " + String.join(", ", tooLong));
+                + type.reportName() + ")";
     }
 
     private static void tooLong(List<String> out, String field, String text, int width) {
         long length = Texts.modifiedUtf8Length(text);
-        if (length > width) {
-            out.add(field + " is " + length + " bytes in modified UTF-8, longer than its " + width
-                    + "-byte field");
-        }
+        if (width > 0 && length > width) out.add(tooLong(field, length, width));
+    }
+
+    private static String tooLong(String field, long length, int width) {
+        return field + " is " + length + " bytes in modified UTF-8, longer than its " + width + "-byte field";
     }
 
     /** The request's fields, for logs; the texts are quoted. */

@@ -1,6 +1,7 @@
 package wyn;
 
 import java.util.Objects;
+import java.util.Optional;
 
 import wyn.report.AvailabilityAlertReport;
 import wyn.report.AvailabilityByLocationReport;
@@ -49,6 +50,14 @@ import wyn.result.UrlListResult;
  * <p>One constant per report type whose reply calls a report object, named as
  * {@link Report} and {@link ReportType} name it. The types 2, 10, 11 and 19
  * have no result: {@link WynClient#perform(Request)} sends them.
+ *
+ * <p>{@link #request()} starts a request of the same type, so that the type
+ * is named once:
+ *
+ * <pre>{@code
+ * ResultType<?, ResponseTimeResult> type = ResultType.RESPONSE_TIME;
+ * ResponseTimeResult page = client.fetch(type, type.request().user("alice").url(url));
+ * }</pre>
  *
  * @param <R> the report interface of the type
  * @param <T> the result class
@@ -134,9 +143,36 @@ public final class ResultType<R, T> {
      * @param type the report type
      * @return its constant, or null for the types without a result (2, 10,
      *     11 and 19)
+     * @deprecated the one lookup of the API that answers null; use
+     *     {@link #find(ReportType)}, which says the same with an
+     *     {@link Optional}
      */
+    @Deprecated
     public static ResultType<?, ?> of(ReportType type) {
         return BY_NUMBER[Objects.requireNonNull(type, "type").number()];
+    }
+
+    /**
+     * The constant of a report type, if the type has a result.
+     *
+     * @param type the report type
+     * @return its constant; empty for the types without a result (2, 10,
+     *     11 and 19)
+     */
+    public static Optional<ResultType<?, ?>> find(ReportType type) {
+        return Optional.ofNullable(BY_NUMBER[Objects.requireNonNull(type, "type").number()]);
+    }
+
+    /**
+     * Starts a request of this report type, as
+     * {@link Wyn#request(Report) Wyn.request(report())} does: a request
+     * started here cannot be of another type than the one it is fetched
+     * with.
+     *
+     * @return a builder whose fields are 0 and empty texts
+     */
+    public Request request() {
+        return new Request(report.type());
     }
 
     /**
