@@ -11,6 +11,8 @@ import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.util.Arrays;
 import java.util.Objects;
+import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.TimeUnit;
 import java.util.logging.Level;
 import java.util.logging.Logger;
 
@@ -50,9 +52,10 @@ import wyn.report.ReportType;
  *
  * <p>Everything here is static and may be called from any number of threads
  * at once. The class keeps no state beyond the three method handles, which
- * refer only to classes of its own class loader, and the decoder's counters
+ * refer only to classes of its own class loader, the decoder's counters
  * ({@link #decoderMetrics()}, an MXBean registered on the first decode),
- * which are numbers: it holds no report object, no class of a caller and no
+ * which are numbers, and the few report names it has warned about lately,
+ * which are strings: it holds no report object, no class of a caller and no
  * logger between calls, so a web application that uses it from a
  * container's shared class path can be unloaded.
  *
@@ -61,12 +64,15 @@ import wyn.report.ReportType;
  * {@code logs} directory for the trace file first. {@link #loadLibrary()}
  * loads it at once.
  *
- * <p>What a caller cannot see otherwise goes to the {@code java.util.logging}
- * logger {@value #LOGGER_NAME}: a refused reply (WARNING, with its type, its
- * length and the reason, or where the library's trace file with the reason
- * is), a status reply (FINE; WARNING for an unknown code), and a reply whose
- * report name is the name of no report type (WARNING; it is decoded all the
- * same).
+ * <p>What a caller of {@link #decode(byte[], Report, Object)} cannot see
+ * otherwise goes to the {@code java.util.logging} logger
+ * {@value #LOGGER_NAME}: a refused reply (WARNING, with its type, its length
+ * and the reason, or where the library's trace file with the reason is), a
+ * status reply (FINE; WARNING for an unknown code), and a reply whose report
+ * name is the name of no report type (WARNING; it is decoded all the same).
+ * {@link WynClient} throws what went wrong instead: its decodes write FINE
+ * records only, but for the unknown report name, a WARNING at most once a
+ * minute for each name.
  */
 public final class Wyn {
     /** The name of the logger this class writes to. */
@@ -75,8 +81,10 @@ public final class Wyn {
     /**
      * The most bytes {@link #readReply(InputStream)} accepts for one reply:
      * 16 MiB, room for more than 20,000 entries of the largest entry layout.
+     * Not a compile-time constant: code compiled against it reads it when it
+     * runs, so a later version's default reaches it.
      */
-    public static final int DEFAULT_MAX_REPLY_LENGTH = 16 * 1024 * 1024;
+    public static final int DEFAULT_MAX_REPLY_LENGTH = notInlined(16 * 1024 * 1024);
 
     /** The length of a status reply, which answers a request of any type in place of its report. */
     public static final int STATUS_REPLY_LENGTH = 28;
@@ -117,7 +125,21 @@ public final class Wyn {
         }
     }
 
+    /**
+     * The report names without a report type that a client's decode has
+     * warned about, with when (System.nanoTime): one warning a minute for
+     * each. Texts only, at most {@link #WARNED_NAMES_KEPT} of them.
+     */
+    private static final ConcurrentHashMap<String, Long> WARNED_NAMES = new ConcurrentHashMap<>();
+    private static final int WARNED_NAMES_KEPT = 256;
+    private static final long WARN_AGAIN_NANOS = TimeUnit.MINUTES.toNanos(1);
+
     private Wyn() {}
+
+    /** The value, which a field initialised with it does not make a compile-time constant. */
+    static int notInlined(int value) {
+        return value;
+    }
 
     /**
      * A handle of a native method, from this class's own class loader. The
@@ -351,10 +373,24 @@ public final class Wyn {
      * @throws UnsatisfiedLinkError when the library cannot be loaded
      */
     public static <R> MapResult decode(byte[] reply, Report<R> type, R report) {
+        return decode(reply, type, report, false);
+    }
+
+    /**
+     * {@link #decode(byte[], Report, Object)} for {@link WynClient}, which
+     * throws what went wrong: its refused and status replies are FINE
+     * records, without looking for the trace file, and a report name of no
+     * report type is a WARNING once a minute for each name.
+     */
+    static <R> MapResult decodeForClient(byte[] reply, Report<R> type, R report) {
+        return decode(reply, type, report, true);
+    }
+
+    private static <R> MapResult decode(byte[] reply, Report<R> type, R report, boolean forClient) {
         Objects.requireNonNull(type, "type");
-        if (!type.hasReportObject()) return decodeAs(reply, type.type(), NO_REPORT, null);
+        if (!type.hasReportObject()) return decodeAs(reply, type.type(), NO_REPORT, null, forClient);
         R target = type.reportInterface().cast(Objects.requireNonNull(report, "report"));
-        return decodeAs(reply, type.type(), target, type.dispatch);
+        return decodeAs(reply, type.type(), target, type.dispatch, forClient);
     }
 
     /**
@@ -377,25 +413,26 @@ public final class Wyn {
         if (type.hasReportObject()) {
             throw new IllegalArgumentException(type + " needs a report object");
         }
-        return decodeAs(reply, type.type(), NO_REPORT, null);
+        return decodeAs(reply, type.type(), NO_REPORT, null, false);
     }
 
     private static <R> MapResult decodeAs(byte[] reply, ReportType type, Object report,
-            Dispatch<R> dispatch) {
+            Dispatch<R> dispatch, boolean forClient) {
         Objects.requireNonNull(reply, "reply");
         final int t = type.number();
         // A decode that throws is counted where it is caught, in NativeDecoder.
         NativeDecoder.Calls calls = NativeDecoder.decode(reply, t, report);
         try {
-            if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type);
+            if (calls.typeFit() == NativeDecoder.UNKNOWN_NAME) warnUnknownName(reply, type, forClient);
             final int code = calls.result();
             switch (calls.outcome()) {
                 case NativeDecoder.NOT_OF_TYPE: {
                     DecoderMetrics.notOfType(calls.counts, t, calls.typeFit() == NativeDecoder.OTHER_TYPES_NAME);
                     final String why = notOfType(reply, calls);
                     final Logger log = logger();
-                    if (log.isLoggable(Level.WARNING)) {
-                        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type)
+                    final Level level = forClient ? Level.FINE : Level.WARNING;
+                    if (log.isLoggable(level)) {
+                        log.logp(level, LOGGER_NAME, "decode", about(type)
                                 + ": the library refused a reply of " + Texts.int32At(reply, 0)
                                 + " bytes: " + why);
                     }
@@ -403,7 +440,7 @@ public final class Wyn {
                 }
                 case NativeDecoder.STATUS_REPLY:
                     DecoderMetrics.status(calls.counts, t, code);
-                    return statusResult(reply, type, code);
+                    return statusResult(reply, type, code, forClient);
                 case NativeDecoder.DECODED:
                     if (dispatch != null && !calls.callsMade()) {
                         @SuppressWarnings("unchecked")
@@ -417,7 +454,7 @@ public final class Wyn {
                     final int length =
                             reply.length >= LENGTH_WORD_SIZE ? Texts.int32At(reply, 0) : -1;
                     DecoderMetrics.refused(calls.counts, t, length < LENGTH_WORD_SIZE || length > reply.length);
-                    logRefused(reply, length, type);
+                    logRefused(reply, length, type, forClient);
                     return code == MapResult.FAILED ? FAILED[t]
                             : new MapResult(type, MapResult.Status.FAILED, code, null);
             }
@@ -426,13 +463,14 @@ public final class Wyn {
         }
     }
 
-    private static MapResult statusResult(byte[] reply, ReportType type, int code) {
+    private static MapResult statusResult(byte[] reply, ReportType type, int code, boolean forClient) {
         final String statusCode = Texts.field(reply, REPORT_NAME_AT, STATUS_CODE_WIDTH);
         final MapResult.Status status = MapResult.Status.ofStatusReply(code);
         final Logger log = logger();
         if (status == MapResult.Status.FAILED) {
-            if (log.isLoggable(Level.WARNING)) {
-                log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": status reply with the"
+            final Level level = forClient ? Level.FINE : Level.WARNING;
+            if (log.isLoggable(level)) {
+                log.logp(level, LOGGER_NAME, "decode", about(type) + ": status reply with the"
                         + " unknown code \"" + Texts.printable(statusCode) + "\"; not decoded");
             }
         } else if (log.isLoggable(Level.FINE)) {
@@ -441,14 +479,27 @@ public final class Wyn {
         return new MapResult(type, status, code, statusCode);
     }
 
-    private static void warnUnknownName(byte[] reply, ReportType type) {
+    private static void warnUnknownName(byte[] reply, ReportType type, boolean forClient) {
         final Logger log = logger();
-        if (log.isLoggable(Level.WARNING)) {
-            log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the reply ("
-                    + reply.length + " bytes) is named \""
-                    + Texts.printable(Texts.field(reply, REPORT_NAME_AT, REPORT_NAME_WIDTH))
-                    + "\"; decoding it as report type " + type.number() + " all the same");
+        if (!log.isLoggable(Level.WARNING)) return;
+        final String name = Texts.field(reply, REPORT_NAME_AT, REPORT_NAME_WIDTH);
+        if (forClient && !firstWarningThisMinute(name)) return;
+        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the reply ("
+                + reply.length + " bytes) is named \"" + Texts.printable(name)
+                + "\"; decoding it as report type " + type.number() + " all the same");
+    }
+
+    /** Whether no warning about this name has been written in the last minute; notes this one. */
+    private static boolean firstWarningThisMinute(String name) {
+        final long now = System.nanoTime();
+        final Long last = WARNED_NAMES.get(name);
+        if (last != null && now - last < WARN_AGAIN_NANOS) return false;
+        // A server that sends a new name each time cannot grow the map without bound.
+        if (last == null && WARNED_NAMES.size() >= WARNED_NAMES_KEPT) {
+            WARNED_NAMES.values().removeIf(at -> now - at >= WARN_AGAIN_NANOS);
+            if (WARNED_NAMES.size() >= WARNED_NAMES_KEPT) return false;
         }
+        return last == null ? WARNED_NAMES.putIfAbsent(name, now) == null : WARNED_NAMES.replace(name, last, now);
     }
 
     /** Why a reply cannot be of the type it was to be decoded as. */
@@ -466,7 +517,7 @@ public final class Wyn {
                 + " bytes long (its replies are " + lengths + ")";
     }
 
-    private static void logRefused(byte[] reply, int length, ReportType type) {
+    private static void logRefused(byte[] reply, int length, ReportType type, boolean forClient) {
         final Logger log = logger();
         if (type == ReportType.REMOVE_USER) {
             if (log.isLoggable(Level.FINE)) {
@@ -475,13 +526,15 @@ public final class Wyn {
             }
             return;
         }
-        if (!log.isLoggable(Level.WARNING)) return;
+        final Level level = forClient ? Level.FINE : Level.WARNING;
+        if (!log.isLoggable(level)) return;
         final String what = reply.length < LENGTH_WORD_SIZE
                 ? "a reply of " + reply.length + " bytes, too short for its length word"
                 : length == reply.length ? "a reply of " + length + " bytes"
                 : "a reply of " + reply.length + " bytes whose length word says " + length;
-        log.logp(Level.WARNING, LOGGER_NAME, "decode", about(type) + ": the library refused " + what
-                + "; " + traceFileHint(type));
+        // The client throws the refusal, which says where to look: no looking for the file here.
+        log.logp(level, LOGGER_NAME, "decode", about(type) + ": the library refused " + what
+                + (forClient ? "" : "; " + traceFileHint(type)));
     }
 
     /** Where the library has written why it refused a reply, or how to make it do so. */
