@@ -4,7 +4,6 @@ import java.io.EOFException;
 import java.io.IOException;
 import java.io.InputStream;
 import java.io.OutputStream;
-import java.io.UncheckedIOException;
 import java.net.ConnectException;
 import java.net.InetSocketAddress;
 import java.net.NoRouteToHostException;
@@ -14,15 +13,23 @@ import java.net.SocketException;
 import java.net.SocketTimeoutException;
 import java.net.UnknownHostException;
 import java.time.Duration;
-import java.util.Iterator;
-import java.util.NoSuchElementException;
+import java.util.List;
 import java.util.Objects;
+import java.util.Optional;
 import java.util.Set;
 import java.util.Spliterator;
 import java.util.Spliterators;
+import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ConcurrentHashMap;
+import java.util.concurrent.Executor;
+import java.util.concurrent.ExecutorService;
+import java.util.concurrent.LinkedBlockingQueue;
+import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.Semaphore;
+import java.util.concurrent.ThreadFactory;
+import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
+import java.util.concurrent.atomic.AtomicInteger;
 import java.util.stream.Stream;
 import java.util.stream.StreamSupport;
 
@@ -71,7 +78,8 @@ import wyn.result.ResultCollector;
  * <h2>What goes wrong</h2>
  *
  * <p>Every failure is an {@link IOException}, one type for each thing a
- * front end answers differently:
+ * front end answers differently. What the library itself finds wrong is a
+ * {@link WynException}, for a front end that answers it all alike:
  *
  * <table>
  * <caption>The exceptions of an exchange</caption>
@@ -87,6 +95,9 @@ import wyn.result.ResultCollector;
  * <tr><td>{@link WynBusyException}</td><td>the client already runs
  *     {@linkplain Builder#maxConcurrentExchanges(int) as many exchanges as it
  *     allows}; nothing was sent</td><td>503 with Retry-After</td></tr>
+ * <tr><td>{@link WynClosedException}</td><td>the client was closed before
+ *     the call (a request racing an undeploy); nothing was sent</td>
+ *     <td>503</td></tr>
  * <tr><td>{@link ConnectException}, {@link java.net.UnknownHostException}
  *     </td><td>the server cannot be reached (refused, or no connection within
  *     the {@linkplain Builder#connectTimeout(Duration) connect time-out})</td>
@@ -97,21 +108,36 @@ import wyn.result.ResultCollector;
  *     <td>503</td></tr>
  * </table>
  *
- * <p>A request with a text too long for its field throws
- * {@link IllegalArgumentException} before anything is sent; a report method
- * of the caller's that throws ends the decoding, and its exception reaches
- * the caller as it is.
+ * <p>A text too long for its field is refused where it is set, by the
+ * {@link Request}'s setter ({@link IllegalArgumentException}); a request of
+ * another report type than it is asked with throws the same before anything
+ * is sent. A report method of the caller's that throws ends the decoding,
+ * and its exception reaches the caller as it is.
+ *
+ * <p>The client throws what goes wrong and logs none of it: a caller logs
+ * what it catches once, as it sees fit. The logger {@value Wyn#LOGGER_NAME}
+ * gets FINE records of the client's refused and status replies, and one
+ * WARNING a minute at most for each report name that is no report type's
+ * (such a reply is decoded all the same, so nothing is thrown for it).
  *
  * <h2>Threads</h2>
  *
  * <p>A client is thread-safe: any number of threads may use one client at
- * once, each exchange on its own connection. It starts no thread of its own.
+ * once, each exchange on its own connection. Its blocking calls run on the
+ * caller's thread; {@link #fetchAsync(ResultType, Request)} runs its
+ * exchanges on the {@linkplain Builder#executor(Executor) builder's
+ * executor}, by default a small pool of daemon threads that the client
+ * starts on the first such call and ends when it is closed.
  * At most {@linkplain Builder#maxConcurrentExchanges(int) a set number} of
- * exchanges run at once; a request beyond them fails at once with a
- * {@link WynBusyException} instead of waiting, so a stalled server cannot
- * tie up every thread of a servlet container. {@link #close()} ends the
- * exchanges under way (they fail with an {@link IOException}) and refuses
- * new ones.
+ * exchanges run at once, the blocking and the asynchronous together; a
+ * request beyond them fails at once with a {@link WynBusyException}
+ * instead of waiting, so a stalled server cannot tie up every thread of a
+ * servlet container. {@link #close()} ends the exchanges under way (they
+ * fail with an {@link IOException}) and refuses new ones
+ * ({@link WynClosedException}).
+ *
+ * <p>A front end that takes its client as a {@link WynOperations} can be
+ * tested with a test double in its place.
  *
  * <h2>Figures</h2>
  *
@@ -122,13 +148,19 @@ import wyn.result.ResultCollector;
  * turns that off. The replies it decodes are counted by the decoder's
  * figures ({@link Wyn#decoderMetrics()}) either way.
  */
-public final class WynClient implements AutoCloseable {
+public final class WynClient implements WynOperations {
     /** The connect time-out unless the builder sets another: 2 seconds. */
     public static final Duration DEFAULT_CONNECT_TIMEOUT = Duration.ofSeconds(2);
     /** The deadline of one exchange unless the builder sets another: 10 seconds. */
     public static final Duration DEFAULT_DEADLINE = Duration.ofSeconds(10);
-    /** How many exchanges run at once unless the builder sets another: 16. */
-    public static final int DEFAULT_MAX_CONCURRENT_EXCHANGES = 16;
+    /**
+     * How many exchanges run at once unless the builder sets another: 16.
+     * Not a compile-time constant: code compiled against it reads it when
+     * it runs, so a later version's default reaches it.
+     */
+    public static final int DEFAULT_MAX_CONCURRENT_EXCHANGES = Wyn.notInlined(16);
+    /** How long a thread of the default executor waits idle for work before it ends. */
+    private static final long POOL_IDLE_SECONDS = 10;
 
     /** Why the library refuses a reply it has not decoded; the trace file has the detail. */
     private static final String REFUSED = "it does not hold what the layout of its report type and its"
@@ -152,6 +184,10 @@ public final class WynClient implements AutoCloseable {
     private final Set<Socket> open = ConcurrentHashMap.newKeySet();
     /** The client's figures; null when the builder turned them off. */
     private final ClientMetrics metrics;
+    /** The caller's executor of asynchronous fetches; null for the client's own pool. */
+    private final Executor executor;
+    /** The client's own pool, made on the first asynchronous fetch; guarded by this. */
+    private ThreadPoolExecutor pool;
     private volatile boolean closed;
 
     private WynClient(Builder b) {
@@ -165,6 +201,7 @@ public final class WynClient implements AutoCloseable {
         maxConcurrentExchanges = b.maxConcurrentExchanges;
         exchanges = new Semaphore(maxConcurrentExchanges);
         metrics = b.metrics ? new ClientMetrics(address(), maxConcurrentExchanges, exchanges) : null;
+        executor = b.executor;
     }
 
     /**
@@ -182,7 +219,11 @@ public final class WynClient implements AutoCloseable {
         return new Builder(host, port);
     }
 
-    /** How a {@link WynClient} reaches its server. Not thread-safe; {@link #build()} may be called again. */
+    /**
+     * How a {@link WynClient} reaches its server: each setting has a getter
+     * of the same name. Not thread-safe; {@link #build()} may be called
+     * again.
+     */
     public static final class Builder {
         private final String host;
         private final int port;
@@ -191,6 +232,7 @@ public final class WynClient implements AutoCloseable {
         private int maxReplyLength = Wyn.DEFAULT_MAX_REPLY_LENGTH;
         private int maxConcurrentExchanges = DEFAULT_MAX_CONCURRENT_EXCHANGES;
         private boolean metrics = true;
+        private Executor executor;
 
         private Builder(String host, int port) {
             Objects.requireNonNull(host, "host");
@@ -280,6 +322,97 @@ public final class WynClient implements AutoCloseable {
         }
 
         /**
+         * The executor that runs the exchanges of
+         * {@link WynClient#fetchAsync(ResultType, Request)}, each a task that
+         * blocks on its connection until the reply is whole or the deadline
+         * has passed. The client does not shut it down. Without one, the
+         * client starts a pool of daemon threads on its first asynchronous
+         * fetch, at most {@link #maxConcurrentExchanges(int)} of them, each
+         * ending after 10 s without work, and ends it when it is closed. On
+         * JDK 21 and later, {@code Executors.newVirtualThreadPerTaskExecutor()}
+         * runs each exchange on a virtual thread of its own.
+         *
+         * @param executor the executor; null for the client's own pool
+         * @return this builder
+         */
+        public Builder executor(Executor executor) {
+            this.executor = executor;
+            return this;
+        }
+
+        /**
+         * The server's host name or address.
+         *
+         * @return the host
+         */
+        public String host() {
+            return host;
+        }
+
+        /**
+         * The server's port.
+         *
+         * @return 1 to 65535
+         */
+        public int port() {
+            return port;
+        }
+
+        /**
+         * The connect time-out.
+         *
+         * @return as set, or {@link WynClient#DEFAULT_CONNECT_TIMEOUT}
+         */
+        public Duration connectTimeout() {
+            return connectTimeout;
+        }
+
+        /**
+         * The deadline of one exchange.
+         *
+         * @return as set, or {@link WynClient#DEFAULT_DEADLINE}
+         */
+        public Duration deadline() {
+            return deadline;
+        }
+
+        /**
+         * The longest reply the client reads.
+         *
+         * @return bytes, as set, or {@link Wyn#DEFAULT_MAX_REPLY_LENGTH}
+         */
+        public int maxReplyLength() {
+            return maxReplyLength;
+        }
+
+        /**
+         * How many exchanges the client runs at once.
+         *
+         * @return as set, or {@link WynClient#DEFAULT_MAX_CONCURRENT_EXCHANGES}
+         */
+        public int maxConcurrentExchanges() {
+            return maxConcurrentExchanges;
+        }
+
+        /**
+         * Whether the client keeps its figures.
+         *
+         * @return true unless {@link #metrics(boolean)} turned them off
+         */
+        public boolean metrics() {
+            return metrics;
+        }
+
+        /**
+         * The executor of asynchronous fetches.
+         *
+         * @return the caller's executor; empty for the client's own pool
+         */
+        public Optional<Executor> executor() {
+            return Optional.ofNullable(executor);
+        }
+
+        /**
          * A client with these settings; its MXBean is registered now, unless
          * {@link #metrics(boolean)} turned it off.
          *
@@ -320,12 +453,12 @@ public final class WynClient implements AutoCloseable {
      * @throws WynDeadlineException when the exchange does not end in time
      * @throws WynBusyException when the client runs as many exchanges as it
      *     allows
+     * @throws WynClosedException when the client is closed
      * @throws IOException when the server cannot be reached or the
      *     connection fails
-     * @throws IllegalArgumentException when the request is of another type,
-     *     or holds a text too long for its field
-     * @throws IllegalStateException when the client is closed
+     * @throws IllegalArgumentException when the request is of another type
      */
+    @Override
     public <R, T> T fetch(ResultType<R, T> type, Request request) throws IOException {
         Objects.requireNonNull(type, "type");
         ResultCollector<R, T> collector = type.collector();
@@ -342,7 +475,7 @@ public final class WynClient implements AutoCloseable {
      * server that keeps issuing continuation indexes cannot keep the caller
      * forever. When it ended at the limit, the last page's
      * {@code hasNextPage()} is still true. A failed exchange ends the stream
-     * with an {@link UncheckedIOException} whose cause is the exception
+     * with an {@link java.io.UncheckedIOException} whose cause is the exception
      * {@link #fetch(ResultType, Request)} would throw.
      *
      * <pre>{@code
@@ -360,48 +493,13 @@ public final class WynClient implements AutoCloseable {
      * @throws IllegalArgumentException when the request is of another type,
      *     or {@code maxPages} is below 1
      */
+    @Override
     public <T extends ListResult<?>> Stream<T> pages(ResultType<?, T> type, Request request, int maxPages) {
         Objects.requireNonNull(type, "type");
         checkType(request, type.type());
         if (maxPages < 1) throw new IllegalArgumentException("maxPages " + maxPages + " is below 1");
-        Iterator<T> pages = new Pages<>(type, request.copy(), maxPages);
-        return StreamSupport.stream(Spliterators.spliteratorUnknownSize(pages,
-                Spliterator.ORDERED | Spliterator.NONNULL), false);
-    }
-
-    /** The pages of one report, each fetched when it is asked for. */
-    private final class Pages<T extends ListResult<?>> implements Iterator<T> {
-        private final ResultType<?, T> type;
-        private final Request request;
-        private final int maxPages;
-        private int fetched;
-        private T last;
-        private boolean failed;
-
-        Pages(ResultType<?, T> type, Request request, int maxPages) {
-            this.type = type;
-            this.request = request;
-            this.maxPages = maxPages;
-        }
-
-        @Override
-        public boolean hasNext() {
-            return !failed && fetched < maxPages && (last == null || last.hasNextPage());
-        }
-
-        @Override
-        public T next() {
-            if (!hasNext()) throw new NoSuchElementException();
-            if (last != null) request.continueIdx(last.continueIdx());
-            try {
-                last = fetch(type, request);
-            } catch (IOException e) {
-                failed = true;
-                throw new UncheckedIOException(e.getMessage(), e);
-            }
-            fetched++;
-            return last;
-        }
+        return StreamSupport.stream(Spliterators.spliteratorUnknownSize(new Pages<>(this, type, request.copy(),
+                maxPages), Spliterator.ORDERED | Spliterator.NONNULL), false);
     }
 
     /**
@@ -424,11 +522,12 @@ public final class WynClient implements AutoCloseable {
      *     allows
      * @throws IOException when the server cannot be reached or the
      *     connection fails
+     * @throws WynClosedException when the client is closed
      * @throws IllegalArgumentException when the request is of another type,
-     *     or holds a text too long for its field, or the type calls no
-     *     report method (send it with {@link #perform(Request)})
-     * @throws IllegalStateException when the client is closed
+     *     or the type calls no report method (send it with
+     *     {@link #perform(Request)})
      */
+    @Override
     public <R> void fetchInto(Report<R> type, Request request, R report) throws IOException {
         Objects.requireNonNull(type, "type");
         Objects.requireNonNull(report, "report");
@@ -437,16 +536,204 @@ public final class WynClient implements AutoCloseable {
         }
         checkType(request, type.type());
         final byte[] message = request.build();
-        final ClientMetrics m = begin();
+        final ClientMetrics m = begin(type.type());
         final Object event = ExchangeEvents.begin();
         try {
             byte[] reply = exchange(message, type.type());
-            check(Wyn.decode(reply, type, report), reply);
+            check(Wyn.decodeForClient(reply, type, report), reply);
         } catch (IOException | RuntimeException | Error e) {
             failed(m, event, type.type(), e);
             throw e;
         }
         succeeded(m, event, type.type());
+    }
+
+    /**
+     * Asks for one page of a report without waiting for it: the exchange
+     * runs on the {@linkplain Builder#executor(Executor) builder's executor}
+     * (by default the client's own small pool of daemon threads), and the
+     * future completes with the result that
+     * {@link #fetch(ResultType, Request)} would return, or exceptionally
+     * with the exception it would throw as the cause
+     * ({@code ExecutionException.getCause()} from {@code get()},
+     * {@code CompletionException.getCause()} from {@code join()}).
+     *
+     * <p>The exchange is held to the same deadline, counted from this call
+     * (time spent waiting for the executor counts), and takes a place of
+     * the same bound as the blocking calls, taken now: when every place is
+     * taken, or the client is closed, the future returned has already
+     * failed ({@link WynBusyException}, {@link WynClosedException}) and
+     * nothing is sent. It is counted in the client's figures as a blocking
+     * fetch is.
+     *
+     * <p>Cancelling the future, or completing it in any other way
+     * ({@code complete}, {@code orTimeout} on JDK 9 and later), ends the
+     * exchange: its connection is closed and its place is free again at
+     * once. Cancelling a stage that depends on the future does not reach
+     * it. The result is made on the executor's thread; stages added with
+     * {@code thenApply} and the like run there too unless given an executor
+     * of their own.
+     *
+     * <pre>{@code
+     * CompletableFuture<ResponseTimeResult> page =
+     *         client.fetchAsync(ResultType.RESPONSE_TIME, request);
+     * page.thenAccept(this::show).exceptionally(e -> { showFailure(e.getCause()); return null; });
+     * }</pre>
+     *
+     * @param <R> the report interface of the type
+     * @param <T> the result class
+     * @param type the report type with its result
+     * @param request the request, of the same report type; its fields are
+     *     read before this method returns, so the caller may change it
+     *     afterwards
+     * @return the future result
+     * @throws IllegalArgumentException when the request is of another type
+     */
+    @Override
+    public <R, T> CompletableFuture<T> fetchAsync(ResultType<R, T> type, Request request) {
+        Objects.requireNonNull(type, "type");
+        checkType(request, type.type());
+        final byte[] message = request.build();
+        final long start = System.nanoTime();
+        final CompletableFuture<T> future = new CompletableFuture<>();
+        final ReportType t = type.type();
+        if (closed) {
+            future.completeExceptionally(closedException(t));
+            return future;
+        }
+        final ClientMetrics m = metrics;
+        if (m != null) m.started();
+        final Object event = ExchangeEvents.begin();
+        if (!exchanges.tryAcquire()) {
+            final WynBusyException busy = busy(t);
+            failed(m, event, t, busy);
+            future.completeExceptionally(busy);
+            return future;
+        }
+        final AsyncFetch<R, T> fetch = new AsyncFetch<>(type, message, start, future, m, event);
+        final Executor runner = executor != null ? executor : pool();
+        if (runner == null) {
+            fetch.abandon(closedException(t));
+            return future;
+        }
+        try {
+            runner.execute(fetch);
+        } catch (RejectedExecutionException e) {
+            fetch.abandon(closed ? closedException(t) : e);
+        }
+        return future;
+    }
+
+    /** The client's own pool, made now if need be; null once the client is closed. */
+    private synchronized Executor pool() {
+        if (closed) return null;
+        if (pool == null) {
+            final AtomicInteger threads = new AtomicInteger();
+            final String prefix = "wyn-client-" + address() + "-";
+            final ThreadFactory factory = r -> {
+                Thread thread = new Thread(r, prefix + threads.incrementAndGet());
+                thread.setDaemon(true);
+                return thread;
+            };
+            // At most one thread per place: a fetch takes its place before it is queued.
+            ThreadPoolExecutor p = new ThreadPoolExecutor(maxConcurrentExchanges, maxConcurrentExchanges,
+                    POOL_IDLE_SECONDS, TimeUnit.SECONDS, new LinkedBlockingQueue<>(), factory);
+            p.allowCoreThreadTimeOut(true);
+            pool = p;
+        }
+        return pool;
+    }
+
+    /**
+     * One asynchronous fetch, from its place taken to its future complete.
+     * Its place is given back exactly once: by the exchange when it ran, or
+     * at once when the future was completed before it began.
+     */
+    private final class AsyncFetch<R, T> implements Runnable {
+        private static final int WAITING = 0;
+        private static final int RUNNING = 1;
+        private static final int OVER = 2;
+
+        private final ResultType<R, T> type;
+        private final byte[] message;
+        private final long start;
+        private final CompletableFuture<T> future;
+        private final ClientMetrics m;
+        private final Object event;
+        private final AtomicInteger state = new AtomicInteger(WAITING);
+        /** The exchange's socket once it has one. */
+        private volatile Socket socket;
+
+        AsyncFetch(ResultType<R, T> type, byte[] message, long start, CompletableFuture<T> future,
+                ClientMetrics m, Object event) {
+            this.type = type;
+            this.message = message;
+            this.start = start;
+            this.future = future;
+            this.m = m;
+            this.event = event;
+            future.whenComplete((result, failure) -> ended());
+        }
+
+        ReportType type() {
+            return type.type();
+        }
+
+        @Override
+        public void run() {
+            if (!state.compareAndSet(WAITING, RUNNING)) return;  // completed before it began
+            final ReportType t = type.type();
+            try {
+                final byte[] reply;
+                try {
+                    reply = exchangeNow(message, t, start, this);
+                } finally {
+                    if (metrics != null) metrics.timed(start);
+                    exchanges.release();
+                }
+                final ResultCollector<R, T> collector = type.collector();
+                check(Wyn.decodeForClient(reply, type.report(), collector.report()), reply);
+                final T result = collector.result();
+                succeeded(m, event, t);
+                future.complete(result);
+            } catch (IOException | RuntimeException | Error e) {
+                failed(m, event, t, e);
+                future.completeExceptionally(e);
+            } finally {
+                state.set(OVER);
+            }
+        }
+
+        /** Fails a fetch that has not begun, and gives its place back. */
+        void abandon(Throwable why) {
+            if (!state.compareAndSet(WAITING, OVER)) return;
+            exchanges.release();
+            failed(m, event, type.type(), why);
+            future.completeExceptionally(why);
+        }
+
+        /** The exchange's socket, closed at once if the future is complete already. */
+        void attach(Socket s) throws IOException {
+            socket = s;
+            if (future.isDone()) s.close();
+        }
+
+        /** The future is complete: a fetch that has not begun gives its place back, one under way ends. */
+        private void ended() {
+            if (state.compareAndSet(WAITING, OVER)) {
+                exchanges.release();
+                failed(m, event, type.type(), new java.util.concurrent.CancellationException());
+                return;
+            }
+            final Socket s = socket;
+            if (s != null && state.get() == RUNNING) {
+                try {
+                    s.close();
+                } catch (IOException e) {
+                    // ending it anyway
+                }
+            }
+        }
     }
 
     // ------------------------------------------------- requests without a result
@@ -468,11 +755,11 @@ public final class WynClient implements AutoCloseable {
      *     allows
      * @throws IOException when the server cannot be reached or the
      *     connection fails
+     * @throws WynClosedException when the client is closed
      * @throws IllegalArgumentException when the type's reply calls a report
-     *     method (ask with {@link #fetch(ResultType, Request)}), or a text is
-     *     too long for its field
-     * @throws IllegalStateException when the client is closed
+     *     method (ask with {@link #fetch(ResultType, Request)})
      */
+    @Override
     public void perform(Request request) throws IOException {
         Objects.requireNonNull(request, "request");
         Report<?> kind = Report.of(request.type());
@@ -482,11 +769,11 @@ public final class WynClient implements AutoCloseable {
         @SuppressWarnings("unchecked")
         Report<Void> none = (Report<Void>) kind;
         final byte[] message = request.build();
-        final ClientMetrics m = begin();
+        final ClientMetrics m = begin(request.type());
         final Object event = ExchangeEvents.begin();
         try {
             byte[] reply = exchange(message, request.type());
-            check(Wyn.decode(reply, none), reply);
+            check(Wyn.decodeForClient(reply, none, null), reply);
         } catch (IOException | RuntimeException | Error e) {
             failed(m, event, request.type(), e);
             throw e;
@@ -504,6 +791,7 @@ public final class WynClient implements AutoCloseable {
      *     sends 7 for a URL that is monitored already)
      * @throws IOException as {@link #perform(Request)} says
      */
+    @Override
     public void addUrl(String user, String url) throws IOException {
         perform(Wyn.request(ReportType.ADD_URL).user(user).url(url));
     }
@@ -517,6 +805,7 @@ public final class WynClient implements AutoCloseable {
      *     ({@code URL_NOT_FOUND}, {@code USER_NOT_FOUND}), or its return code
      * @throws IOException as {@link #perform(Request)} says
      */
+    @Override
     public void removeUrl(String user, String url) throws IOException {
         perform(Wyn.request(ReportType.REMOVE_URL).user(user).url(url));
     }
@@ -531,6 +820,7 @@ public final class WynClient implements AutoCloseable {
      *     ({@code USER_NOT_FOUND})
      * @throws IOException as {@link #perform(Request)} says
      */
+    @Override
     public void removeUser(String user) throws IOException {
         perform(Wyn.request(ReportType.REMOVE_USER).user(user));
     }
@@ -554,11 +844,12 @@ public final class WynClient implements AutoCloseable {
      *     reply is whole
      * @throws IOException when the server cannot be reached or the
      *     connection fails
-     * @throws IllegalStateException when the client is closed
+     * @throws WynClosedException when the client is closed
      */
+    @Override
     public byte[] exchange(byte[] request) throws IOException {
         final byte[] message = Objects.requireNonNull(request, "request").clone();
-        final ClientMetrics m = begin();
+        final ClientMetrics m = begin(null);
         final Object event = ExchangeEvents.begin();
         final byte[] reply;
         try {
@@ -572,8 +863,8 @@ public final class WynClient implements AutoCloseable {
     }
 
     /** Counts a call that asks the server, once it is known to be sent; the client's figures or null. */
-    private ClientMetrics begin() {
-        checkOpen();
+    private ClientMetrics begin(ReportType type) throws WynClosedException {
+        checkOpen(type);
         final ClientMetrics m = metrics;
         if (m != null) m.started();
         return m;
@@ -593,26 +884,31 @@ public final class WynClient implements AutoCloseable {
     }
 
     private byte[] exchange(byte[] message, ReportType type) throws IOException {
-        checkOpen();
-        if (!exchanges.tryAcquire()) {
-            throw new WynBusyException(about(type) + "not sent: the client of " + address()
-                    + " already runs " + maxConcurrentExchanges + " exchanges, as many as it allows at once",
-                    maxConcurrentExchanges);
-        }
+        checkOpen(type);
+        if (!exchanges.tryAcquire()) throw busy(type);
         final long start = System.nanoTime();
         try {
-            return exchangeNow(message, type, start);
+            return exchangeNow(message, type, start, null);
         } finally {
             if (metrics != null) metrics.timed(start);
             exchanges.release();
         }
     }
 
-    private byte[] exchangeNow(byte[] message, ReportType type, long start) throws IOException {
+    private WynBusyException busy(ReportType type) {
+        return new WynBusyException(about(type) + "not sent: the client of " + address()
+                + " already runs " + maxConcurrentExchanges + " exchanges, as many as it allows at once",
+                maxConcurrentExchanges);
+    }
+
+    /** One exchange whose place is taken; {@code async} is told its socket, to close it when cancelled. */
+    private byte[] exchangeNow(byte[] message, ReportType type, long start, AsyncFetch<?, ?> async)
+            throws IOException {
         final Socket socket = new Socket();
         open.add(socket);
         try {
-            checkOpen();  // close() may have run before the socket was in the set
+            checkOpen(type);  // close() may have run before the socket was in the set
+            if (async != null) async.attach(socket);
             connect(socket, start, type);
             socket.setTcpNoDelay(true);
             // A request is at most 580 bytes: it fits the socket's send buffer, so the write
@@ -778,8 +1074,12 @@ public final class WynClient implements AutoCloseable {
 
     // ------------------------------------------------------------------- state
 
-    private void checkOpen() {
-        if (closed) throw new IllegalStateException("this client of " + address() + " is closed");
+    private void checkOpen(ReportType type) throws WynClosedException {
+        if (closed) throw closedException(type);
+    }
+
+    private WynClosedException closedException(ReportType type) {
+        return new WynClosedException(about(type) + "not sent: this client of " + address() + " is closed");
     }
 
     /**
@@ -807,6 +1107,34 @@ public final class WynClient implements AutoCloseable {
      */
     public int maxConcurrentExchanges() {
         return maxConcurrentExchanges;
+    }
+
+    /**
+     * The connect time-out.
+     *
+     * @return the time-out
+     */
+    public Duration connectTimeout() {
+        return Duration.ofMillis(connectTimeoutMillis);
+    }
+
+    /**
+     * The longest reply the client reads.
+     *
+     * @return bytes, the length word included
+     */
+    public int maxReplyLength() {
+        return maxReplyLength;
+    }
+
+    /**
+     * The executor of asynchronous fetches the builder was given.
+     *
+     * @return the caller's executor; empty when the client runs them on a
+     *     pool of its own
+     */
+    public Optional<Executor> executor() {
+        return Optional.ofNullable(executor);
     }
 
     /**
@@ -845,6 +1173,16 @@ public final class WynClient implements AutoCloseable {
                 s.close();
             } catch (IOException e) {
                 // closing anyway
+            }
+        }
+        final ThreadPoolExecutor p;
+        synchronized (this) {
+            p = pool;
+        }
+        if (p != null) {
+            // Fetches that never ran: each fails, and gives its place back.
+            for (Runnable r : p.shutdownNow()) {
+                if (r instanceof AsyncFetch) ((AsyncFetch<?, ?>) r).abandon(closedException(((AsyncFetch<?, ?>) r).type()));
             }
         }
     }
