@@ -26,7 +26,7 @@ set(WYN_JUNIT_JAR ${wyn_junit_default} CACHE FILEPATH
 wyn_add_java(test_support RELEASE ${WYN_TESTS_RELEASE} SOURCES tests/java-support
              RESOURCES tests/data)
 wyn_add_java(jvm_tests RELEASE ${WYN_TESTS_RELEASE} SOURCES tests/jvm/src tests/jvm/api
-             CLASSPATH ${WYN_JUNIT_JAR} wynjni test_support FLAGS -Xlint:-options
+             CLASSPATH ${WYN_JUNIT_JAR} wynjni test_support sample_server FLAGS -Xlint:-options
              REQUIRES ${WYN_JUNIT_JAR})
 wyn_add_java(demo_tests RELEASE ${WYN_TESTS_RELEASE} SOURCES tests/demo
              CLASSPATH ${WYN_JUNIT_JAR} demo test_support REQUIRES ${WYN_JUNIT_JAR})

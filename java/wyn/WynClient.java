@@ -661,6 +661,8 @@ public final class WynClient implements WynOperations {
         private final ClientMetrics m;
         private final Object event;
         private final AtomicInteger state = new AtomicInteger(WAITING);
+        private final java.util.concurrent.atomic.AtomicBoolean placeHeld =
+                new java.util.concurrent.atomic.AtomicBoolean(true);
         /** The exchange's socket once it has one. */
         private volatile Socket socket;
 
@@ -689,7 +691,7 @@ public final class WynClient implements WynOperations {
                     reply = exchangeNow(message, t, start, this);
                 } finally {
                     if (metrics != null) metrics.timed(start);
-                    exchanges.release();
+                    releasePlace();
                 }
                 final ResultCollector<R, T> collector = type.collector();
                 check(Wyn.decodeForClient(reply, type.report(), collector.report()), reply);
@@ -707,7 +709,7 @@ public final class WynClient implements WynOperations {
         /** Fails a fetch that has not begun, and gives its place back. */
         void abandon(Throwable why) {
             if (!state.compareAndSet(WAITING, OVER)) return;
-            exchanges.release();
+            releasePlace();
             failed(m, event, type.type(), why);
             future.completeExceptionally(why);
         }
@@ -721,18 +723,26 @@ public final class WynClient implements WynOperations {
         /** The future is complete: a fetch that has not begun gives its place back, one under way ends. */
         private void ended() {
             if (state.compareAndSet(WAITING, OVER)) {
-                exchanges.release();
+                releasePlace();
                 failed(m, event, type.type(), new java.util.concurrent.CancellationException());
                 return;
             }
+            if (state.get() != RUNNING) return;
             final Socket s = socket;
-            if (s != null && state.get() == RUNNING) {
+            if (s != null) {
                 try {
                     s.close();
                 } catch (IOException e) {
                     // ending it anyway
                 }
             }
+            // The exchange is over once its connection is: its thread counts it when it sees so.
+            releasePlace();
+        }
+
+        /** Gives the fetch's place back, the first time only. */
+        private void releasePlace() {
+            if (placeHeld.compareAndSet(true, false)) exchanges.release();
         }
     }
 

@@ -7,6 +7,7 @@ import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
 import wyn.Report;
+import wyn.Request;
 import wyn.Wyn;
 import wyn.table.HtmlText;
 
@@ -50,7 +51,14 @@ public final class ManageServlet extends FrontServlet {
             throw Problem.badRequest("Which URL? The form needs a URL.");
         }
         // A status reply (no such user or URL) becomes its page; a return code is shown here.
-        int rc = monitor().perform(Wyn.request(type).user(user).url(type == Report.REMOVE_USER ? "" : url));
+        Request wynRequest;
+        try {
+            // Each setter checks its text against the field's width.
+            wynRequest = Wyn.request(type).user(user).url(type == Report.REMOVE_USER ? "" : url);
+        } catch (IllegalArgumentException e) {
+            throw refusedRequest(e);
+        }
+        int rc = monitor().perform(wynRequest);
         monitor().forgetLists();
 
         String text;

@@ -66,10 +66,16 @@ public final class ReportServlet extends FrontServlet {
                 default: values.put(f, text(request, f.parameter, page.defaultValue(f)));
             }
         }
-        Request wynRequest = Wyn.request(page.report)
-                .user(values.getOrDefault(Page.Field.USER, ""))
-                .location(values.getOrDefault(Page.Field.LOCATION, ""))
-                .url(values.getOrDefault(Page.Field.URL, ""));
+        Request wynRequest;
+        try {
+            // Each setter checks its text against the field's width.
+            wynRequest = Wyn.request(page.report)
+                    .user(values.getOrDefault(Page.Field.USER, ""))
+                    .location(values.getOrDefault(Page.Field.LOCATION, ""))
+                    .url(values.getOrDefault(Page.Field.URL, ""));
+        } catch (IllegalArgumentException e) {
+            throw refusedRequest(e);
+        }
         int continueIdx = 0;
         if (page.fields.contains(Page.Field.SCROLL)) {
             wynRequest.scrollAmount(number(request, "scroll", Page.Field.SCROLL.label, 10, 1, MAX_SCROLL));

@@ -120,20 +120,54 @@ class WynApiTest {
         "url of 257 for type 10 | 10 | url      | 257 | url is 257 bytes in modified UTF-8, longer than its 256-byte field",
         "url of 86 x euro       | 11 | url-euro | 86  | url is 258 bytes in modified UTF-8, longer than its 256-byte field",
     })
-    void aTextTooLongForItsFieldIsRefusedByName(String what, int type, String field, int n,
+    void aTextTooLongForItsFieldIsRefusedByNameWhereItIsSet(String what, int type, String field, int n,
             String message) {
-        wyn.Request request = Wyn.request(ReportType.of(type));
+        wyn.Request request = Wyn.request(ReportType.of(type)).user("alice").location("London, UK")
+                .url("http://a.example/");
+        final byte[] before = request.build();
+        final String text;
+        final java.util.function.Consumer<String> setter;
         switch (field) {
-            case "user": request.user(repeat("u", n)); break;
-            case "user-e": request.user(repeat("\u00e9", n)); break;
-            case "location": request.location(repeat("l", n)); break;
-            case "url": request.url(repeat("h", n)); break;
-            case "url-euro": request.url(repeat("\u20ac", n)); break;
+            case "user": text = repeat("u", n); setter = request::user; break;
+            case "user-e": text = repeat("\u00e9", n); setter = request::user; break;
+            case "location": text = repeat("l", n); setter = request::location; break;
+            case "url": text = repeat("h", n); setter = request::url; break;
+            case "url-euro": text = repeat("\u20ac", n); setter = request::url; break;
             default: throw new IllegalArgumentException(field);
         }
-        IllegalArgumentException e = assertThrows(IllegalArgumentException.class, request::build);
+        IllegalArgumentException e = assertThrows(IllegalArgumentException.class, () -> setter.accept(text));
         assertTrue(e.getMessage().contains("report type " + type + " ("), e.getMessage());
         assertTrue(e.getMessage().endsWith(message), e.getMessage());
+        assertArrayEquals(before, request.build(), "the builder kept what it had");
+        // One byte less fits.
+        setter.accept(text.substring(0, text.length() - 1));
+    }
+
+    /** Every report type, and the texts it carries: a text it does not carry may be as long as it likes. */
+    @Test
+    void eachTypeChecksTheTextsItCarriesAndOnlyThose() {
+        final String tooLong = repeat("x", 261);
+        for (ReportType type : ReportType.values()) {
+            wyn.Request request = Wyn.request(type);
+            for (String field : new String[] {"user", "location", "url"}) {
+                boolean refused;
+                try {
+                    switch (field) {
+                        case "user": request.user(tooLong); break;
+                        case "location": request.location(tooLong); break;
+                        default: request.url(tooLong);
+                    }
+                    refused = false;
+                } catch (IllegalArgumentException e) {
+                    refused = true;
+                }
+                // What the library itself refuses, field by field, is what the setter refuses.
+                boolean libraryRefuses = Wyn.buildWYNRequest(type.number(), 0, 0, 0,
+                        field.equals("location") ? tooLong : "", field.equals("url") ? tooLong : "",
+                        field.equals("user") ? tooLong : "", false) == null;
+                assertEquals(libraryRefuses, refused, type + " " + field);
+            }
+        }
     }
 
     @Test

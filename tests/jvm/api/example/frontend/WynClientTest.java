@@ -45,6 +45,7 @@ import wyn.ResultType;
 import wyn.Wyn;
 import wyn.WynBusyException;
 import wyn.WynClient;
+import wyn.WynClosedException;
 import wyn.WynDeadlineException;
 import wyn.WynStatusException;
 import wyn.report.ReportType;
@@ -427,6 +428,8 @@ class WynClientTest {
         long took = millisSince(start);
         assertTrue(took >= deadline && took <= deadline * 11 / 10, "ended after " + took + " ms");
         assertEquals(deadline, e.deadlineMillis());
+        assertEquals(Duration.ofMillis(deadline), e.deadline());
+        assertEquals(e.bytesReceived(), e.bytesTransferred, "the inherited field says the same");
         assertTrue(e.getMessage().startsWith("report type 6 (AV_RESPTIME_REP): no whole reply from 127.0.0.1:"),
                 e.getMessage());
         if (how.equals("stall")) assertEquals(before, e.bytesReceived());
@@ -498,7 +501,14 @@ class WynClientTest {
             assertInstanceOf(IOException.class, e.getCause());
             assertTrue(e.getCause().getMessage().contains("closed"), e.getCause().getMessage());
             assertTrue(millisSince(start) < 5000);
-            assertThrows(IllegalStateException.class, () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
+            // A request racing an undeploy: an IOException, which a servlet answers, and nothing sent.
+            WynClosedException closed = assertThrows(WynClosedException.class,
+                    () -> client.fetch(ResultType.RESPONSE_TIME, responseTime()));
+            assertTrue(closed.getMessage().startsWith("report type 6 (AV_RESPTIME_REP): not sent: "),
+                    closed.getMessage());
+            assertThrows(WynClosedException.class, () -> client.perform(Wyn.request(ReportType.ADD_URL)));
+            assertThrows(WynClosedException.class, () -> client.exchange(responseTime().build()));
+            assertEquals(1, server.connections());
             client.close();
         } finally {
             pool.shutdownNow();

@@ -235,4 +235,53 @@ class WynLoggingTest {
                 + " of this type; 64 bytes not read"), capture.lines());
         assertTrue(capture.records.get(0).getLevel().intValue() < Level.INFO.intValue());
     }
+
+    /**
+     * The client throws what went wrong and leaves the logging to its
+     * caller: its refused and status replies are FINE records, without the
+     * trace file's whereabouts; a report name of no report type, which is
+     * decoded and not thrown, warns once a minute for each name.
+     */
+    @Test
+    void throughTheClientFailuresAreThrownNotWarned() throws Exception {
+        // Names no other test's client has warned about in this JVM.
+        final String suffix = Long.toString(System.nanoTime() % 1_000_000, 36);
+        final String unknown = "ZZ_" + suffix;
+        final String another = "YY_" + suffix;
+        final java.util.Map<Integer, byte[]> replies = new java.util.HashMap<>();
+        replies.put(1, WynApiTest.reply("count beyond"));
+        replies.put(2, Replies.status("NEW_STATUS     "));
+        replies.put(3, Replies.responseTime(1, 1, "SVCABL_REPORT  "));
+        replies.put(4, Replies.responseTime(1, 1, unknown));
+        replies.put(5, Replies.responseTime(1, 1, unknown));
+        replies.put(6, Replies.responseTime(1, 1, unknown));
+        replies.put(7, Replies.responseTime(1, 1, another));
+        // The request's scrollAmount says which reply the server sends.
+        try (FakeMonitor server = new FakeMonitor((s, request, out) ->
+                out.write(replies.get(request[20] & 0xFF)));
+                wyn.WynClient client = wyn.WynClient.builder("127.0.0.1", server.port()).build()) {
+            for (int i = 1; i <= 7; i++) {
+                wyn.Request request = wyn.ResultType.RESPONSE_TIME.request().user("alice").scrollAmount(i);
+                if (i <= 3) {
+                    java.io.IOException e = org.junit.jupiter.api.Assertions.assertThrows(
+                            java.io.IOException.class, () -> client.fetch(wyn.ResultType.RESPONSE_TIME, request));
+                    assertTrue(e instanceof wyn.WynException, e.toString());
+                } else {
+                    assertEquals(1, client.fetch(wyn.ResultType.RESPONSE_TIME, request).entries().size());
+                }
+            }
+        }
+        List<String> warnings = new ArrayList<>();
+        for (String line : capture.lines()) {
+            if (!line.startsWith("FINE ")) warnings.add(line);
+            assertTrue(!line.contains("trace file"), line);
+        }
+        assertEquals(Arrays.asList(
+                "WARNING report type 6 (AV_RESPTIME_REP): the reply (1000 bytes) is named \"" + unknown
+                        + "\"; decoding it as report type 6 all the same",
+                "WARNING report type 6 (AV_RESPTIME_REP): the reply (1000 bytes) is named \"" + another
+                        + "\"; decoding it as report type 6 all the same"),
+                warnings);
+        assertEquals(3, capture.lines().size() - warnings.size(), "a FINE record of each failure: " + capture.lines());
+    }
 }
