@@ -28,6 +28,15 @@
  * page report's {@code decodedAt} is the library's own, in the C library's
  * asctime form.
  *
+ * <p>Front ends implement these interfaces, so they grow only by default
+ * methods: a report class written against one version compiles and runs
+ * unchanged with a later one.
+ *
+ * <p>Nulls: the library never passes null to a report method (a text is at
+ * worst empty), and {@link wyn.report.ReportType#of(int)} throws for a
+ * number outside 1 to 21 rather than answer null; the API's rule on nulls
+ * is in the {@code wyn} package's description.
+ *
  * <p>Report types 2, 10, 11 and 19 call no method, so they have no interface.
  * {@link wyn.report.ReportType} maps each report type to its interface.
  */

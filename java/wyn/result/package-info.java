@@ -16,5 +16,8 @@
  *
  * <p>Instances of the results and their entries may be shared between
  * threads; a collector belongs to one thread.
+ *
+ * <p>Nulls: a getter returns null only where its description says so; the
+ * API's rule on nulls is in the {@code wyn} package's description.
  */
 package wyn.result;
