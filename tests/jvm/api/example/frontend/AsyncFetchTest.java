@@ -149,6 +149,42 @@ class AsyncFetchTest {
         assertFalse(own.isShutdown(), "the caller's executor is the caller's to end");
     }
 
+    /** Where the JDK has virtual threads (21 and later), a virtual-thread executor runs each exchange. */
+    @Test
+    void aVirtualThreadPerExchangeWhereTheJdkHasThem() throws Exception {
+        final java.lang.reflect.Method perTask;
+        try {
+            perTask = Executors.class.getMethod("newVirtualThreadPerTaskExecutor");
+        } catch (NoSuchMethodException e) {
+            org.junit.jupiter.api.Assumptions.abort("no virtual threads on " + System.getProperty("java.version"));
+            return;
+        }
+        final java.lang.reflect.Method isVirtual = Thread.class.getMethod("isVirtual");
+        SampleServer sample = closed(SampleServer.start(60_000));
+        ExecutorService virtual = (ExecutorService) perTask.invoke(null);
+        closed(virtual::shutdownNow);
+        WynClient client = client(sample.port(), b -> b.executor(virtual).maxConcurrentExchanges(16));
+        List<CompletableFuture<Boolean>> onVirtual = new ArrayList<>();
+        for (int i = 0; i < 16; i++) {
+            onVirtual.add(client.fetchAsync(ResultType.RESPONSE_TIME, responseTime()).thenApply(page -> {
+                try {
+                    return page.entries().size() > 0 && (Boolean) isVirtual.invoke(Thread.currentThread());
+                } catch (ReflectiveOperationException e) {
+                    throw new IllegalStateException(e);
+                }
+            }));
+        }
+        for (CompletableFuture<Boolean> f : onVirtual) assertTrue(f.get(20, TimeUnit.SECONDS));
+        assertEquals(16, client.metrics().getExchangesSucceeded());
+        // The JDK's scheduler of virtual threads stays, as it does for any program that used them.
+        for (Thread t : liveThreads()) {
+            ThreadGroup g = t.getThreadGroup();
+            if (g != null && (g.getName().equals("CarrierThreads") || g.getName().equals("InnocuousThreadGroup"))) {
+                threadsBefore.add(t);
+            }
+        }
+    }
+
     // ------------------------------------------------------- a stalled server
 
     @Test
