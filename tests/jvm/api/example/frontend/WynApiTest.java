@@ -180,6 +180,16 @@ class WynApiTest {
         assertEquals(32, Wyn.request(Report.POP_PAGE).url(repeat("h", 1000)).build().length);
     }
 
+    /** A result type starts requests of its own report type only; a type without a result has none. */
+    @Test
+    void aResultTypesRequestsAreOfItsReportType() {
+        for (ReportType type : ReportType.values()) {
+            java.util.Optional<wyn.ResultType<?, ?>> result = wyn.ResultType.find(type);
+            assertEquals(type.reportInterface() != null, result.isPresent(), type.toString());
+            result.ifPresent(r -> assertEquals(type, r.request().type()));
+        }
+    }
+
     @Test
     void nullsAreRefusedWhereTheyAreGiven() {
         wyn.Request request = Wyn.request(Report.RELIABILITY);

@@ -614,9 +614,21 @@ class WynClientTest {
         assertThrows(IllegalArgumentException.class, () -> b.connectTimeout(Duration.ofMillis(-1)));
         assertThrows(IllegalArgumentException.class, () -> b.maxReplyLength(27));
         assertThrows(IllegalArgumentException.class, () -> b.maxConcurrentExchanges(0));
-        WynClient c = b.deadline(Duration.ofMillis(1234)).maxConcurrentExchanges(3).build();
+        // A refused setting left the builder as it was.
+        assertEquals(WynClient.DEFAULT_DEADLINE, b.deadline());
+        assertEquals(WynClient.DEFAULT_CONNECT_TIMEOUT, b.connectTimeout());
+        assertEquals(Wyn.DEFAULT_MAX_REPLY_LENGTH, b.maxReplyLength());
+        assertEquals(WynClient.DEFAULT_MAX_CONCURRENT_EXCHANGES, b.maxConcurrentExchanges());
+        assertTrue(b.metrics());
+        assertFalse(b.executor().isPresent());
+        java.util.concurrent.Executor direct = Runnable::run;
+        WynClient c = b.deadline(Duration.ofMillis(1234)).connectTimeout(Duration.ofMillis(567))
+                .maxReplyLength(4096).maxConcurrentExchanges(3).executor(direct).build();
         assertEquals(Duration.ofMillis(1234), c.deadline());
+        assertEquals(Duration.ofMillis(567), c.connectTimeout());
+        assertEquals(4096, c.maxReplyLength());
         assertEquals(3, c.maxConcurrentExchanges());
+        assertSame(direct, c.executor().get());
         assertEquals("localhost:4711", c.address());
         c.close();
     }
