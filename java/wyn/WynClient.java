@@ -13,16 +13,12 @@ import java.net.SocketException;
 import java.net.SocketTimeoutException;
 import java.net.UnknownHostException;
 import java.time.Duration;
-import java.util.List;
 import java.util.Objects;
 import java.util.Optional;
 import java.util.Set;
-import java.util.Spliterator;
-import java.util.Spliterators;
 import java.util.concurrent.CompletableFuture;
 import java.util.concurrent.ConcurrentHashMap;
 import java.util.concurrent.Executor;
-import java.util.concurrent.ExecutorService;
 import java.util.concurrent.LinkedBlockingQueue;
 import java.util.concurrent.RejectedExecutionException;
 import java.util.concurrent.Semaphore;
@@ -31,7 +27,6 @@ import java.util.concurrent.ThreadPoolExecutor;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.stream.Stream;
-import java.util.stream.StreamSupport;
 
 import wyn.report.ReportType;
 import wyn.result.ListResult;
@@ -495,11 +490,7 @@ public final class WynClient implements WynOperations {
      */
     @Override
     public <T extends ListResult<?>> Stream<T> pages(ResultType<?, T> type, Request request, int maxPages) {
-        Objects.requireNonNull(type, "type");
-        checkType(request, type.type());
-        if (maxPages < 1) throw new IllegalArgumentException("maxPages " + maxPages + " is below 1");
-        return StreamSupport.stream(Spliterators.spliteratorUnknownSize(new Pages<>(this, type, request.copy(),
-                maxPages), Spliterator.ORDERED | Spliterator.NONNULL), false);
+        return WynOperations.super.pages(type, request, maxPages);
     }
 
     /**
@@ -1069,7 +1060,8 @@ public final class WynClient implements WynOperations {
         throw new RefusedReplyException(type, reply.length, reason, address());
     }
 
-    private static void checkType(Request request, ReportType type) {
+    /** Refuses a request of another report type than the one it is asked with. */
+    static void checkType(Request request, ReportType type) {
         Objects.requireNonNull(request, "request");
         if (request.type() != type) {
             throw new IllegalArgumentException("a request of report type " + request.type().number() + " ("

@@ -119,11 +119,7 @@ public interface WynOperations extends AutoCloseable {
      */
     default <R, T> CompletableFuture<T> fetchAsync(ResultType<R, T> type, Request request) {
         Objects.requireNonNull(type, "type");
-        Objects.requireNonNull(request, "request");
-        if (request.type() != type.type()) {
-            throw new IllegalArgumentException("a request of report type " + request.type().number()
-                    + " for a reply of report type " + type.type().number());
-        }
+        WynClient.checkType(request, type.type());
         CompletableFuture<T> result = new CompletableFuture<>();
         try {
             result.complete(fetch(type, request));
@@ -149,11 +145,7 @@ public interface WynOperations extends AutoCloseable {
      */
     default <T extends ListResult<?>> Stream<T> pages(ResultType<?, T> type, Request request, int maxPages) {
         Objects.requireNonNull(type, "type");
-        Objects.requireNonNull(request, "request");
-        if (request.type() != type.type()) {
-            throw new IllegalArgumentException("a request of report type " + request.type().number()
-                    + " for a reply of report type " + type.type().number());
-        }
+        WynClient.checkType(request, type.type());
         if (maxPages < 1) throw new IllegalArgumentException("maxPages " + maxPages + " is below 1");
         return StreamSupport.stream(Spliterators.spliteratorUnknownSize(
                 new Pages<>(this, type, request.copy(), maxPages), Spliterator.ORDERED | Spliterator.NONNULL),
