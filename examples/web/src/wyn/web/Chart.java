@@ -22,7 +22,7 @@ final class Chart {
     private static final int RIGHT = 16;
     private static final int TOP = 16;
     private static final int BOTTOM = 48;
-    private static final String[] COLOURS = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
+    private static final String[] COLOURS = {"#1f77b4", "#9467bd", "#17becf", "#8c564b"};
 
     /** One line of a chart: its name and a value per entry (null: none). */
     static final class Series {
