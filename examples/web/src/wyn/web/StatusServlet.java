@@ -350,7 +350,7 @@ public final class StatusServlet extends FrontServlet {
             String alertsProblem, int index) {
         State state = state(t, alerts, alertsProblem);
         out.print("<section class=\"tile " + state.css + "\" id=\"tile-" + index + "\" data-state=\"" + state.css
-                + "\"><h2><a href=\"" + href(request, user, 6, t.url) + "\">");
+                + "\" data-url=\"" + escape(t.url) + "\"><h2><a href=\"" + href(request, user, 6, t.url) + "\">");
         out.print(escape(t.alias.isEmpty() ? t.url : t.alias));
         out.print("</a></h2>");
         if (!t.alias.isEmpty()) out.print("<p class=\"url\">" + escape(t.url) + "</p>");

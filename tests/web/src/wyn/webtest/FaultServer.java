@@ -35,6 +35,11 @@ final class FaultServer implements AutoCloseable {
     static final String SLOW_PAGES = "slow-pages";
     static final int SLOW_MILLIS = 300;
 
+    /** Lists {@link #STALLING_URLS} as its URLs, and never answers a request for a report. */
+    static final String STALLS_REPORTS = "stalls-reports";
+    static final String[] STALLING_URLS = {"http://a.example/", "http://b.example/", "http://c.example/",
+        "http://d.example/", "http://e.example/", "http://f.example/"};
+
     static final String SCRIPT = "<script>document.title='pwned'</script>";
 
     private final ServerSocket listener;
@@ -113,6 +118,13 @@ final class FaultServer implements AutoCloseable {
                     out.write(withLength(report, Integer.MAX_VALUE));
                     out.flush();
                     break;
+                case STALLS_REPORTS:
+                    if (length == 368) {
+                        out.write(urlList(user, STALLING_URLS));
+                        break;
+                    }
+                    while (!closing && in.read() >= 0) { }
+                    return;
                 case SILENT:
                     // Reads the request and never answers: the front end's read timeout ends it.
                     while (!closing && in.read() >= 0) { }
@@ -147,6 +159,14 @@ final class FaultServer implements AutoCloseable {
         } catch (IOException | InterruptedException e) {
             // the front end went away
         }
+    }
+
+    /** A list of URLs (type 9), each sampled every 5 minutes. */
+    private static byte[] urlList(String user, String[] urls) {
+        TestLayouts.Builder b = TestLayouts.reply(9, urls.length).name("WYNH_GETALLURLS").header(0, user)
+                .header(1, 86_400).header(2, 0);
+        for (int k = 0; k < urls.length; k++) b.entry(k + 1, 0, urls[k]).entry(k + 1, 2, 300).entry(k + 1, 3, 0);
+        return b.bytes();
     }
 
     /** A page report (type 1) of one entry with this URL. */
