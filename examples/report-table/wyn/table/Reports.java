@@ -221,7 +221,7 @@ public final class Reports {
     public static final class AvailabilityAlerts extends TableReport implements AvailabilityAlertReport {
         public AvailabilityAlerts(Labels labels) {
             super(labels, "Location", "URL", "Since", "Provider", labels.status("Status"),
-                    "Down time", labels.count("Count"), "Sample interval");
+                    "Down time", labels.count("Failed samples"), "Sample interval");
         }
 
         @Override
@@ -243,7 +243,7 @@ public final class Reports {
     public static final class ConsensusAlerts extends TableReport implements ConsensusAlertReport {
         public ConsensusAlerts(Labels labels) {
             super(labels, "URL", "Provider", "Location", "Since", "Sample interval",
-                    labels.status("Status"), "Down time", labels.count("Count"), "Flags");
+                    labels.status("Status"), "Down time", labels.count("Failed samples"), "Flags");
         }
 
         @Override

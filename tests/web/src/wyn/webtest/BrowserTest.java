@@ -266,10 +266,12 @@ class BrowserTest {
     @Test
     @Order(8)
     void statusPage() throws Exception {
-        login("/status", "alice");
+        login("/report?type=9", "alice");
+        long urls = ((Number) browser.script("return document.querySelectorAll('#entries tr').length - 1;")).longValue();
+        browser.open(base + "/status");
         assertEquals("status", page());
         screenshot("status.png");
-        assertEquals(4L, ((Number) browser.script("return document.querySelectorAll('section.tile').length;"))
+        assertEquals(urls, ((Number) browser.script("return document.querySelectorAll('section.tile').length;"))
                 .longValue());
         @SuppressWarnings("unchecked")
         List<Object> edges = (List<Object>) browser.script("return Array.from(document.querySelectorAll('section.tile'))"

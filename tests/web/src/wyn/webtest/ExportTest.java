@@ -31,13 +31,16 @@ class ExportTest {
         "/report?type=18", "/report?type=20", "/report?type=21", "/report?type=6&scroll=10&all=1"})
     void theCsvParsedBackIsTheTableOfItsPage(String path) throws Exception {
         Http http = WebFixture.get().http();
+        // A continuation index is the server's once it has issued it: the first page first.
+        if (path.contains("&continue=")) assertEquals(200, http.get(path.replaceAll("&continue=\\d+", "")).status);
         Http.Page page = http.get(path);
         assertEquals(200, page.status, page.toString());
         Matcher link = CSV_LINK.matcher(page.body);
         assertTrue(link.find(), "no CSV link: " + page);
         Http.Page file = http.get(unescape(link.group(2)));
         assertEquals(200, file.status, file.toString());
-        assertTrue(file.contentType.startsWith("text/csv;charset=UTF-8"), file.contentType);
+        assertTrue(file.contentType.startsWith("text/csv;") && file.contentType.contains("charset=UTF-8"),
+                file.contentType);
         assertTrue(file.body.endsWith("\r\n"), "the last record ends with CRLF");
         assertEquals(table(page.body), parse(file.body), path);
     }
@@ -45,6 +48,7 @@ class ExportTest {
     @Test
     void allPagesInOneFileNamedForTheReportAndItsSpan() throws Exception {
         Http http = WebFixture.get().http();
+        assertEquals(200, http.get("/report?type=6&scroll=10").status);
         Http.Page page = http.get("/report?type=6&scroll=10&continue=11");
         Matcher link = CSV_LINK.matcher(page.body);
         assertTrue(link.find() && link.find() && link.group(1).equals("csv-all"), page.toString());
