@@ -44,7 +44,7 @@ final class Html {
             + "section.tile p{margin:2px 0}section.tile p.url,section.tile p.span{color:#555;font-size:12px;"
             + "overflow-wrap:anywhere}section.tile p.state{font-weight:bold}section.tile dl{display:grid;"
             + "grid-template-columns:max-content auto;gap:0 10px;margin:4px 0}section.tile dd{margin:0}"
-            + "section.tile nav a{margin-right:10px;font-size:12px}svg.sparkline{display:block;margin:4px 0}"
+            + "section.tile nav a{margin-right:10px;font-size:12px}svg.sparkline{display:block;margin:4px 0;width:100%;height:32px}"
             + "section.tile.ok,p.summary.ok{border-left-color:#2e7d32;background:#eef8ee}"
             + "section.tile.warn,p.summary.warn{border-left-color:#c77700;background:#fff6e0}"
             + "section.tile.bad,p.summary.bad{border-left-color:#c62828;background:#fdecec}"

@@ -8,7 +8,8 @@ import java.util.Locale;
 /**
  * A word-sized chart of a series as inline SVG, for a tile: no axes, no
  * labels, the line scaled between the series' own lowest and highest value;
- * a missing value leaves a gap. Its title says what it shows.
+ * a missing value leaves a gap. Its title says what it shows. It stretches
+ * to the width its page gives it; the line keeps its width.
  */
 final class Sparkline {
     static final int WIDTH = 160;
@@ -50,9 +51,9 @@ final class Sparkline {
             pen = true;
         }
         return "<svg class=\"sparkline\" xmlns=\"http://www.w3.org/2000/svg\" role=\"img\" width=\"" + WIDTH
-                + "\" height=\"" + HEIGHT + "\" viewBox=\"0 0 " + WIDTH + " " + HEIGHT + "\" aria-label=\""
+                + "\" height=\"" + HEIGHT + "\" viewBox=\"0 0 " + WIDTH + " " + HEIGHT + "\" preserveAspectRatio=\"none\" aria-label=\""
                 + escape(title) + "\"><title>" + escape(title) + "</title><path d=\"" + path.toString().trim()
-                + "\" fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"1.5\"/></svg>";
+                + "\" fill=\"none\" stroke=\"#1f4e79\" stroke-width=\"1.5\" vector-effect=\"non-scaling-stroke\"/></svg>";
     }
 
     private static String fmt(double v) {
