@@ -64,6 +64,8 @@ public final class StatusServlet extends FrontServlet {
         LOW("bad", "Availability low", "with low availability"),
         NONE("none", "No answer", "without an answer"),
         WARN("warn", "Degraded", "degraded"),
+        /** Fine by its figures, but whether it has an open alert is not known. */
+        UNKNOWN("none", "Alerts not known", "whose alerts are not known"),
         OK("ok", "OK", "OK");
 
         final String css;
@@ -225,10 +227,17 @@ public final class StatusServlet extends FrontServlet {
         ExecutorService pool = Executors.newFixedThreadPool(Math.min(tasks, monitor.maxExchanges()), daemons());
         try {
             List<Future<String>> futures = new ArrayList<>();
-            futures.add(pool.submit(() -> exchange(monitor, started, () -> {
+            futures.add(pool.submit(() -> {
                 wyn.Request r = Wyn.request(Report.AVAILABILITY_ALERTS).user(user).url("NOURL").scrollAmount(SCROLL);
-                monitor.fetchInto(Report.AVAILABILITY_ALERTS, r, alerts);
-            })));
+                String problem = exchange(monitor, started, () -> monitor.fetchInto(Report.AVAILABILITY_ALERTS, r, alerts));
+                // Every page of them, or they are not known: an alert left out would show its URL as fine.
+                for (int pages = 1; problem == null && alerts.continueIdx != 0; pages++) {
+                    if (pages == ReportServlet.MAX_PAGES) return "more alerts than " + pages + " pages";
+                    r.continueIdx(alerts.continueIdx);
+                    problem = exchange(monitor, started, () -> monitor.fetchInto(Report.AVAILABILITY_ALERTS, r, alerts));
+                }
+                return problem;
+            }));
             for (UrlStatus t : tiles) {
                 futures.add(pool.submit(() -> exchange(monitor, started, () -> {
                     wyn.Request r = Wyn.request(Report.RESPONSE_TIME).user(user).location("NOLOCATION").url(t.url)
@@ -289,7 +298,8 @@ public final class StatusServlet extends FrontServlet {
     /**
      * A URL with an open alert, or below {@value #BAD_BELOW} % available
      * over the span, is bad; below {@value #WARN_BELOW} %, or without
-     * samples, degraded; without an answer, unknown.
+     * samples, degraded; without an answer, unknown; and one that is fine
+     * by its figures is OK only if its alerts are known.
      */
     static State state(UrlStatus t, Alerts alerts, String alertsProblem) {
         if (t.noAnswer != null) return State.NONE;
@@ -298,7 +308,7 @@ public final class StatusServlet extends FrontServlet {
         if (open != null && open[0] > 0) return State.ALERT;
         if (a < BAD_BELOW) return State.LOW;
         if (a < WARN_BELOW || Double.isNaN(a)) return State.WARN;
-        return State.OK;
+        return alertsProblem == null ? State.OK : State.UNKNOWN;
     }
 
     /** One line that answers whether anything is wrong. */

@@ -40,11 +40,18 @@ final class FaultServer implements AutoCloseable {
     static final String[] STALLING_URLS = {"http://a.example/", "http://b.example/", "http://c.example/",
         "http://d.example/", "http://e.example/", "http://f.example/"};
 
+    /**
+     * Lists {@link #STALLING_URLS}, answers their response times, and has
+     * alerts without end: every page of them has a further one.
+     */
+    static final String ENDLESS_ALERTS = "endless-alerts";
+
     static final String SCRIPT = "<script>document.title='pwned'</script>";
 
     private final ServerSocket listener;
     private volatile boolean closing;
     private final java.util.concurrent.atomic.AtomicInteger slowRequests = new java.util.concurrent.atomic.AtomicInteger();
+    private final java.util.concurrent.atomic.AtomicInteger endlessAlerts = new java.util.concurrent.atomic.AtomicInteger();
 
     FaultServer() throws IOException {
         listener = new ServerSocket(0, 50, InetAddress.getByName("127.0.0.1"));
@@ -125,6 +132,19 @@ final class FaultServer implements AutoCloseable {
                     }
                     while (!closing && in.read() >= 0) { }
                     return;
+                case ENDLESS_ALERTS:
+                    if (length == 368) {
+                        out.write(urlList(user, STALLING_URLS));
+                    } else if (text(request, 4, 16).trim().equals("ALERT_REPORT")) {
+                        out.write(TestLayouts.reply(12, 1).name("ALERT_REPORT").header(0, user)
+                                .header(1, endlessAlerts.incrementAndGet()).header(2, 2).header(3, 1_000_000)
+                                .entry(1, 0, "London, UK").entry(1, 1, STALLING_URLS[0]).entry(1, 2, "2024-05-01 06:00:00")
+                                .entry(1, 3, "Thames Net").entry(1, 4, 503).entry(1, 5, 600).entry(1, 6, 2)
+                                .entry(1, 7, 300).bytes());
+                    } else {
+                        out.write(responseTime("All locations", text(request, 316, 260)));
+                    }
+                    break;
                 case SILENT:
                     // Reads the request and never answers: the front end's read timeout ends it.
                     while (!closing && in.read() >= 0) { }

@@ -148,6 +148,27 @@ class StatusTest {
     }
 
     /**
+     * Alerts that never end (every page has a further one): they are not
+     * known, and no tile passes for OK, though each one's figures are fine.
+     */
+    @Test
+    void alertsThatCannotBeReadWholeAreNotKnownAndNoTileIsOk() throws Exception {
+        Http http = WebFixture.get().http("sysadmin");
+        Http.Page page = http.get(WebFixture.FAULTY + "/status?user=" + FaultServer.ENDLESS_ALERTS);
+        assertEquals(200, page.status, page.toString());
+        List<Tile> tiles = tiles(page.body);
+        assertEquals(FaultServer.STALLING_URLS.length, tiles.size(), page.toString());
+        for (Tile t : tiles) {
+            assertEquals("none", t.state, t.html);
+            assertTrue(t.html.contains("<p class=\"state\">Alerts not known</p>"), t.html);
+            assertEquals("100 %", t.dd("availability"), t.html);
+            assertEquals("not known", t.dd("alerts"), t.html);
+        }
+        assertTrue(page.body.contains("6 whose alerts are not known of 6 URLs. The open alerts are not known (more"
+                + " alerts than 50 pages)."), page.toString());
+    }
+
+    /**
      * A server that lists six URLs and then never answers, through a front
      * end with a deadline of one second an exchange and three a page: the
      * page comes within its deadline, every tile says "No answer" because
