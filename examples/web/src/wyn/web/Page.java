@@ -85,7 +85,7 @@ final class Page<R> {
                 Reports.AvailabilityAlerts::new).defaultUrl("NOURL"));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION, "Availability by location", PER_URL,
                 Reports.AvailabilityByLocation::new));
-        add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (second form)", PER_URL,
+        add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (alternate)", PER_URL,
                 Reports.AvailabilityByLocation::new));
         add(new Page<>(Report.SEGMENTS_BY_LOCATION, "Network segments by location", PER_URL,
                 Reports.SegmentsByLocation::new));
