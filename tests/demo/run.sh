@@ -56,6 +56,14 @@ server_tests() {
 }
 check "sample server tests" server_tests
 
+# The report classes' units against the report interfaces' Javadoc, which the test reads from java/.
+units_table() {
+  timeout 120 java -Dwyn.source="$root" -cp "$tests_cp" org.junit.platform.console.ConsoleLauncher \
+    --select-package wyn.table --fail-if-no-tests --disable-banner --details=summary \
+    > "$work/units.txt" 2>&1 || { cat "$work/units.txt"; return 1; }
+}
+check "units of the report tables" units_table
+
 # The sample server alone, started by its script, and the README's first
 # Java example, compiled as it stands, run against it: the example asks for
 # a report and its next page through the library until the test ends the
@@ -139,16 +147,17 @@ short_labels() {
     ! grep -qE '\((ms|s)\)</th>' "$page"
 }
 units() {
-  # The terminal's values carry their units: seconds, milliseconds, percent, and the
-  # serviceability report's hundredths of a percent as a percentage.
+  # The terminal's values carry their units as people read them: minutes, milliseconds or
+  # seconds, percent, and the serviceability report's hundredths of a percent as a percentage.
   local page="$work/run/wyn-demo.html"
-  grep -qF '<tr><th>Sample interval</th><td>300 s</td></tr>' "$page" &&
-    grep -qF '<tr><th>Report history interval</th><td>2592000 s</td></tr>' "$page" &&
-    grep -qF '<tr><th>Bucket limits</th><td>100 / 250 / 500 / 1000 ms / above</td></tr>' "$page" &&
-    grep -qE '<tr><th>Average serviceable time</th><td>[0-9]{1,3}\.[0-9]{2} %</td></tr>' "$page" &&
+  grep -qF '<tr><th>Sample interval</th><td>5 min</td></tr>' "$page" &&
+    grep -qF '<tr><th>Report history interval</th><td>30 d</td></tr>' "$page" &&
+    grep -qF '<tr><th>Bucket limits</th><td>100 ms / 250 ms / 500 ms / 1.0 s / above</td></tr>' "$page" &&
+    grep -qE '<tr><th>Average serviceable time</th><td>[0-9]{1,3}(\.[0-9]{1,2})? %</td></tr>' "$page" &&
     grep -qE '<tr><th>Average availability</th><td>[0-9]{1,3} %</td></tr>' "$page" &&
-    grep -qE '<td[^>]*>[0-9]{1,3}\.[0-9] %</td>' "$page" &&
-    grep -qE '<td[^>]*>[0-9]+ ms</td>' "$page" ||
+    grep -qE '<td class="n">[0-9]{1,3}(\.[0-9]{1,2})? %</td>' "$page" &&
+    grep -qE '<td class="n">[0-9]+ ms</td>' "$page" &&
+    grep -qE '<td class="n">[0-9]+ min( [0-9]+ s)?</td>' "$page" ||
     { grep -E '<tr><th>[^<]*</th><td>[0-9]' "$page" | sort -u | head -20; return 1; }
 }
 trace_file() {

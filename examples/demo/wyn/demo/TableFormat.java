@@ -20,7 +20,8 @@ final class TableFormat {
     }
 
     private static boolean numeric(String cell) {
-        return cell.matches("-?\\d+(\\.\\d+)?(%| ms| s)?");
+        // "276 ms", "1.2 s", "2 min 5 s", "99.91 %": a number with the unit Units writes it in
+        return cell.matches("-?\\d+(\\.\\d+)?( (%|ms|s|min|h|d)( \\d+ (s|min|h))?)?");
     }
 
     private static String pad(String s, int width, boolean right) {

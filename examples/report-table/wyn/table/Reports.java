@@ -1,6 +1,8 @@
 package wyn.table;
 
 import java.time.Instant;
+import java.time.ZoneOffset;
+import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
 import java.util.List;
 
@@ -31,9 +33,13 @@ import wyn.report.UrlListReport;
 public final class Reports {
     private Reports() {}
 
+    /** The form of the server's own time stamps, for a time it sends as seconds since 1970. */
+    private static final DateTimeFormatter REPORT_TIME =
+            DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss").withZone(ZoneOffset.UTC);
+
     public static final class PopPage extends TableReport implements PopPageReport {
         public PopPage(Labels labels) {
-            super(labels, "Page", labels.count("Uses"), labels.ms("Avg time"), labels.count("Bucket 1"),
+            super(labels, "Page", labels.count("Uses"), "Avg time", labels.count("Bucket 1"),
                     labels.count("Bucket 2"), labels.count("Bucket 3"), labels.count("Bucket 4"),
                     labels.count("Bucket 5"));
         }
@@ -43,8 +49,8 @@ public final class Reports {
                 int bucket4Max) {
             page(0);
             field("Decoded at (UTC)", decodedAt.trim());
-            field(labels.ms("Bucket limits"), bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / "
-                    + bucket4Max + (labels == Labels.SHORT ? " ms" : "") + " / above");
+            field("Bucket limits", Units.millis(bucket1Max) + " / " + Units.millis(bucket2Max) + " / "
+                    + Units.millis(bucket3Max) + " / " + Units.millis(bucket4Max) + " / above");
         }
 
         @Override
@@ -67,7 +73,7 @@ public final class Reports {
                 int bucket1Max, int bucket2Max, int bucket3Max, int bucket4Max) {
             page(0);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), seconds(reportInterval));
+            field("Interval", seconds(reportInterval));
             field("Bucket limits", bucket1Max + " / " + bucket2Max + " / " + bucket3Max + " / " + bucket4Max);
         }
 
@@ -95,7 +101,7 @@ public final class Reports {
             field("URL", url);
             field("Location", location);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Sample interval"), seconds(sampleInterval));
+            field("Sample interval", seconds(sampleInterval));
         }
     }
 
@@ -119,7 +125,7 @@ public final class Reports {
 
     public static final class Availability extends OneUrl implements AvailabilityReport {
         public Availability(Labels labels) {
-            super(labels, "Interval", labels.count("Samples"), labels.count("Good"), labels.percent("Available"));
+            super(labels, "Interval", labels.count("Samples"), labels.count("Good"), "Available");
         }
 
         @Override
@@ -138,7 +144,7 @@ public final class Reports {
 
     public static final class ResponseTime extends OneUrl implements ResponseTimeReport {
         public ResponseTime(Labels labels) {
-            super(labels, "Period", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), labels.count("Samples"),
+            super(labels, "Period", "Min", "Avg", "Max", labels.count("Samples"),
                     labels.count("Good"));
         }
 
@@ -158,7 +164,7 @@ public final class Reports {
 
     public static final class Serviceability extends OneUrl implements ServiceabilityReport {
         public Serviceability(Labels labels) {
-            super(labels, "Down from", "Down until", labels.seconds("Down time"), labels.count("Down samples"));
+            super(labels, "Down from", "Down until", "Down time", labels.count("Down samples"));
         }
 
         @Override
@@ -166,7 +172,7 @@ public final class Reports {
                 String location, String timeStampStart, String timeStampEnd) {
             urlHeader(continueIdx, url, location, timeStampStart, timeStampEnd, sampleInterval);
             // Hundredths of a percent of the span, not a time.
-            field(labels.percent("Average serviceable time"), hundredthsOfPercent(avgServiceableTime));
+            field("Average serviceable time", hundredthsOfPercent(avgServiceableTime));
         }
 
         @Override
@@ -195,14 +201,14 @@ public final class Reports {
 
     public static final class UrlList extends TableReport implements UrlListReport {
         public UrlList(Labels labels) {
-            super(labels, "URL", "Alias", labels.seconds("Sample interval"), "Return code");
+            super(labels, "URL", "Alias", "Sample interval", "Return code");
         }
 
         @Override
         public void setData(String user, int reportPeriodInterval, int returnCode) {
             page(0);
             field("User", user);
-            field(labels.seconds("Report period interval"), seconds(reportPeriodInterval));
+            field("Report period interval", seconds(reportPeriodInterval));
             field("Return code", returnCode);
         }
 
@@ -215,7 +221,7 @@ public final class Reports {
     public static final class AvailabilityAlerts extends TableReport implements AvailabilityAlertReport {
         public AvailabilityAlerts(Labels labels) {
             super(labels, "Location", "URL", "Since", "Provider", labels.status("Status"),
-                    labels.seconds("Down time"), labels.count("Count"), labels.seconds("Sample interval"));
+                    "Down time", labels.count("Failed samples"), "Sample interval");
         }
 
         @Override
@@ -236,8 +242,8 @@ public final class Reports {
 
     public static final class ConsensusAlerts extends TableReport implements ConsensusAlertReport {
         public ConsensusAlerts(Labels labels) {
-            super(labels, "URL", "Provider", "Location", "Since", labels.seconds("Sample interval"),
-                    labels.status("Status"), labels.seconds("Down time"), labels.count("Count"), "Flags");
+            super(labels, "URL", "Provider", "Location", "Since", "Sample interval",
+                    labels.status("Status"), "Down time", labels.count("Failed samples"), "Flags");
         }
 
         @Override
@@ -246,7 +252,7 @@ public final class Reports {
             page(continueIdx);
             field("User", user);
             field(labels.count("Alerts in this page / all pages"), entryCount + " / " + totalCount);
-            field("Report time", Instant.ofEpochSecond(reportTimeUTC & 0xFFFFFFFFL));
+            field("Report time", REPORT_TIME.format(Instant.ofEpochSecond(reportTimeUTC & 0xFFFFFFFFL)) + " UTC");
             field(labels.count("Sympathy count"), sympathyCount);
         }
 
@@ -267,7 +273,7 @@ public final class Reports {
     public static final class AvailabilityByLocation extends TableReport
             implements AvailabilityByLocationReport {
         public AvailabilityByLocation(Labels labels) {
-            super(labels, "Location", "Provider", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"),
+            super(labels, "Location", "Provider", "Min", "Avg", "Max",
                     labels.count("Samples"), labels.count("Good"));
         }
 
@@ -277,8 +283,8 @@ public final class Reports {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), seconds(reportInterval));
-            field(labels.percent("Average availability"), percentCell(avgPctAvailable));
+            field("Interval", seconds(reportInterval));
+            field("Average availability", percentCell(avgPctAvailable));
         }
 
         @Override
@@ -291,8 +297,8 @@ public final class Reports {
 
     public static final class SegmentsByLocation extends TableReport implements SegmentByLocationReport {
         public SegmentsByLocation(Labels labels) {
-            super(labels, "Location", "Provider", labels.ms("Server"), labels.ms("Network"),
-                    labels.ms("Average"));
+            super(labels, "Location", "Provider", "Server", "Network",
+                    "Average");
         }
 
         @Override
@@ -301,7 +307,7 @@ public final class Reports {
             page(continueIdx);
             field("URL", url);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), seconds(reportInterval));
+            field("Interval", seconds(reportInterval));
         }
 
         @Override
@@ -313,7 +319,7 @@ public final class Reports {
 
     public static final class Segments extends TableReport implements SegmentReport {
         public Segments(Labels labels) {
-            super(labels, "From", "To", labels.ms("Server"), labels.ms("Network"), labels.ms("Average"));
+            super(labels, "From", "To", "Server", "Network", "Average");
         }
 
         @Override
@@ -328,7 +334,7 @@ public final class Reports {
                 field("Provider", ispName);
             }
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Period"), seconds(periodInterval));
+            field("Period", seconds(periodInterval));
         }
 
         @Override
@@ -351,13 +357,14 @@ public final class Reports {
             field("Application servers with problems", appServerProblemCount + " of " + appServerCount);
             field(labels.count("Network problems"), networkProblemCount);
             field(labels.count("Locations"), locationCount);
-            field("Health index", healthIndex);
+            // The server's scale: 0 to 100, 100 when nothing has a problem.
+            field("Health index", healthIndex + " of 100 (100: no problems)");
         }
     }
 
     public static final class ByUrl extends TableReport implements ByUrlReport {
         public ByUrl(Labels labels) {
-            super(labels, "URL", labels.ms("Min"), labels.ms("Avg"), labels.ms("Max"), labels.percent("Available"),
+            super(labels, "URL", "Min", "Avg", "Max", "Available",
                     labels.count("Samples"), labels.count("Good"));
         }
 
@@ -365,7 +372,7 @@ public final class Reports {
         public void setData(String timeStampStart, String timeStampEnd, int reportInterval, int continueIdx) {
             page(continueIdx);
             field("Span", span(timeStampStart, timeStampEnd));
-            field(labels.seconds("Interval"), seconds(reportInterval));
+            field("Interval", seconds(reportInterval));
         }
 
         @Override
@@ -393,9 +400,9 @@ public final class Reports {
                 field("Collector version", collectorVersion);
             }
             field("Availability version", availabilityVersion);
-            field(labels.seconds("Sample interval"), seconds(sampleInterval));
-            field(labels.seconds("Report period interval"), seconds(reportPeriodInterval));
-            field(labels.seconds("Report history interval"), seconds(reportHistoryInterval));
+            field("Sample interval", seconds(sampleInterval));
+            field("Report period interval", seconds(reportPeriodInterval));
+            field("Report history interval", seconds(reportHistoryInterval));
             field("Alert sympathy count", alertSympathyCount);
             field(labels.count("Locations"), locationCount);
             field(labels.count("URLs"), urlCount);

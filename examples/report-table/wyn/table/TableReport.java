@@ -92,34 +92,30 @@ public abstract class TableReport {
         return new Cell(String.valueOf(code), Kind.STATUS, (double) code);
     }
 
-    /** Milliseconds: the unit after the value in a terminal table, in the column's label on a web page. */
-    protected final Cell ms(int value) {
-        return new Cell(labels == Labels.SHORT ? value + " ms" : String.valueOf(value), Kind.NUMBER, (double) value);
+    /** A time in milliseconds, with its unit as people read it ({@link Units#millis}); its value in ms. */
+    protected static Cell ms(int value) {
+        return new Cell(Units.millis(value), Kind.NUMBER, (double) value);
     }
 
-    /** Seconds, as {@link #ms}. */
-    protected final Cell seconds(int value) {
-        return new Cell(labels == Labels.SHORT ? value + " s" : String.valueOf(value), Kind.NUMBER, (double) value);
+    /** A time in seconds, with its unit as people read it ({@link Units#seconds}); its value in s. */
+    protected static Cell seconds(int value) {
+        return new Cell(Units.seconds(value), Kind.NUMBER, (double) value);
     }
 
-    /** A share of a whole in percent, one decimal; "-" for a whole of 0. */
-    protected final Cell percentCell(int part, int whole) {
+    /** A share of a whole in percent; "-" for a whole of 0. */
+    protected static Cell percentCell(int part, int whole) {
         if (whole == 0) return new Cell("-", Kind.NUMBER, null);
-        double p = 100.0 * part / whole;
-        String text = String.format(java.util.Locale.ROOT, "%.1f", p);
-        return new Cell(labels == Labels.SHORT ? text + " %" : text, Kind.NUMBER, p);
+        return new Cell(Units.share(part, whole), Kind.NUMBER, 100.0 * part / whole);
+    }
+
+    /** A share given in hundredths of a percent (9999 is 99.99 %). */
+    protected static Cell hundredthsOfPercent(int value) {
+        return new Cell(Units.hundredthsOfPercent(value), Kind.NUMBER, value / 100.0);
     }
 
     /** A whole percentage as the server sends it. */
-    /** A share given in hundredths of a percent (9999 is 99.99 %). */
-    protected final Cell hundredthsOfPercent(int value) {
-        String text = java.math.BigDecimal.valueOf(value, 2).toPlainString();
-        return new Cell(labels == Labels.SHORT ? text + " %" : text, Kind.NUMBER, value / 100.0);
-    }
-
-    protected final Cell percentCell(int percent) {
-        return new Cell(labels == Labels.SHORT ? percent + " %" : String.valueOf(percent), Kind.NUMBER,
-                (double) percent);
+    protected static Cell percentCell(int percent) {
+        return new Cell(Units.percent(percent), Kind.NUMBER, (double) percent);
     }
 
     protected static String span(String start, String end) {

@@ -20,9 +20,10 @@ final class Chart {
     private static final int HEIGHT = 260;
     private static final int LEFT = 64;
     private static final int RIGHT = 16;
-    private static final int TOP = 16;
+    /** Room above the plot for the legend, so that no point at the top of the scale meets it. */
+    private static final int TOP = 30;
     private static final int BOTTOM = 48;
-    private static final String[] COLOURS = {"#1f77b4", "#d62728", "#2ca02c", "#9467bd"};
+    private static final String[] COLOURS = {"#1f77b4", "#9467bd", "#17becf", "#8c564b"};
 
     /** One line of a chart: its name and a value per entry (null: none). */
     static final class Series {
@@ -187,9 +188,9 @@ final class Chart {
     private static void legend(StringBuilder svg, List<Series> series) {
         int at = LEFT + 8;
         for (int k = 0; k < series.size(); k++) {
-            svg.append("<rect x=\"").append(at).append("\" y=\"").append(TOP - 12).append("\" width=\"10\" height=\"10\" fill=\"")
+            svg.append("<rect x=\"").append(at).append("\" y=\"").append(TOP - 24).append("\" width=\"10\" height=\"10\" fill=\"")
                     .append(COLOURS[k % COLOURS.length]).append("\"/><text x=\"").append(at + 14).append("\" y=\"")
-                    .append(TOP - 3).append("\">").append(escape(series.get(k).name)).append("</text>");
+                    .append(TOP - 15).append("\">").append(escape(series.get(k).name)).append("</text>");
             at += 24 + 7 * series.get(k).name.length();
         }
     }

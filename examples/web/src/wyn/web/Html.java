@@ -35,7 +35,21 @@ final class Html {
             + "svg text{font:11px sans-serif;fill:#333}svg .grid{stroke:#ddd}svg .axis{stroke:#333}"
             + "dl.codes{display:grid;grid-template-columns:max-content auto;gap:2px 12px}dl.codes dd{margin:0}"
             + "form.login{max-width:320px}form.login label{display:block;margin:8px 0}"
-            + "form.login input{display:block;width:100%;margin-top:2px}";
+            + "form.login input{display:block;width:100%;margin-top:2px}"
+            // the status page's tiles: the state in a word, a colour and the tile's left edge
+            + "p.summary{font-size:16px;font-weight:bold;padding:8px;border-left:6px solid #888;background:#f2f2f2}"
+            + "div.tiles{display:grid;grid-template-columns:repeat(auto-fill,minmax(250px,1fr));gap:12px;margin:12px 0}"
+            + "section.tile{border:1px solid #bbb;border-left:8px solid #888;border-radius:4px;padding:6px 10px;"
+            + "background:#f4f4f4}section.tile h2{margin:2px 0;font-size:15px;overflow-wrap:anywhere}"
+            + "section.tile p{margin:2px 0}section.tile p.url,section.tile p.span{color:#555;font-size:12px;"
+            + "overflow-wrap:anywhere}section.tile p.state{font-weight:bold}section.tile dl{display:grid;"
+            + "grid-template-columns:max-content auto;gap:0 10px;margin:4px 0}section.tile dd{margin:0}"
+            + "section.tile nav a{margin-right:10px;font-size:12px}svg.sparkline{display:block;margin:4px 0;width:100%;height:32px}"
+            + "section.tile.ok,p.summary.ok{border-left-color:#2e7d32;background:#eef8ee}"
+            + "section.tile.warn,p.summary.warn{border-left-color:#c77700;background:#fff6e0}"
+            + "section.tile.bad,p.summary.bad{border-left-color:#c62828;background:#fdecec}"
+            + "section.tile.none,p.summary.none{background:#eee;color:#444}"
+            + "p.code{color:#666;font-size:12px;margin-top:-8px}td.n{white-space:nowrap}";
 
     private Html() {}
 
@@ -79,7 +93,7 @@ final class Html {
         out.print("\">\n<header>");
         String user = request.getRemoteUser();
         if (user != null) {
-            out.print("<a href=\"" + base + "/\">Reports</a>");
+            out.print("<a href=\"" + base + "/status\">Status</a><a href=\"" + base + "/\">Reports</a>");
             if (request.isUserInRole(FrontServlet.ADMIN)) {
                 out.print("<a href=\"" + base + "/manage\">Manage URLs and users</a><a href=\"" + base
                         + "/trace\">Trace file</a><a href=\"" + base + "/figures\">Metrics</a>");

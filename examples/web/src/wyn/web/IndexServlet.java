@@ -31,23 +31,29 @@ public final class IndexServlet extends FrontServlet {
                 out.print("(not configured)");
             }
         }
-        out.print(". Each report has a form to change what it asks for.</p>\n<table class=\"entries\""
-                + " id=\"reports\">\n<tr><th>Type</th><th>Report</th><th>Report name</th></tr>\n");
+        out.print(". Each report has a form to change what it asks for. Is anything wrong right now? <a href=\""
+                + HtmlText.escape(request.getContextPath()) + "/status\" id=\"status\">The status of "
+                + (admin(request) ? "every user's" : "your") + " URLs</a>.</p>\n<table class=\"entries\""
+                + " id=\"reports\">\n<tr><th>Report</th><th>Code (for support)</th></tr>\n");
         for (Page<?> page : Page.all()) {
             if (!mayRead(request, page)) continue;
             String href = Html.link(request.getContextPath() + "/report",
                     Collections.singletonMap("type", Integer.toString(page.report.number())));
-            out.print("<tr><td class=\"n\">" + page.report.number() + "</td><td><a class=\"report\" href=\"");
+            out.print("<tr><td><a class=\"report\" href=\"");
             out.print(HtmlText.escape(href));
             out.print("\">");
             out.print(HtmlText.escape(page.title));
-            out.print("</a></td><td>");
-            out.print(HtmlText.escape(page.report.type().reportName()));
-            out.print("</td></tr>\n");
+            out.print("</a></td><td><small>");
+            out.print(HtmlText.escape(page.code()));
+            out.print("</small></td></tr>\n");
         }
-        out.print("</table>\n<p>Types 10, 11 and 19 add and remove monitored URLs and users: <a href=\"");
-        out.print(HtmlText.escape(request.getContextPath()));
-        out.print("/manage\">Manage URLs and users</a>.</p>\n");
+        out.print("</table>\n");
+        // Only a link that its reader can follow.
+        if (admin(request)) {
+            out.print("<p>URLs and users are added and removed on <a href=\"");
+            out.print(HtmlText.escape(request.getContextPath()));
+            out.print("/manage\">Manage URLs and users</a>.</p>\n");
+        }
         Html.end(out);
     }
 }

@@ -123,6 +123,11 @@ final class Monitor implements AutoCloseable {
         return client.metrics();
     }
 
+    /** The most exchanges with the server at once: the client's bound. */
+    int maxExchanges() {
+        return client.maxConcurrentExchanges();
+    }
+
     /** The deadline of one page: all its exchanges together. */
     long pageDeadlineMillis() {
         return pageDeadlineMillis;

@@ -85,7 +85,7 @@ final class Page<R> {
                 Reports.AvailabilityAlerts::new).defaultUrl("NOURL"));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION, "Availability by location", PER_URL,
                 Reports.AvailabilityByLocation::new));
-        add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (type 14)", PER_URL,
+        add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (alternate)", PER_URL,
                 Reports.AvailabilityByLocation::new));
         add(new Page<>(Report.SEGMENTS_BY_LOCATION, "Network segments by location", PER_URL,
                 Reports.SegmentsByLocation::new));
@@ -189,9 +189,14 @@ final class Page<R> {
         return SERVER_WIDE.contains(report.number());
     }
 
-    /** "Response time (AV_RESPTIME_REP, type 6)" */
+    /** The page's heading: the report's name in words, "Response time". */
     String heading() {
-        return title + " (" + report.type().reportName() + ", type " + report.number() + ")";
+        return title;
+    }
+
+    /** The protocol's name of the report and its type, for support: "AV_RESPTIME_REP, type 6". */
+    String code() {
+        return report.type().reportName() + ", type " + report.number();
     }
 
     /**

@@ -89,6 +89,7 @@ public final class ReportServlet extends FrontServlet {
         }
         List<Integer> back = back(request);
         int refresh = refresh(request);
+        boolean csv = csv(request);
         boolean all = "1".equals(request.getParameter("all"));
         if (request.getParameter("all") != null && !all && !"0".equals(request.getParameter("all"))) {
             throw Problem.badRequest("all takes 1 (every page) or 0, not \"" + request.getParameter("all") + "\".");
@@ -110,10 +111,10 @@ public final class ReportServlet extends FrontServlet {
             }
             // The status and the page's head go out before the further pages, and a byte before each of
             // them, so that a client that has gone is noticed and nothing more is asked for it.
-            if (out == null) {
+            if (out == null && !csv) {
                 out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
             }
-            if (gone(out)) return;
+            if (out != null && gone(out)) return;
             try {
                 page.fetchMore(monitor, wynRequest.continueIdx(table.continueIdx()), table);
             } catch (Problem p) {
@@ -122,7 +123,21 @@ public final class ReportServlet extends FrontServlet {
             }
             pages++;
         }
-        String updated = ZonedDateTime.now(monitor.timeZone()).format(UPDATED) + " " + zoneName(monitor);
+        ZonedDateTime now = ZonedDateTime.now(monitor.timeZone());
+        if (csv) {
+            if (table == null) {
+                throw new Problem(404, "Nothing to export", "The library reads nothing from a reply of this type,"
+                        + " so there is no table to save.");
+            }
+            // A file that lacks pages must not pass for the whole report.
+            if (stopped != null) {
+                throw new Problem(504, "Report not complete", "The report could not be fetched whole: " + stopped
+                        + ". Save it page by page instead.");
+            }
+            Csv.send(response, page.title, table, now);
+            return;
+        }
+        String updated = now.format(UPDATED) + " " + zoneName(monitor);
         Monitor.Lists lists = null;
         if (values.containsKey(Page.Field.LOCATION) || values.containsKey(Page.Field.URL)) {
             boolean mayAsk = monitor.mayStart(started, 2) && (out == null || !gone(out));
@@ -132,8 +147,9 @@ public final class ReportServlet extends FrontServlet {
         if (out == null) {
             out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
         }
+        out.print("<p class=\"code\" id=\"code\">" + HtmlText.escape(page.code()) + "</p>\n");
         related(out, request, page, values);
-        form(out, request, page, values, lists, refresh);
+        form(out, request, page, values, lists, refresh, table != null && !table.columns().isEmpty());
         out.print("<p class=\"updated\" id=\"updated\">Updated at " + HtmlText.escape(updated)
                 + (refresh > 0 ? "; this page loads again every " + refresh / 60 + " min" : "")
                 + ". Time stamps are the monitoring server's, in " + HtmlText.escape(zoneName(monitor)) + ".</p>\n");
@@ -147,6 +163,7 @@ public final class ReportServlet extends FrontServlet {
                 out.print(page.chart.draw(table, "Time (" + zoneName(monitor) + (day.isEmpty() ? "" : ", " + day) + ")"));
             }
             entries(out, request, page, values, table, all ? pages : 0);
+            exports(out, request, page, values, all);
             paging(out, request, page, values, continueIdx, back, refresh, table, all, stopped);
             codes(out, table);
         }
@@ -254,16 +271,25 @@ public final class ReportServlet extends FrontServlet {
         out.print("</nav>\n");
     }
 
+    /**
+     * The form of the request's fields. The protocol's own fields (the
+     * report parameter, the continuation index, and the entries per page
+     * of a report without entries) are under "Advanced".
+     */
     private static void form(PrintWriter out, HttpServletRequest request, Page<?> page,
-            Map<Page.Field, String> values, Monitor.Lists lists, int refresh) {
+            Map<Page.Field, String> values, Monitor.Lists lists, int refresh, boolean entries) {
         out.print("<form class=\"request\" method=\"get\" action=\"");
         out.print(HtmlText.escape(request.getContextPath()));
         out.print("/report\"><input type=\"hidden\" name=\"type\" value=\"");
         out.print(page.report.number());
         out.print("\">");
+        PrintWriter main = out;
+        java.io.StringWriter more = new java.io.StringWriter();
         for (Page.Field f : Page.Field.values()) {
             if (!values.containsKey(f)) continue;
             boolean number = f == Page.Field.PARAM || f == Page.Field.SCROLL || f == Page.Field.CONTINUE;
+            out = f == Page.Field.PARAM || f == Page.Field.CONTINUE || f == Page.Field.SCROLL && !entries
+                    ? new PrintWriter(more) : main;
             out.print("<label>");
             out.print(HtmlText.escape(f.label));
             out.print(" <input name=\"");
@@ -274,13 +300,19 @@ public final class ReportServlet extends FrontServlet {
             if (f == Page.Field.LOCATION && lists != null && !lists.locations.isEmpty()) out.print("\" list=\"locations");
             if (f == Page.Field.URL && lists != null && !lists.urls.isEmpty()) out.print("\" list=\"urls");
             out.print(number ? "\" size=\"6\" inputmode=\"numeric\"></label>" : "\" size=\"30\"></label>");
+            out.flush();
         }
+        out = main;
         out.print("<label>Refresh <select name=\"refresh\" id=\"refresh\">");
         for (int r : REFRESH) {
             out.print("<option value=\"" + r + "\"" + (r == refresh ? " selected" : "") + ">"
                     + (r == 0 ? "never" : "every " + r / 60 + " min") + "</option>");
         }
-        out.print("</select></label><button type=\"submit\">Show report</button>");
+        out.print("</select></label>");
+        if (more.getBuffer().length() > 0) {
+            out.print("<details class=\"advanced\" id=\"advanced\"><summary>Advanced</summary>" + more + "</details>");
+        }
+        out.print("<button type=\"submit\">Show report</button>");
         if (lists != null) {
             datalist(out, "locations", lists.locations);
             datalist(out, "urls", lists.urls);
@@ -388,6 +420,41 @@ public final class ReportServlet extends FrontServlet {
             out.print("</tr>\n");
         }
         out.print("</table>\n");
+    }
+
+    /** {@code format}: the page (html, the default) or its table as a CSV file (csv). */
+    private static boolean csv(HttpServletRequest request) throws Problem {
+        String format = request.getParameter("format");
+        if (format == null || format.isEmpty() || "html".equals(format)) return false;
+        if ("csv".equals(format)) return true;
+        throw Problem.badRequest("format takes html (the page) or csv (its table as a file), not \"" + format + "\".");
+    }
+
+    /** Links to the table as a CSV file: this page's entries and, for a report in pages, all of them. */
+    private static void exports(PrintWriter out, HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, boolean all) {
+        Map<String, String> p = new LinkedHashMap<>();
+        for (Map.Entry<Page.Field, String> v : values.entrySet()) {
+            if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
+            p.put(v.getKey().parameter, v.getValue());
+        }
+        out.print("<p class=\"export\" id=\"export\">Save as a file:");
+        if (all || !page.fields.contains(Page.Field.CONTINUE)) {
+            p.remove("continue");
+            if (all) p.put("all", "1");
+            p.put("format", "csv");
+            out.print(" <a id=\"csv\" download href=\"" + href(request, page.report.number(), p) + "\">CSV</a>");
+        } else {
+            Map<String, String> whole = new LinkedHashMap<>(p);
+            p.put("format", "csv");
+            whole.remove("continue");
+            whole.put("all", "1");
+            whole.put("format", "csv");
+            out.print(" <a id=\"csv\" download href=\"" + href(request, page.report.number(), p)
+                    + "\">CSV of this page</a>, <a id=\"csv-all\" download href=\""
+                    + href(request, page.report.number(), whole) + "\">CSV of all pages</a>");
+        }
+        out.print("</p>\n");
     }
 
     /** First, previous, next and all pages. */

@@ -262,6 +262,30 @@ class BrowserTest {
         logout();
     }
 
+    /** The status page as its reader sees it: a tile per URL, coloured by its state, each with its sparkline. */
+    @Test
+    @Order(8)
+    void statusPage() throws Exception {
+        login("/report?type=9", "alice");
+        long urls = ((Number) browser.script("return document.querySelectorAll('#entries tr').length - 1;")).longValue();
+        browser.open(base + "/status");
+        assertEquals("status", page());
+        screenshot("status.png");
+        assertEquals(urls, ((Number) browser.script("return document.querySelectorAll('section.tile').length;"))
+                .longValue());
+        @SuppressWarnings("unchecked")
+        List<Object> edges = (List<Object>) browser.script("return Array.from(document.querySelectorAll('section.tile'))"
+                + ".map(t => t.dataset.state + ' ' + getComputedStyle(t).borderLeftColor"
+                + " + ' ' + t.querySelector('svg.sparkline').getBoundingClientRect().width);");
+        for (Object e : edges) {
+            String[] p = ((String) e).split(" ", 2);
+            String expected = p[0].equals("ok") ? "rgb(46, 125, 50)" : p[0].equals("warn") ? "rgb(199, 119, 0)"
+                    : "rgb(198, 40, 40)";
+            assertTrue(p[1].startsWith(expected + " "), e.toString());
+            assertTrue(Double.parseDouble(p[1].substring(expected.length() + 1)) > 100, "sparkline drawn: " + e);
+        }
+    }
+
     @Test
     @Order(7)
     void screenshotOfAReportPage() throws Exception {

@@ -35,11 +35,23 @@ final class FaultServer implements AutoCloseable {
     static final String SLOW_PAGES = "slow-pages";
     static final int SLOW_MILLIS = 300;
 
+    /** Lists {@link #STALLING_URLS} as its URLs, and never answers a request for a report. */
+    static final String STALLS_REPORTS = "stalls-reports";
+    static final String[] STALLING_URLS = {"http://a.example/", "http://b.example/", "http://c.example/",
+        "http://d.example/", "http://e.example/", "http://f.example/"};
+
+    /**
+     * Lists {@link #STALLING_URLS}, answers their response times, and has
+     * alerts without end: every page of them has a further one.
+     */
+    static final String ENDLESS_ALERTS = "endless-alerts";
+
     static final String SCRIPT = "<script>document.title='pwned'</script>";
 
     private final ServerSocket listener;
     private volatile boolean closing;
     private final java.util.concurrent.atomic.AtomicInteger slowRequests = new java.util.concurrent.atomic.AtomicInteger();
+    private final java.util.concurrent.atomic.AtomicInteger endlessAlerts = new java.util.concurrent.atomic.AtomicInteger();
 
     FaultServer() throws IOException {
         listener = new ServerSocket(0, 50, InetAddress.getByName("127.0.0.1"));
@@ -113,6 +125,26 @@ final class FaultServer implements AutoCloseable {
                     out.write(withLength(report, Integer.MAX_VALUE));
                     out.flush();
                     break;
+                case STALLS_REPORTS:
+                    if (length == 368) {
+                        out.write(urlList(user, STALLING_URLS));
+                        break;
+                    }
+                    while (!closing && in.read() >= 0) { }
+                    return;
+                case ENDLESS_ALERTS:
+                    if (length == 368) {
+                        out.write(urlList(user, STALLING_URLS));
+                    } else if (text(request, 4, 16).trim().equals("ALERT_REPORT")) {
+                        out.write(TestLayouts.reply(12, 1).name("ALERT_REPORT").header(0, user)
+                                .header(1, endlessAlerts.incrementAndGet()).header(2, 2).header(3, 1_000_000)
+                                .entry(1, 0, "London, UK").entry(1, 1, STALLING_URLS[0]).entry(1, 2, "2024-05-01 06:00:00")
+                                .entry(1, 3, "Thames Net").entry(1, 4, 503).entry(1, 5, 600).entry(1, 6, 2)
+                                .entry(1, 7, 300).bytes());
+                    } else {
+                        out.write(responseTime("All locations", text(request, 316, 260)));
+                    }
+                    break;
                 case SILENT:
                     // Reads the request and never answers: the front end's read timeout ends it.
                     while (!closing && in.read() >= 0) { }
@@ -147,6 +179,14 @@ final class FaultServer implements AutoCloseable {
         } catch (IOException | InterruptedException e) {
             // the front end went away
         }
+    }
+
+    /** A list of URLs (type 9), each sampled every 5 minutes. */
+    private static byte[] urlList(String user, String[] urls) {
+        TestLayouts.Builder b = TestLayouts.reply(9, urls.length).name("WYNH_GETALLURLS").header(0, user)
+                .header(1, 86_400).header(2, 0);
+        for (int k = 0; k < urls.length; k++) b.entry(k + 1, 0, urls[k]).entry(k + 1, 2, 300).entry(k + 1, 3, 0);
+        return b.bytes();
     }
 
     /** A page report (type 1) of one entry with this URL. */

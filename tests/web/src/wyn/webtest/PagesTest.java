@@ -30,7 +30,7 @@ class PagesTest {
         EXPECTED.put(3, "<td>rtsp://media.example.com/live/news</td><td>HD</td>");
         EXPECTED.put(4, "<th>Entries in all pages (count)</th><td>12</td>");
         EXPECTED.put(5, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
-        EXPECTED.put(6, "<th>Sample interval (s)</th><td>300</td>");
+        EXPECTED.put(6, "<th>Sample interval</th><td>5 min</td>");
         EXPECTED.put(7, ">Frankfurt, DE</a></td></tr>\n<tr><th>Span</th>");
         EXPECTED.put(8, ">S\u00e3o Paulo, BR</a></td>");
         EXPECTED.put(9, ">https://api.example.net/v2/status</a></td><td>api</td>");
@@ -61,6 +61,39 @@ class PagesTest {
             assertTrue(index.body.contains("href=\"/report?type=" + type + "\""), "no link to type " + type);
         }
         assertFalse(index.body.contains("type=10\""));
+        assertTrue(index.body.contains("<a href=\"/status\" id=\"status\">"), index.toString());
+        // the report's name in words, its protocol name in small print; no link a viewer cannot follow
+        assertTrue(index.body.contains(">Response time</a></td><td><small>AV_RESPTIME_REP, type 6</small>"),
+                index.toString());
+        assertFalse(index.body.contains("/manage\""), index.toString());
+        assertTrue(WebFixture.get().http("sysadmin").get("/").body.contains("/manage\">"));
+    }
+
+    /**
+     * The protocol's own fields are under "Advanced": the report parameter
+     * and the continuation index always, the entries per page where the
+     * report has no entries.
+     */
+    @Test
+    void protocolFieldsAreUnderAdvanced() throws Exception {
+        Http http = WebFixture.get().http();
+        for (int type : new int[] {6, 17, 20}) {
+            String body = http.get("/report?type=" + type).body;
+            assertTrue(body.contains("<h1>" + title(body) + "</h1>\n<p class=\"code\" id=\"code\">"), body);
+            int advanced = body.indexOf("<details class=\"advanced\" id=\"advanced\"><summary>Advanced</summary>");
+            assertTrue(advanced > 0, "type " + type);
+            String inside = body.substring(advanced, body.indexOf("</details>", advanced));
+            assertTrue(inside.contains("name=\"param\"") && inside.contains("name=\"continue\""), inside);
+            assertEquals(type != 6, inside.contains("name=\"scroll\""), "type " + type + ": " + inside);
+            assertTrue(body.contains("name=\"scroll\""), "type " + type);
+        }
+        assertTrue(http.get("/report?type=17").body.contains("<th>Health index</th><td>"), "health index");
+        assertTrue(http.get("/report?type=17").body.matches("(?s).*<th>Health index</th><td>\\d+ of 100 \\(100: no problems\\)</td>.*"));
+    }
+
+    private static String title(String body) {
+        int at = body.indexOf("<h1>") + 4;
+        return body.substring(at, body.indexOf("</h1>", at));
     }
 
     @ParameterizedTest(name = "type {0}")
