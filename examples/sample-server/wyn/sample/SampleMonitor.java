@@ -484,8 +484,11 @@ final class SampleMonitor {
             if (rnd.nextInt(3) == 0) continue;  // this one is quiet
             Site s = SITES.get(rnd.nextInt(SITES.size()));
             int count = 1 + rnd.nextInt(6);
-            alerts.add(new Alert(w, s, day.atTime(6 + rnd.nextInt(16), rnd.nextInt(60)),
-                    rnd.nextBoolean() ? 503 : 0, count * w.sampleInterval, count,
+            LocalDateTime start = day.atTime(6 + rnd.nextInt(16), rnd.nextInt(60));
+            int status = rnd.nextBoolean() ? 503 : 0;
+            // Every third alert is over: its latest sample got the page again.
+            if (alerts.size() % 3 == 2) status = 200;
+            alerts.add(new Alert(w, s, start, status, count * w.sampleInterval, count,
                     ALERT_FLAGS[alerts.size() % ALERT_FLAGS.length]));
         }
         return alerts;

@@ -42,6 +42,27 @@ final class Chart {
     private static final DateTimeFormatter STAMP = DateTimeFormatter.ofPattern("uuuu-MM-dd HH:mm:ss", Locale.ROOT);
     private static final DateTimeFormatter CLOCK = DateTimeFormatter.ofPattern("HH:mm", Locale.ROOT);
 
+    /**
+     * Where a time chart looks: the zone of its time stamps, the span its
+     * report states (its axis covers it whole), and the part of the span the
+     * page's table shows (shaded); each null where not known.
+     */
+    static final class Window {
+        final String zone;
+        final Instant from;
+        final Instant to;
+        final Instant shownFrom;
+        final Instant shownTo;
+
+        Window(String zone, Instant from, Instant to, Instant shownFrom, Instant shownTo) {
+            this.zone = zone;
+            this.from = from;
+            this.to = to;
+            this.shownFrom = shownFrom;
+            this.shownTo = shownTo;
+        }
+    }
+
     /** One line of a chart: its name, the unit its tooltips give, and a value per entry. */
     static final class Series {
         final String name;
@@ -119,13 +140,13 @@ final class Chart {
      *
      * @param title the chart's title (in the SVG)
      * @param yAxis the y axis's title with its unit, "Response time (ms)"
-     * @param zone the name of the time stamps' zone, "UTC"
+     * @param window the zone, the span and the table's part of it
      * @param times each entry's time; null for one without
      * @param yMax the top of the y axis; 0 to take it from the values
      * @param threshold a line at this value, and the points above it marked; 0 for none
      * @param thresholdLabel the line's label, "SLO 1 s"
      */
-    static Drawn lines(String title, String yAxis, String zone, List<Instant> times, List<Series> series,
+    static Drawn lines(String title, String yAxis, Window window, List<Instant> times, List<Series> series,
             double yMax, double threshold, String thresholdLabel) {
         List<String> notes = new ArrayList<>();
         double max = yMax;
@@ -136,10 +157,10 @@ final class Chart {
                     if (times.get(i) != null && v != null && !v.isNaN()) max = Math.max(max, v);
                 }
             }
-            max = niceTop(Math.max(max, threshold * 1.1));
+            max = niceTop(Math.max(max, threshold * 1.05));
         }
-        TimeAxis axis = TimeAxis.of(times, times);
-        StringBuilder svg = frame(title, yAxis, zone, axis, max, times.size());
+        TimeAxis axis = TimeAxis.of(times, times, window);
+        StringBuilder svg = frame(title, yAxis, window, axis, max, times.size());
         if (threshold > 0 && threshold <= max) {
             double ty = y(threshold, max);
             svg.append("<line class=\"slo\" data-value=\"").append(number(threshold)).append("\" x1=\"").append(LEFT)
@@ -215,7 +236,7 @@ final class Chart {
     }
 
     /** Events as bars from their start to their end (at least a few pixels wide), as high as their value. */
-    static Drawn events(String title, String yAxis, String zone, String seriesName, List<Event> events) {
+    static Drawn events(String title, String yAxis, Window window, String seriesName, List<Event> events) {
         List<Instant> starts = new ArrayList<>();
         List<Instant> ends = new ArrayList<>();
         double max = 0;
@@ -225,8 +246,8 @@ final class Chart {
             if (e.start != null && !Double.isNaN(e.value)) max = Math.max(max, e.value);
         }
         max = niceTop(max);
-        TimeAxis axis = TimeAxis.of(starts, ends);
-        StringBuilder svg = frame(title, yAxis, zone, axis, max, events.size());
+        TimeAxis axis = TimeAxis.of(starts, ends, window);
+        StringBuilder svg = frame(title, yAxis, window, axis, max, events.size());
         svg.append("<g class=\"series\" data-series=\"").append(escape(seriesName)).append("\">");
         int outOfRange = 0;
         for (Integer i : axis.order(starts)) {
@@ -259,9 +280,9 @@ final class Chart {
      * One mark per entry at its time, coloured by its status code (green
      * 2xx, amber 3xx, red otherwise), at the height of the code's class.
      */
-    static Drawn statusStrip(String title, String zone, List<Instant> times, List<Integer> codes) {
-        TimeAxis axis = TimeAxis.of(times, times);
-        StringBuilder svg = frame(title, "Status (HTTP class)", zone, axis, 0, times.size());
+    static Drawn statusStrip(String title, Window window, List<Instant> times, List<Integer> codes) {
+        TimeAxis axis = TimeAxis.of(times, times, window);
+        StringBuilder svg = frame(title, "Status (HTTP class)", window, axis, 0, times.size());
         int plot = HEIGHT - TOP - BOTTOM;
         String[] rows = {"no answer", "2xx", "3xx", "4xx", "5xx"};
         for (int r = 0; r < rows.length; r++) {
@@ -346,10 +367,10 @@ final class Chart {
             this.to = to;
         }
 
-        /** The scale that holds every start and end; an hour around a single instant. */
-        static TimeAxis of(List<Instant> starts, List<Instant> ends) {
-            long lo = Long.MAX_VALUE;
-            long hi = Long.MIN_VALUE;
+        /** The scale that holds the window's span and every start and end; an hour around a single instant. */
+        static TimeAxis of(List<Instant> starts, List<Instant> ends, Window window) {
+            long lo = window.from == null ? Long.MAX_VALUE : window.from.getEpochSecond();
+            long hi = window.to == null ? Long.MIN_VALUE : window.to.getEpochSecond();
             for (List<Instant> list : Arrays.asList(starts, ends)) {
                 for (Instant t : list) {
                     if (t == null) continue;
@@ -357,7 +378,7 @@ final class Chart {
                     hi = Math.max(hi, t.getEpochSecond());
                 }
             }
-            if (lo == Long.MAX_VALUE) return new TimeAxis(0, 3600);
+            if (lo == Long.MAX_VALUE || hi == Long.MIN_VALUE) return new TimeAxis(0, 3600);
             if (hi - lo < 60) return new TimeAxis(lo - 1800, hi + 1800);
             return new TimeAxis(lo, hi);
         }
@@ -445,15 +466,23 @@ final class Chart {
      * alone from a step of a day. The x axis's title names the zone and the
      * day, or the first and last day.
      */
-    private static StringBuilder frame(String title, String yAxis, String zone, TimeAxis axis, double max,
+    private static StringBuilder frame(String title, String yAxis, Window window, TimeAxis axis, double max,
             int points) {
         StringBuilder svg = open(title, points);
+        int bottom = HEIGHT - BOTTOM;
+        if (window.shownFrom != null && window.shownTo != null) {
+            double x0 = axis.x(window.shownFrom.getEpochSecond()) - 6;
+            double x1 = axis.x(window.shownTo.getEpochSecond()) + 6;
+            svg.append("<rect class=\"shown\" x=\"").append(fmt(x0)).append("\" y=\"").append(TOP)
+                    .append("\" width=\"").append(fmt(x1 - x0)).append("\" height=\"").append(bottom - TOP)
+                    .append("\" fill=\"#eef3fb\"><title>The entries of the table below</title></rect>");
+        }
         if (max > 0) yScale(svg, max);
         LocalDate first = axis.day(axis.from);
-        LocalDate last = axis.day(axis.to);
+        // A span that ends at midnight ends with the day before.
+        LocalDate last = axis.day(axis.to > axis.from && axis.to % 86_400 == 0 ? axis.to - 1 : axis.to);
         String days = first.equals(last) ? ", " + first : "), " + first + " to " + last;
-        axes(svg, yAxis, "Time (" + zone + (first.equals(last) ? days + ")" : days));
-        int bottom = HEIGHT - BOTTOM;
+        axes(svg, yAxis, "Time (" + window.zone + (first.equals(last) ? days + ")" : days));
         long step = axis.step();
         long t = Math.floorDiv(axis.from + step - 1, step) * step;
         LocalDate previous = null;
@@ -498,11 +527,11 @@ final class Chart {
         return STAMP.format(t.atOffset(ZoneOffset.UTC));
     }
 
-    /** 1, 2 or 5 times a power of ten at or above the value; 1 for none. */
+    /** 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6 or 8 times a power of ten at or above the value; 1 for none. */
     static double niceTop(double max) {
         if (max <= 0) return 1;
         double p = Math.pow(10, Math.floor(Math.log10(max)));
-        for (double m : new double[] {1, 2, 5, 10}) if (m * p >= max) return m * p;
+        for (double m : new double[] {1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8, 10}) if (m * p >= max) return m * p;
         return 10 * p;
     }
 

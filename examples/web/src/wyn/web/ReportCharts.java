@@ -19,15 +19,58 @@ final class ReportCharts {
 
     private ReportCharts() {}
 
-    /** What a chart needs besides the entries: the time stamps' zone and the response-time threshold. */
+    /**
+     * What a chart needs besides the entries: the time stamps' zone, the
+     * span and the table's part of it, and the response-time threshold.
+     */
     static final class Settings {
-        final String zone;
+        final Chart.Window window;
         final int thresholdMillis;
 
-        Settings(String zone, int thresholdMillis) {
-            this.zone = zone;
+        Settings(Chart.Window window, int thresholdMillis) {
+            this.window = window;
             this.thresholdMillis = thresholdMillis;
         }
+    }
+
+    /**
+     * The settings of a table's chart: the span its header states, and, when
+     * {@code shade}, the part of it the table's entries cover.
+     */
+    static Settings settings(String zone, int thresholdMillis, wyn.table.TableReport table, boolean shade) {
+        Instant[] span = span(table.fields());
+        Instant[] shown = new Instant[2];
+        if (shade) {
+            Alerts.Columns a = Alerts.columns(table.columns());
+            shown = range(table.rows(), a == null ? 0 : a.since);
+        }
+        return new Settings(new Chart.Window(zone, span[0], span[1], shown[0], shown[1]), thresholdMillis);
+    }
+
+    /** The span a report's header states ("Span": "2026-11-20 00:00:00 to 2026-11-21 00:00:00"); nulls for none. */
+    static Instant[] span(List<String[]> fields) {
+        for (String[] f : fields) {
+            if (!f[0].equals("Span")) continue;
+            String[] ends = f[1].split(" to ", 2);
+            if (ends.length == 2) {
+                Instant from = Stamps.parse(ends[0]);
+                Instant to = Stamps.parse(ends[1]);
+                if (from != null && to != null && !to.isBefore(from)) return new Instant[] {from, to};
+            }
+        }
+        return new Instant[2];
+    }
+
+    /** The first and last time of a page's entries in a column; nulls for none. */
+    static Instant[] range(List<List<Cell>> rows, int column) {
+        Instant lo = null;
+        Instant hi = null;
+        for (Instant t : times(rows, column)) {
+            if (t == null) continue;
+            if (lo == null || t.isBefore(lo)) lo = t;
+            if (hi == null || t.isAfter(hi)) hi = t;
+        }
+        return new Instant[] {lo, hi};
     }
 
     /** A report's chart. */
@@ -59,19 +102,19 @@ final class ReportCharts {
     static final Of RELIABILITY = of("Status of each sample", (title, c, rows, s) -> {
         List<Integer> codes = new ArrayList<>();
         for (List<Cell> row : rows) codes.add(row.get(2).value == null ? 0 : row.get(2).value.intValue());
-        return Chart.statusStrip(title, s.zone, times(rows, 0), codes);
+        return Chart.statusStrip(title, s.window, times(rows, 0), codes);
     });
 
     static final Of AVAILABILITY = of("Availability per interval", (title, c, rows, s) -> Chart.lines(title,
-            "Available (%)", s.zone, times(rows, 0), List.of(series("Available", " %", c, rows, 3)), 100, 0, ""));
+            "Available (%)", s.window, times(rows, 0), List.of(series("Available", " %", c, rows, 3)), 100, 0, ""));
 
     static final Of RESPONSE_TIME = of("Response time per period: min, avg and max", (title, c, rows, s) ->
-            Chart.lines(title, "Response time (ms)", s.zone, times(rows, 0), List.of(
+            Chart.lines(title, "Response time (ms)", s.window, times(rows, 0), List.of(
                     series("Min", " ms", c, rows, 1), series("Avg", " ms", c, rows, 2),
                     series("Max", " ms", c, rows, 3)), 0, s.thresholdMillis, threshold(s)));
 
     static final Of SEGMENTS = of("Response time per period: server and network segments", (title, c, rows, s) ->
-            Chart.lines(title, "Response time (ms)", s.zone, times(rows, 0), List.of(
+            Chart.lines(title, "Response time (ms)", s.window, times(rows, 0), List.of(
                     series("Server", " ms", c, rows, 2), series("Network", " ms", c, rows, 3),
                     series("Average", " ms", c, rows, 4)), 0, s.thresholdMillis, threshold(s)));
 
@@ -87,7 +130,7 @@ final class ReportCharts {
                     events.add(new Chart.Event(from, until, seconds / 60,
                             row.get(0).text + " to " + row.get(1).text + ": down " + length, "", "#c62828"));
                 }
-                return Chart.events(title, "Down time (min)", s.zone, "Outages", events);
+                return Chart.events(title, "Down time (min)", s.window, "Outages", events);
             });
 
     /** Each alert a bar from its start for as long as it has been down; red while open, grey once resolved. */
@@ -108,7 +151,7 @@ final class ReportCharts {
                             + ": down " + length + (open ? ", open" : ", resolved"), open ? "open" : "resolved",
                             open ? "#c62828" : "#9e9e9e"));
                 }
-                return Chart.events(title, "Down time (min)", s.zone, "Alerts", events);
+                return Chart.events(title, "Down time (min)", s.window, "Alerts", events);
             });
 
     /** "SLO 1 s", "SLO 500 ms". */

@@ -149,7 +149,7 @@ public final class ReportServlet extends FrontServlet {
         }
         if (svg) {
             ChartFile.send(response, page, table.columns(), span,
-                    new ReportCharts.Settings(zoneName(monitor), thresholdMillis));
+                    ReportCharts.settings(zoneName(monitor), thresholdMillis, table, false));
             return;
         }
         String updated = ZonedDateTime.now(monitor.timeZone()).format(UPDATED) + " " + zoneName(monitor);
@@ -173,8 +173,8 @@ public final class ReportServlet extends FrontServlet {
         } else {
             fields(out, request, page, values, table);
             if (span != null && !span.rows.isEmpty()) {
-                Chart.Drawn chart = page.chart.draw(table.columns(), span.rows,
-                        new ReportCharts.Settings(zoneName(monitor), thresholdMillis));
+                Chart.Drawn chart = page.chart.draw(table.columns(), span.rows, ReportCharts.settings(
+                        zoneName(monitor), thresholdMillis, table, span.rows.size() > table.rows().size()));
                 List<String> notes = new ArrayList<>(chart.notes);
                 if (span.stopped != null) {
                     notes.add("The chart shows the first " + span.rows.size() + " entries of the span: "
@@ -394,9 +394,10 @@ public final class ReportServlet extends FrontServlet {
         Alerts.Columns alerts = page.chart == ReportCharts.ALERTS ? Alerts.columns(table.columns()) : null;
         List<List<Cell>> rows = alerts == null ? table.rows() : Alerts.newestFirst(alerts, table.rows());
         out.print("<table class=\"entries\" id=\"entries\">\n<tr>");
-        for (String c : table.columns()) {
+        for (int c = 0; c < table.columns().size(); c++) {
             out.print("<th>");
-            out.print(HtmlText.escape(c));
+            // The down time of an alert reads in minutes and hours, not seconds.
+            out.print(HtmlText.escape(alerts != null && c == alerts.downTime ? "Down for" : table.columns().get(c)));
             out.print("</th>");
         }
         if (alerts != null) out.print("<th>State</th>");
