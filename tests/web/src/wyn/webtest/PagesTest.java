@@ -45,8 +45,8 @@ class PagesTest {
         EXPECTED.put(21, "<th>Sympathy count (count)</th><td>2</td>");
     }
 
-    /** The report types with a time series, and the series of their chart. */
-    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 16, 3);
+    /** The report types with a chart over time, and the series of their chart. */
+    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 12, 1, 16, 3, 21, 1);
 
     static Iterable<Integer> reportTypes() {
         return EXPECTED.keySet();
@@ -84,9 +84,10 @@ class PagesTest {
             Http.Page page = http.get(path);
             assertEquals(200, page.status, page.toString());
             pages++;
-            Matcher count = Pattern.compile("<p id=\"result\">(\\d+) entr").matcher(page.body);
+            Matcher count = Pattern.compile("<p id=\"result\">Entries (\\d+)-(\\d+) of 24\\.").matcher(page.body);
             assertTrue(count.find(), page.toString());
-            entries += Integer.parseInt(count.group(1));
+            assertEquals(entries + 1, Integer.parseInt(count.group(1)), page.toString());
+            entries = Integer.parseInt(count.group(2));
             Matcher m = next.matcher(page.body);
             path = m.find() ? m.group(1).replace("&amp;", "&") : null;
             assertTrue(pages < 10, "no end to the pages");
