@@ -18,12 +18,14 @@ final class Alerts {
     /** Where an alert report keeps what this class reads; -1 for a column it lacks. */
     static final class Columns {
         final int url;
+        final int location;
         final int since;
         final int status;
         final int downTime;
 
-        Columns(int url, int since, int status, int downTime) {
+        Columns(int url, int location, int since, int status, int downTime) {
             this.url = url;
+            this.location = location;
             this.since = since;
             this.status = status;
             this.downTime = downTime;
@@ -33,17 +35,19 @@ final class Alerts {
     /** The columns of an alert report, by their labels; null for a report that is not one. */
     static Columns columns(List<String> columns) {
         int url = -1;
+        int location = -1;
         int since = -1;
         int status = -1;
         int down = -1;
         for (int c = 0; c < columns.size(); c++) {
             String label = columns.get(c);
             if (label.equals("URL")) url = c;
+            else if (label.equals("Location")) location = c;
             else if (label.startsWith("Since")) since = c;
             else if (label.startsWith("Status")) status = c;
             else if (label.startsWith("Down time")) down = c;
         }
-        return since < 0 || status < 0 || down < 0 ? null : new Columns(url, since, status, down);
+        return since < 0 || status < 0 || down < 0 ? null : new Columns(url, location, since, status, down);
     }
 
     /** Open while the latest sample got no answer or an error; resolved once it got a page or a redirect. */

@@ -277,6 +277,58 @@ final class Chart {
     }
 
     /**
+     * Events in lanes, one lane each, the first on top: a bar from its start
+     * to its end (at least a few pixels wide) and its name beside it. For
+     * events that overlap in time, such as alerts of several URLs.
+     *
+     * @param names each event's name, written beside its bar
+     */
+    static Drawn lanes(String title, Window window, String seriesName, List<Event> events, List<String> names) {
+        List<Instant> starts = new ArrayList<>();
+        List<Instant> ends = new ArrayList<>();
+        for (Event e : events) {
+            starts.add(e.start);
+            ends.add(e.end == null ? e.start : e.end);
+        }
+        TimeAxis axis = TimeAxis.of(starts, ends, window);
+        StringBuilder svg = frame(title, "", window, axis, 0, events.size());
+        int plot = HEIGHT - TOP - BOTTOM;
+        double lane = plot / (double) Math.max(1, events.size());
+        double bar = Math.min(16, lane * 0.7);
+        svg.append("<g class=\"series\" data-series=\"").append(escape(seriesName)).append("\">");
+        int outOfRange = 0;
+        for (int i = 0; i < events.size(); i++) {
+            Event e = events.get(i);
+            if (e.start == null) continue;
+            double x0 = axis.x(e.start.getEpochSecond());
+            double w = Math.max(4, axis.x(ends.get(i).getEpochSecond()) - x0);
+            double yy = TOP + lane * (i + 0.5);
+            // An event whose length is out of range: a hollow mark at its start.
+            boolean bad = Double.isNaN(e.value);
+            if (bad) {
+                outOfRange++;
+                w = 4;
+            }
+            svg.append("<rect class=\"point").append(bad ? " out-of-range" : "")
+                    .append(e.kind.isEmpty() ? "" : " " + e.kind).append("\" x=\"")
+                    .append(fmt(x0 - 2)).append("\" y=\"").append(fmt(yy - bar / 2)).append("\" width=\"").append(fmt(w))
+                    .append("\" height=\"").append(fmt(bar)).append("\" fill=\"").append(bad ? "#fff" : e.colour)
+                    .append(bad ? "\" stroke=\"" + MUTED : "").append("\"><title>")
+                    .append(escape(e.label)).append("</title></rect>");
+            if (bar >= 8) {
+                boolean left = x0 + w > (LEFT + WIDTH) / 2.0;
+                svg.append("<text class=\"lane\" x=\"").append(fmt(left ? x0 - 6 : x0 + w + 4)).append("\" y=\"")
+                        .append(fmt(yy + 4)).append("\" text-anchor=\"").append(left ? "end" : "start").append("\">")
+                        .append(escape(names.get(i))).append("</text>");
+            }
+        }
+        svg.append("</g>");
+        List<String> notes = new ArrayList<>();
+        if (outOfRange > 0) notes.add(outOfRangeNote(outOfRange));
+        return drawn(svg, notes, events.size() - axis.order(starts).length);
+    }
+
+    /**
      * One mark per entry at its time, coloured by its status code (green
      * 2xx, amber 3xx, red otherwise), at the height of the code's class.
      */
@@ -351,7 +403,7 @@ final class Chart {
 
     private static String outOfRangeNote(int n) {
         return n + (n == 1 ? " value is" : " values are") + " out of range (a value the server cannot mean,"
-                + " marked in the table): drawn as a hollow mark on the axis and left out of the scale.";
+                + " marked in the table): drawn as a hollow mark and left out of the scale.";
     }
 
     /**

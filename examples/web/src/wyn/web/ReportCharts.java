@@ -133,12 +133,13 @@ final class ReportCharts {
                 return Chart.events(title, "Down time (min)", s.window, "Outages", events);
             });
 
-    /** Each alert a bar from its start for as long as it has been down; red while open, grey once resolved. */
-    static final Of ALERTS = of("Alerts: each from its start for as long as the URL was down; red: open",
+    /** Each alert in a lane of its own, newest on top: a bar from its start for as long as it has been down. */
+    static final Of ALERTS = of("Alerts: each from its start for as long as the URL was down; red: open, grey: resolved",
             (title, c, rows, s) -> {
                 Alerts.Columns a = Alerts.columns(c);
                 List<Chart.Event> events = new ArrayList<>();
-                for (List<Cell> row : rows) {
+                List<String> names = new ArrayList<>();
+                for (List<Cell> row : Alerts.newestFirst(a, rows)) {
                     Instant since = Stamps.parse(row.get(a.since).text);
                     double seconds = value(c, row, a.downTime);
                     boolean open = Alerts.open(a, row);
@@ -146,12 +147,15 @@ final class ReportCharts {
                             : since.plusSeconds((long) seconds);
                     String length = Double.isNaN(seconds) ? row.get(a.downTime).text + " s (out of range)"
                             : Durations.of((long) seconds);
-                    String url = a.url >= 0 ? row.get(a.url).text + " " : "";
-                    events.add(new Chart.Event(since, until, seconds / 60, url + "since " + row.get(a.since).text
-                            + ": down " + length + (open ? ", open" : ", resolved"), open ? "open" : "resolved",
-                            open ? "#c62828" : "#9e9e9e"));
+                    String url = a.url >= 0 ? row.get(a.url).text : "";
+                    String where = a.location >= 0 ? " (" + row.get(a.location).text + ")" : "";
+                    events.add(new Chart.Event(since, until, Double.isNaN(seconds) ? Double.NaN : 1,
+                            url + where + " since " + row.get(a.since).text + ": down " + length
+                                    + (open ? ", open" : ", resolved"),
+                            open ? "open" : "resolved", open ? "#c62828" : "#9e9e9e"));
+                    names.add(url + where + ", " + length);
                 }
-                return Chart.events(title, "Down time (min)", s.window, "Alerts", events);
+                return Chart.lanes(title, s.window, "Alerts", events, names);
             });
 
     /** "SLO 1 s", "SLO 500 ms". */

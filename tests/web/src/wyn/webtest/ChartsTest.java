@@ -203,9 +203,11 @@ class ChartsTest {
             if (m.classes().contains("out-of-range")) hollow++;
         }
         assertEquals(CHARTED_OUT_OF_RANGE.get(type).intValue(), hollow, chart);
-        List<double[]> grid = grid(chart);
-        double top = grid.get(grid.size() - 1)[0];
-        assertTrue(top > 0 && top <= 1200, "the scale takes in a value out of range: top " + top);
+        if (type != 12) {  // the alerts' lanes have no y scale
+            List<double[]> grid = grid(chart);
+            double top = grid.get(grid.size() - 1)[0];
+            assertTrue(top > 0 && top <= 1200, "the scale takes in a value out of range: top " + top);
+        }
         assertTrue(chart.contains("<p class=\"chart-note\">") && chart.contains("out of range"), chart);
     }
 
