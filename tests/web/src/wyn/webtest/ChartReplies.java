@@ -107,7 +107,8 @@ final class ChartReplies {
 
     /**
      * Values a server cannot mean, among ordinary ones: a negative time
-     * and count, the int32 maximum and minimum, a share above 100 %.
+     * and count, the int32 maximum and minimum, a share above 100 %, a
+     * time stamp that is no date.
      */
     static byte[] outOfRange(String reportName) {
         TestLayouts.Builder b;
@@ -119,11 +120,13 @@ final class ChartReplies {
                     {-5, Integer.MAX_VALUE, 210, 12, 12},
                     {90, 380, Integer.MIN_VALUE, -1, 12},
                     {95, 390, 190, 12, -3},
+                    {98, 395, 195, 12, 12},
                 };
                 b = TestLayouts.reply(6, v.length).header(0, 300).header(2, URL).header(3, LOCATION)
                         .header(4, SPAN_START).header(5, SPAN_END);
                 for (int k = 1; k <= v.length; k++) {
-                    b.entry(k, 0, UNEVEN.get(k - 1));
+                    // The last entry's time stamp is no date.
+                    b.entry(k, 0, k == v.length ? "2026-02-30 10:00:00" : UNEVEN.get(k - 1));
                     for (int a = 0; a < 5; a++) b.entry(k, a + 1, v[k - 1][a]);
                 }
                 break;

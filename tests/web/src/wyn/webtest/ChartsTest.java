@@ -169,7 +169,8 @@ class ChartsTest {
     /**
      * Negative times and counts, a share above 100 % and the int32 limits:
      * marked in the table (and nothing else is), shown as hollow marks on
-     * the chart's axis, out of its scale, with a note on each.
+     * the chart, out of its scale, with a note on each. An entry whose time
+     * stamp is no date stays in the table and off the chart, with a note.
      */
     @ParameterizedTest(name = "type {0}")
     @ValueSource(ints = {5, 6, 7, 12})
@@ -209,6 +210,10 @@ class ChartsTest {
             assertTrue(top > 0 && top <= 1200, "the scale takes in a value out of range: top " + top);
         }
         assertTrue(chart.contains("<p class=\"chart-note\">") && chart.contains("out of range"), chart);
+        if (type == 6) {
+            assertTrue(chart.contains("1 entry has no time stamp the chart can place: see the table."), chart);
+            assertTrue(page.body.contains("<td>2026-02-30 10:00:00</td>"), page.toString());
+        }
     }
 
     /**
