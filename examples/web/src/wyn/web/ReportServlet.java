@@ -26,8 +26,11 @@ import wyn.table.TableReport.Cell;
  * {@code param}, {@code scroll}, {@code continue}); the fields a query
  * leaves out take the page's defaults, the user the logged-in user's name.
  * It asks the monitoring server through the application's client, into the
- * page's report class, and shows the report: a chart of its time series,
- * the table with a unit on every column, statuses coloured and explained,
+ * page's report class, and shows the report: a chart over time of the
+ * whole span the report states ({@link Span}, {@link ReportCharts}), which
+ * {@code download=svg} gives as a file of its own ({@link ChartFile}),
+ * the table with a unit on every column, values out of range marked
+ * ({@link Ranges}), alerts newest first ({@link Alerts}), statuses coloured and explained,
  * every URL and location linked to its reports; a form to change the fields
  * (locations and URLs offered from the server's own lists), the first,
  * previous, next and all pages ({@code back}: the continuation indexes of
