@@ -10,6 +10,8 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
 import java.util.Locale;
+import java.util.regex.Matcher;
+import java.util.regex.Pattern;
 
 /**
  * Charts as SVG, drawn on the server: no script, so the pages keep their
@@ -127,9 +129,27 @@ final class Chart {
             return b.append("</figure>\n").toString();
         }
 
-        /** The chart as a file of its own. */
-        String file() {
-            return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + svg + "\n";
+        /**
+         * The chart as a file of its own: its title above it, and its notes
+         * below, where the page has them outside the chart.
+         */
+        String file(String title) {
+            Matcher points = Pattern.compile("data-points=\"(\\d+)\"").matcher(svg);
+            int height = HEIGHT + 28 + 16 * notes.size();
+            StringBuilder b = new StringBuilder(svg.length() + 1024);
+            b.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"")
+                    .append(WIDTH).append("\" height=\"").append(height).append("\" viewBox=\"0 0 ").append(WIDTH)
+                    .append(' ').append(height).append("\" font-family=\"sans-serif\" font-size=\"11\" fill=\"#333\"")
+                    .append(points.find() ? " data-points=\"" + points.group(1) + "\"" : "").append("><title>")
+                    .append(escape(title)).append("</title><rect x=\"0\" y=\"0\" width=\"").append(WIDTH)
+                    .append("\" height=\"").append(height).append("\" fill=\"#fff\"/><text x=\"").append(LEFT)
+                    .append("\" y=\"18\" font-size=\"13\" font-weight=\"bold\">").append(escape(title))
+                    .append("</text><g transform=\"translate(0 28)\">").append(svg).append("</g>");
+            for (int i = 0; i < notes.size(); i++) {
+                b.append("<text x=\"").append(LEFT).append("\" y=\"").append(HEIGHT + 28 + 12 + 16 * i).append("\">")
+                        .append(escape(notes.get(i))).append("</text>");
+            }
+            return b.append("</svg>\n").toString();
         }
     }
 

@@ -8,6 +8,8 @@ import java.util.List;
 
 import jakarta.servlet.http.HttpServletResponse;
 
+import wyn.table.TableReport;
+
 /**
  * A report's chart as an SVG file ({@code download=svg}): the chart of the
  * whole span, as the page draws it, named after the report and the days it
@@ -16,8 +18,9 @@ import jakarta.servlet.http.HttpServletResponse;
 final class ChartFile {
     private ChartFile() {}
 
-    static void send(HttpServletResponse response, Page<?> page, List<String> columns, Span span,
+    static void send(HttpServletResponse response, Page<?> page, TableReport table, Span span,
             ReportCharts.Settings settings) throws Problem, IOException {
+        List<String> columns = table.columns();
         if (span == null || span.rows.isEmpty()) {
             throw new Problem(404, "No chart", "The report has no entries to chart.");
         }
@@ -27,8 +30,21 @@ final class ChartFile {
         SecurityFilter.headers(response);
         response.setHeader("Content-Disposition", "attachment; filename=\"" + name(page, columns, span) + "\"");
         PrintWriter out = response.getWriter();
-        out.print(chart.file());
+        out.print(chart.file(title(page, table)));
         out.flush();
+    }
+
+    /** The chart's title, and what the file's reader cannot see besides it: the URL and the location. */
+    static String title(Page<?> page, TableReport table) {
+        StringBuilder title = new StringBuilder(page.chart.title());
+        String sep = " (";
+        for (String[] f : table.fields()) {
+            if (f[0].equals("URL") || f[0].equals("Location")) {
+                title.append(sep).append(f[1]);
+                sep = ", ";
+            }
+        }
+        return sep.equals(", ") ? title.append(')').toString() : title.toString();
     }
 
     /** "response-time-2026-11-20.svg": the report's title and the first and last day of its entries. */

@@ -151,7 +151,7 @@ public final class ReportServlet extends FrontServlet {
             }
         }
         if (svg) {
-            ChartFile.send(response, page, table.columns(), span,
+            ChartFile.send(response, page, table, span,
                     ReportCharts.settings(zoneName(monitor), thresholdMillis, table, false));
             return;
         }
