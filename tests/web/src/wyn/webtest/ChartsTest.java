@@ -393,11 +393,13 @@ class ChartsTest {
     void eachChartDownloadsAsAnSvgFile() throws Exception {
         Http http = WebFixture.get().http();
         String yesterday = LocalDate.now(ZoneOffset.UTC).minusDays(1).toString();
+        // the page, the file's name (or its start), its entries, what its title names
+        String where = "(http://www.example.com/, Frankfurt, DE)";
         String[][] cases = {
-            {"/report?type=6&scroll=10", "response-time-" + yesterday + ".svg", "24"},
-            {"/report?type=6&scroll=10&continue=11", "response-time-" + yesterday + ".svg", "24"},
-            {"/report?type=7", "serviceability-", null},
-            {"/report?type=12", "availability-alerts-", null},
+            {"/report?type=6&scroll=10", "response-time-" + yesterday + ".svg", "24", where},
+            {"/report?type=6&scroll=10&continue=11", "response-time-" + yesterday + ".svg", "24", where},
+            {"/report?type=7", "serviceability-", null, where},
+            {"/report?type=12", "availability-alerts-", null, "Alerts"},
         };
         for (String[] c : cases) {
             Http.Page page = http.get(c[0]);
@@ -421,6 +423,8 @@ class ChartsTest {
             assertEquals("svg", svg.getLocalName());
             assertEquals("http://www.w3.org/2000/svg", svg.getNamespaceURI());
             if (c[2] != null) assertEquals(c[2], svg.getAttribute("data-points"), c[0]);
+            String title = svg.getElementsByTagNameNS("http://www.w3.org/2000/svg", "title").item(0).getTextContent();
+            assertTrue(title.contains(c[3]), c[0] + ": " + title);
             assertFalse(marks(file.body).isEmpty(), file.body);
         }
         // A report without a chart has no file of one: the page as it is.
