@@ -72,10 +72,22 @@ final class ChartReplies {
                             .entry(k, 4, 503).entry(k, 5, 600 * k).entry(k, 6, 2 * k).entry(k, 7, 300);
                 }
                 break;
+            case "BUS_ALERTS_REP":
+                b = TestLayouts.reply(21, n).header(0, FaultServer.UNEVEN_DAYS).header(1, n).header(3, n)
+                        .header(4, (int) (epoch(SPAN_END))).header(5, 2);
+                for (int k = 1; k <= n; k++) {
+                    b.entry(k, 0, URL).entry(k, 1, "Rhein Carrier").entry(k, 2, LOCATION).entry(k, 3, UNEVEN.get(k - 1))
+                            .entry(k, 4, 300).entry(k, 5, k % 2 == 0 ? 200 : 0).entry(k, 6, 900 * k).entry(k, 7, 3 * k);
+                }
+                break;
             default:
                 return null;
         }
         return b.name(reportName).bytes();
+    }
+
+    private static long epoch(String stamp) {
+        return java.time.LocalDateTime.parse(stamp.replace(' ', 'T')).toEpochSecond(java.time.ZoneOffset.UTC);
     }
 
     /** An alert: where it was seen, since when, its latest status and how long the URL has been down (s). */

@@ -120,7 +120,7 @@ class ChartsTest {
      * and last day, and breaks its lines over the long gaps.
      */
     @ParameterizedTest(name = "type {0}")
-    @ValueSource(ints = {4, 5, 6, 7, 12, 16})
+    @ValueSource(ints = {4, 5, 6, 7, 12, 16, 21})
     void everyChartPlacesItsEntriesByTheirTimeStamps(int type) throws Exception {
         Http.Page page = WebFixture.get().http("sysadmin").get(faulty(type, FaultServer.UNEVEN_DAYS));
         assertEquals(200, page.status, page.toString());
