@@ -24,8 +24,15 @@ public abstract class TableReport {
         public final Kind kind;
         /** The number shown, for a chart: null when there is none ("-"). */
         public final Double value;
+        /** The unit of {@link #value}: "ms", "s" or "%"; null for a count, a code or no number. */
+        public final String unit;
 
         Cell(String text, Kind kind, Double value) {
+            this(text, kind, value, null);
+        }
+
+        Cell(String text, Kind kind, Double value, String unit) {
+            this.unit = unit;
             this.text = text;
             this.kind = kind;
             this.displayUrl = kind == Kind.DISPLAY_URL;
@@ -94,28 +101,28 @@ public abstract class TableReport {
 
     /** A time in milliseconds, with its unit as people read it ({@link Units#millis}); its value in ms. */
     protected static Cell ms(int value) {
-        return new Cell(Units.millis(value), Kind.NUMBER, (double) value);
+        return new Cell(Units.millis(value), Kind.NUMBER, (double) value, "ms");
     }
 
     /** A time in seconds, with its unit as people read it ({@link Units#seconds}); its value in s. */
     protected static Cell seconds(int value) {
-        return new Cell(Units.seconds(value), Kind.NUMBER, (double) value);
+        return new Cell(Units.seconds(value), Kind.NUMBER, (double) value, "s");
     }
 
     /** A share of a whole in percent; "-" for a whole of 0. */
     protected static Cell percentCell(int part, int whole) {
-        if (whole == 0) return new Cell("-", Kind.NUMBER, null);
-        return new Cell(Units.share(part, whole), Kind.NUMBER, 100.0 * part / whole);
+        if (whole == 0) return new Cell("-", Kind.NUMBER, null, "%");
+        return new Cell(Units.share(part, whole), Kind.NUMBER, 100.0 * part / whole, "%");
     }
 
     /** A share given in hundredths of a percent (9999 is 99.99 %). */
     protected static Cell hundredthsOfPercent(int value) {
-        return new Cell(Units.hundredthsOfPercent(value), Kind.NUMBER, value / 100.0);
+        return new Cell(Units.hundredthsOfPercent(value), Kind.NUMBER, value / 100.0, "%");
     }
 
     /** A whole percentage as the server sends it. */
     protected static Cell percentCell(int percent) {
-        return new Cell(Units.percent(percent), Kind.NUMBER, (double) percent);
+        return new Cell(Units.percent(percent), Kind.NUMBER, (double) percent, "%");
     }
 
     protected static String span(String start, String end) {

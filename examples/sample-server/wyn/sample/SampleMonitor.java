@@ -236,6 +236,33 @@ final class SampleMonitor {
         return stamp(day.plusDays(1).atStartOfDay());
     }
 
+    /** The URL whose time series cover a week, six-hourly, with a day and a half not monitored. */
+    static final String WEEKLY = "http://www.example.org/news/";
+
+    /**
+     * The periods of a URL's time series: the reported day's 24 hours; for
+     * {@link #WEEKLY}, the week up to it in six-hour periods, with a gap
+     * where its monitoring paused.
+     */
+    private List<LocalDateTime> periods(Watched w) {
+        List<LocalDateTime> periods = new ArrayList<>();
+        if (!w.url.equals(WEEKLY)) {
+            for (int h = 0; h < 24; h++) periods.add(day.atTime(h, 0));
+            return periods;
+        }
+        for (int k = 0; k < 28; k++) {
+            if (k >= 10 && k < 16) continue;  // paused
+            periods.add(day.minusDays(6).atStartOfDay().plusHours(6L * k));
+        }
+        return periods;
+    }
+
+    /** The first period's start and the last one's end: the span of a URL's time series. */
+    private String[] span(Watched w) {
+        return w.url.equals(WEEKLY) ? new String[] {stamp(day.minusDays(6).atStartOfDay()), dayEnd()}
+                : new String[] {dayStart(), dayEnd()};
+    }
+
     /** Response times of a URL from a site in one hour: min, max, avg, total, good. */
     private int[] hourly(String url, String location, int hour) {
         Random rnd = random(url, location, hour);
@@ -340,15 +367,16 @@ final class SampleMonitor {
     private byte[] availability(ReceivedRequest r, String name) throws Refusal {
         Watched w = monitored(r.user, r.url);
         String location = r.location.isEmpty() ? "" : site(r.location).location;
-        Page p = page(r, 24);
+        List<LocalDateTime> periods = periods(w);
+        Page p = page(r, periods.size());
         Record rec = timeSeries(908 + p.count() * 92, name,
                 location.isEmpty() ? "All locations" : location, p.count())
-                .i32(312, p.next).text(316, 33, dayStart()).text(349, 33, dayEnd())
+                .i32(312, p.next).text(316, 33, span(w)[0]).text(349, 33, span(w)[1])
                 .i32(384, w.sampleInterval).text(388, 256, w.url).i32(644, w.url.length());
         for (int k = p.from; k < p.to; k++) {
             int at = 908 + (k - p.from) * 92;
             int[] v = location.isEmpty() ? allSites(w.url, k) : hourly(w.url, location, k);
-            rec.text(at, 33, stamp(day.atTime(k, 0))).i32(at + 68, v[0]).i32(at + 72, v[1])
+            rec.text(at, 33, stamp(periods.get(k))).i32(at + 68, v[0]).i32(at + 72, v[1])
                     .i32(at + 76, v[2]).i32(at + 80, v[3]).i32(at + 84, v[4]);
         }
         return rec.bytes();
@@ -484,8 +512,11 @@ final class SampleMonitor {
             if (rnd.nextInt(3) == 0) continue;  // this one is quiet
             Site s = SITES.get(rnd.nextInt(SITES.size()));
             int count = 1 + rnd.nextInt(6);
-            alerts.add(new Alert(w, s, day.atTime(6 + rnd.nextInt(16), rnd.nextInt(60)),
-                    rnd.nextBoolean() ? 503 : 0, count * w.sampleInterval, count,
+            LocalDateTime start = day.atTime(6 + rnd.nextInt(16), rnd.nextInt(60));
+            int status = rnd.nextBoolean() ? 503 : 0;
+            // Every third alert is over: its latest sample got the page again.
+            if (alerts.size() % 3 == 2) status = 200;
+            alerts.add(new Alert(w, s, start, status, count * w.sampleInterval, count,
                     ALERT_FLAGS[alerts.size() % ALERT_FLAGS.length]));
         }
         return alerts;
@@ -568,15 +599,17 @@ final class SampleMonitor {
     private byte[] segments(ReceivedRequest r) throws Refusal {
         Watched w = monitored(r.user, r.url);
         Site s = site(r.location);
-        Page p = page(r, 24);
+        List<LocalDateTime> periods = periods(w);
+        Page p = page(r, periods.size());
         Record rec = new Record(908 + p.count() * 84).text(4, 16, "SEG_RT_REP     ")
-                .i32(52, p.count()).i32(56, p.next).text(60, 33, dayStart()).text(93, 33, dayEnd())
-                .text(126, 260, w.url).i32(388, 3600).text(392, 256, s.location)
+                .i32(52, p.count()).i32(56, p.next).text(60, 33, span(w)[0]).text(93, 33, span(w)[1])
+                .text(126, 260, w.url).i32(388, w.url.equals(WEEKLY) ? 6 * 3600 : 3600).text(392, 256, s.location)
                 .text(648, 256, s.isp);
         for (int k = p.from; k < p.to; k++) {
             int at = 908 + (k - p.from) * 84;
             int[] seg = split(hourly(w.url, s.location, k)[2], random("seg", w.url, s.location, k));
-            rec.text(at, 33, stamp(day.atTime(k, 0))).text(at + 33, 33, stamp(day.atTime(k, 0).plusHours(1)))
+            LocalDateTime t = periods.get(k);
+            rec.text(at, 33, stamp(t)).text(at + 33, 33, stamp(t.plusHours(w.url.equals(WEEKLY) ? 6 : 1)))
                     .i32(at + 68, seg[0]).i32(at + 72, seg[1]).i32(at + 76, seg[2]);
         }
         return rec.bytes();

@@ -26,17 +26,25 @@ final class Csv {
 
     private Csv() {}
 
-    /** The table's columns and rows; a report without entries as "Item", "Value" and its header values. */
-    static String of(TableReport table) {
+    /**
+     * The table's columns and rows as the page shows them; a report without
+     * entries as "Item", "Value" and its header values.
+     *
+     * @param alerts the columns of an alert report, whose rows the page shows
+     *     newest first with their state; null for any other report
+     */
+    static String of(TableReport table, Alerts.Columns alerts) {
         StringBuilder csv = new StringBuilder(256 + 64 * table.rows().size());
         if (table.columns().isEmpty()) {
             record(csv, List.of("Item", "Value"));
             for (String[] f : table.fields()) record(csv, List.of(f[0], text(f[1])));
             return csv.toString();
         }
-        record(csv, table.columns());
-        for (List<Cell> row : table.rows()) {
-            List<String> fields = new ArrayList<>(row.size());
+        List<String> columns = new ArrayList<>(table.columns());
+        if (alerts != null) columns.add("State");
+        record(csv, columns);
+        for (List<Cell> row : alerts == null ? table.rows() : Alerts.newestFirst(alerts, table.rows())) {
+            List<String> fields = new ArrayList<>(row.size() + 1);
             for (Cell cell : row) {
                 // A display URL's line breaks are the page's layout, not the URL's.
                 String shown = cell.kind == TableReport.Kind.DISPLAY_URL ? cell.text.replace(HtmlText.BREAK, "")
@@ -44,6 +52,7 @@ final class Csv {
                 fields.add(cell.kind == TableReport.Kind.NUMBER || cell.kind == TableReport.Kind.STATUS
                         ? shown : text(shown));
             }
+            if (alerts != null) fields.add(Alerts.open(alerts, row) ? "open" : "resolved");
             record(csv, fields);
         }
         return csv.toString();
@@ -107,14 +116,14 @@ final class Csv {
     }
 
     /** Sends the file: text/csv in UTF-8, to be saved under its name. */
-    static void send(HttpServletResponse response, String title, TableReport table, ZonedDateTime fetched)
-            throws IOException {
+    static void send(HttpServletResponse response, String title, TableReport table, Alerts.Columns alerts,
+            ZonedDateTime fetched) throws IOException {
         response.setStatus(200);
         SecurityFilter.headers(response);
         response.setContentType("text/csv;charset=UTF-8;header=present");
         response.setHeader("Content-Disposition", "attachment; filename=\"" + fileName(title, table, fetched) + "\"");
         PrintWriter out = response.getWriter();
-        out.print(of(table));
+        out.print(of(table, alerts));
         out.flush();
     }
 }

@@ -33,6 +33,8 @@ final class Html {
             + ".status.none{background:#eee;color:#444}"
             + "figure.chart{margin:8px 0 16px}figure.chart figcaption{font-weight:bold;margin-bottom:4px}"
             + "svg text{font:11px sans-serif;fill:#333}svg .grid{stroke:#ddd}svg .axis{stroke:#333}"
+            + "p.chart-note,p.chart-file,p.note{margin:2px 0;color:#444}td.out-of-range{background:#eee;color:#555;"
+            + "font-style:italic}td.state.open{color:#a01515;font-weight:bold}td.state.resolved{color:#555}"
             + "dl.codes{display:grid;grid-template-columns:max-content auto;gap:2px 12px}dl.codes dd{margin:0}"
             + "form.login{max-width:320px}form.login label{display:block;margin:8px 0}"
             + "form.login input{display:block;width:100%;margin-top:2px}"

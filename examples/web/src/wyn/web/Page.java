@@ -1,10 +1,8 @@
 package wyn.web;
 
-import java.util.ArrayList;
 import java.util.Collections;
 import java.util.EnumSet;
 import java.util.LinkedHashMap;
-import java.util.List;
 import java.util.Map;
 import java.util.Set;
 import java.util.function.Function;
@@ -50,11 +48,6 @@ final class Page<R> {
 
     private static final Map<Integer, Page<?>> PAGES = new LinkedHashMap<>();
 
-    /** The chart of a report with a time series: its SVG, drawn from the table's rows. */
-    interface ChartOf {
-        String draw(TableReport table, String xAxis);
-    }
-
     /** The report types of one URL from one location, which link to one another. */
     static final int[] PER_URL_TYPES = {6, 5, 4, 7, 16, 13, 15};
 
@@ -63,26 +56,19 @@ final class Page<R> {
         add(new Page<>(Report.POP_AUDIO, "Audio streams", PAGING, null));
         add(new Page<>(Report.POP_VIDEO, "Video streams", PAGING, Reports.Stream::new));
         add(new Page<>(Report.RELIABILITY, "Reliability", PER_URL, Reports.Reliability::new)
-                .chart((t, x) -> Chart.statusStrip("chart", "Status of each sample", x, labels(t, 0),
-                        codes(t, 2))));
+                .chart(ReportCharts.RELIABILITY));
         add(new Page<>(Report.AVAILABILITY, "Availability", PER_URL, Reports.Availability::new)
-                .chart((t, x) -> Chart.lines("chart", "Availability per interval", "Available (%)", x,
-                        labels(t, 0), List.of(new Chart.Series("Available", Chart.column(t.rows(), 3))), 100)));
+                .chart(ReportCharts.AVAILABILITY));
         add(new Page<>(Report.RESPONSE_TIME, "Response time", PER_URL, Reports.ResponseTime::new)
-                .chart((t, x) -> Chart.lines("chart", "Response time per period: min, avg and max",
-                        "Response time (ms)", x, labels(t, 0), List.of(
-                                new Chart.Series("Min", Chart.column(t.rows(), 1)),
-                                new Chart.Series("Avg", Chart.column(t.rows(), 2)),
-                                new Chart.Series("Max", Chart.column(t.rows(), 3))), 0)));
+                .chart(ReportCharts.RESPONSE_TIME));
         add(new Page<>(Report.SERVICEABILITY, "Serviceability", PER_URL, Reports.Serviceability::new)
-                .chart((t, x) -> Chart.lines("chart", "Down time of each outage, by its start", "Down time (s)", x,
-                        labels(t, 0), List.of(new Chart.Series("Down time", Chart.column(t.rows(), 2))), 0)));
+                .chart(ReportCharts.SERVICEABILITY));
         add(new Page<>(Report.ALL_LOCATIONS, "Monitoring locations", EnumSet.of(Field.USER),
                 Reports.LocationList::new));
         add(new Page<>(Report.ALL_URLS, "Monitored URLs", EnumSet.of(Field.USER), Reports.UrlList::new));
         add(new Page<>(Report.AVAILABILITY_ALERTS, "Availability alerts",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL),
-                Reports.AvailabilityAlerts::new).defaultUrl("NOURL"));
+                Reports.AvailabilityAlerts::new).defaultUrl("NOURL").chart(ReportCharts.ALERTS));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION, "Availability by location", PER_URL,
                 Reports.AvailabilityByLocation::new));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (alternate)", PER_URL,
@@ -90,11 +76,7 @@ final class Page<R> {
         add(new Page<>(Report.SEGMENTS_BY_LOCATION, "Network segments by location", PER_URL,
                 Reports.SegmentsByLocation::new));
         add(new Page<>(Report.SEGMENTS, "Network segments", PER_URL, Reports.Segments::new)
-                .chart((t, x) -> Chart.lines("chart", "Response time per period: server and network segments",
-                        "Response time (ms)", x, labels(t, 0), List.of(
-                                new Chart.Series("Server", Chart.column(t.rows(), 2)),
-                                new Chart.Series("Network", Chart.column(t.rows(), 3)),
-                                new Chart.Series("Average", Chart.column(t.rows(), 4))), 0)));
+                .chart(ReportCharts.SEGMENTS));
         add(new Page<>(Report.OVERVIEW, "Overview",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.PARAM), Reports.Overview::new));
         add(new Page<>(Report.BY_URL, "Statistics by URL",
@@ -104,7 +86,7 @@ final class Page<R> {
                 Reports.CollectorInfo::new));
         add(new Page<>(Report.CONSENSUS_ALERTS, "Consensus alerts",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL, Field.PARAM),
-                Reports.ConsensusAlerts::new).defaultUrl("NOURL"));
+                Reports.ConsensusAlerts::new).defaultUrl("NOURL").chart(ReportCharts.ALERTS));
     }
 
     /**
@@ -118,18 +100,6 @@ final class Page<R> {
 
     private static void add(Page<?> page) {
         PAGES.put(page.report.number(), page);
-    }
-
-    private static List<String> labels(TableReport table, int column) {
-        List<String> labels = new ArrayList<>();
-        for (List<TableReport.Cell> row : table.rows()) labels.add(row.get(column).text);
-        return labels;
-    }
-
-    private static List<Integer> codes(TableReport table, int column) {
-        List<Integer> codes = new ArrayList<>();
-        for (List<TableReport.Cell> row : table.rows()) codes.add(Integer.parseInt(row.get(column).text));
-        return codes;
     }
 
     /** The page of a report type; null for the types without one (10, 11 and 19 are forms). */
@@ -146,8 +116,8 @@ final class Page<R> {
     final Set<Field> fields;
     private final Function<Labels, ? extends R> reportObject;
     private String defaultLocation = FRANKFURT;
-    /** The chart of the report's time series; null for a report without one. */
-    ChartOf chart;
+    /** The chart of the report's entries over time; null for a report without one. */
+    ReportCharts.Of chart;
     private String defaultUrl = HOME;
 
     private Page(Report<R> report, String title, Set<Field> fields,
@@ -158,7 +128,7 @@ final class Page<R> {
         this.reportObject = reportObject;
     }
 
-    private Page<R> chart(ChartOf chart) {
+    private Page<R> chart(ReportCharts.Of chart) {
         this.chart = chart;
         return this;
     }

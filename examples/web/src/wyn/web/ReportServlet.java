@@ -26,8 +26,11 @@ import wyn.table.TableReport.Cell;
  * {@code param}, {@code scroll}, {@code continue}); the fields a query
  * leaves out take the page's defaults, the user the logged-in user's name.
  * It asks the monitoring server through the application's client, into the
- * page's report class, and shows the report: a chart of its time series,
- * the table with a unit on every column, statuses coloured and explained,
+ * page's report class, and shows the report: a chart over time of the
+ * whole span the report states ({@link Span}, {@link ReportCharts}), which
+ * {@code download=svg} gives as a file of its own ({@link ChartFile}),
+ * the table with a unit on every column, values out of range marked
+ * ({@link Ranges}), alerts newest first ({@link Alerts}), statuses coloured and explained,
  * every URL and location linked to its reports; a form to change the fields
  * (locations and URLs offered from the server's own lists), the first,
  * previous, next and all pages ({@code back}: the continuation indexes of
@@ -44,6 +47,22 @@ public final class ReportServlet extends FrontServlet {
     /** The refresh intervals offered, in seconds (0: none). */
     private static final int[] REFRESH = {0, 60, 300, 900};
     private static final DateTimeFormatter UPDATED = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
+
+    /** The response-time threshold of the charts, in ms: {@value ReportCharts#THRESHOLD_PARAMETER}. */
+    private int thresholdMillis = ReportCharts.DEFAULT_THRESHOLD_MILLIS;
+
+    @Override
+    public void init() throws jakarta.servlet.ServletException {
+        super.init();
+        String value = getServletContext().getInitParameter(ReportCharts.THRESHOLD_PARAMETER);
+        if (value == null) return;
+        Integer ms = digits(value.trim(), 0, 3_600_000);
+        if (ms == null) {
+            throw new jakarta.servlet.ServletException("context parameter " + ReportCharts.THRESHOLD_PARAMETER
+                    + " must be a number of milliseconds from 0 (none) to 3600000, not \"" + value + "\"");
+        }
+        thresholdMillis = ms;
+    }
 
     @Override
     String allow() {
@@ -91,6 +110,8 @@ public final class ReportServlet extends FrontServlet {
         int refresh = refresh(request);
         boolean csv = csv(request);
         boolean all = "1".equals(request.getParameter("all"));
+        // download=svg: the chart alone, as a file, of the whole span.
+        boolean svg = "svg".equals(request.getParameter("download")) && page.chart != null;
         if (request.getParameter("all") != null && !all && !"0".equals(request.getParameter("all"))) {
             throw Problem.badRequest("all takes 1 (every page) or 0, not \"" + request.getParameter("all") + "\".");
         }
@@ -102,7 +123,7 @@ public final class ReportServlet extends FrontServlet {
         int pages = 1;
         String stopped = null;
         PrintWriter out = null;
-        while (all && table != null && table.continueIdx() != 0 && pages < MAX_PAGES) {
+        while (all && !svg && table != null && table.continueIdx() != 0 && pages < MAX_PAGES) {
             if (!monitor.mayStart(started, 1)) {
                 long ms = monitor.pageDeadlineMillis();
                 stopped = "the page's time of "
@@ -134,7 +155,26 @@ public final class ReportServlet extends FrontServlet {
                 throw new Problem(504, "Report not complete", "The report could not be fetched whole: " + stopped
                         + ". Save it page by page instead.");
             }
-            Csv.send(response, page.title, table, now);
+            Csv.send(response, page.title, table,
+                    page.chart == ReportCharts.ALERTS ? Alerts.columns(table.columns()) : null, now);
+            return;
+        }
+        Span span = null;
+        if (page.chart != null && table != null) {
+            if (all && !svg) {
+                span = Span.whole(table, stopped);
+            } else {
+                if (out == null && !svg && (continueIdx != 0 || table.continueIdx() != 0)) {
+                    out = Html.begin(request, response, 200, page.heading(), "report-" + page.report.number(), refresh);
+                }
+                PrintWriter head = out;
+                span = Span.walk(page, monitor, wynRequest, table, continueIdx, started,
+                        () -> head == null || !gone(head));
+            }
+        }
+        if (svg) {
+            ChartFile.send(response, page, table, span,
+                    ReportCharts.settings(zoneName(monitor), thresholdMillis, table, false));
             return;
         }
         String updated = now.format(UPDATED) + " " + zoneName(monitor);
@@ -158,11 +198,25 @@ public final class ReportServlet extends FrontServlet {
                     + " library reads nothing from a reply of this type, so there is nothing to show.</p>\n");
         } else {
             fields(out, request, page, values, table);
-            if (page.chart != null && !table.rows().isEmpty()) {
-                String day = Chart.day(timeLabels(table));
-                out.print(page.chart.draw(table, "Time (" + zoneName(monitor) + (day.isEmpty() ? "" : ", " + day) + ")"));
+            if (span != null && !span.rows.isEmpty()) {
+                Chart.Drawn chart = page.chart.draw(table.columns(), span.rows, ReportCharts.settings(
+                        zoneName(monitor), thresholdMillis, table, span.rows.size() > table.rows().size()));
+                List<String> notes = new ArrayList<>(chart.notes);
+                if (span.stopped != null) {
+                    notes.add("The chart shows the first " + span.rows.size() + " entries of the span: "
+                            + span.stopped + ".");
+                }
+                Map<String, String> file = new LinkedHashMap<>();
+                for (Map.Entry<Page.Field, String> v : values.entrySet()) {
+                    if (v.getKey() == Page.Field.CONTINUE) continue;
+                    if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
+                    file.put(v.getKey().parameter, v.getValue());
+                }
+                file.put("download", "svg");
+                out.print(new Chart.Drawn(chart.svg, notes).figure("chart", page.chart.title(),
+                        Html.link(request.getContextPath() + "/report", withType(page, file))));
             }
-            entries(out, request, page, values, table, all ? pages : 0);
+            entries(out, request, page, values, table, all ? pages : 0, span);
             exports(out, request, page, values, all);
             paging(out, request, page, values, continueIdx, back, refresh, table, all, stopped);
             codes(out, table);
@@ -185,10 +239,11 @@ public final class ReportServlet extends FrontServlet {
         return monitor.timeZone().getId().equals("Z") ? "UTC" : monitor.timeZone().getId();
     }
 
-    private static List<String> timeLabels(TableReport table) {
-        List<String> labels = new ArrayList<>();
-        for (List<Cell> row : table.rows()) labels.add(row.get(0).text);
-        return labels;
+    private static Map<String, String> withType(Page<?> page, Map<String, String> parameters) {
+        Map<String, String> p = new LinkedHashMap<>();
+        p.put("type", Integer.toString(page.report.number()));
+        p.putAll(parameters);
+        return p;
     }
 
     /** The page of the query's report type, or 400. */
@@ -370,31 +425,49 @@ public final class ReportServlet extends FrontServlet {
     }
 
     private static void entries(PrintWriter out, HttpServletRequest request, Page<?> page,
-            Map<Page.Field, String> values, TableReport table, int pages) {
+            Map<Page.Field, String> values, TableReport table, int pages, Span span) {
         if (table.columns().isEmpty()) return;
         int n = table.rows().size();
-        out.print("<p id=\"result\">" + n + (n == 1 ? " entry" : " entries")
-                + (pages > 0 ? " in all " + pages + (pages == 1 ? " page." : " pages.") : " on this page.") + "</p>\n");
+        out.print("<p id=\"result\">" + (pages > 0
+                ? n + (n == 1 ? " entry" : " entries") + " in all " + pages + (pages == 1 ? " page." : " pages.")
+                : span != null ? HtmlText.escape(span.describe(n))
+                : n + (n == 1 ? " entry" : " entries") + " on this page.") + "</p>\n");
+        // The alerts newest first, each open or resolved, its down time readable.
+        Alerts.Columns alerts = page.chart == ReportCharts.ALERTS ? Alerts.columns(table.columns()) : null;
+        List<List<Cell>> rows = alerts == null ? table.rows() : Alerts.newestFirst(alerts, table.rows());
         out.print("<table class=\"entries\" id=\"entries\">\n<tr>");
-        for (String c : table.columns()) {
+        for (int c = 0; c < table.columns().size(); c++) {
             out.print("<th>");
-            out.print(HtmlText.escape(c));
+            // The down time of an alert reads in minutes and hours, not seconds.
+            out.print(HtmlText.escape(table.columns().get(c)));
             out.print("</th>");
         }
+        if (alerts != null) out.print("<th>State</th>");
         out.print("</tr>\n");
+        int outOfRange = 0;
         // A URL of a row goes to its reports from the row's own location, if the row has one.
         int locationColumn = -1;
         for (int c = 0; c < table.columns().size(); c++) {
             if (!table.rows().isEmpty() && table.rows().get(0).get(c).kind == TableReport.Kind.LOCATION) locationColumn = c;
         }
-        for (List<Cell> row : table.rows()) {
+        for (List<Cell> row : rows) {
             Map<Page.Field, String> rowValues = new EnumMap<>(values);
             if (locationColumn >= 0) rowValues.put(Page.Field.LOCATION, row.get(locationColumn).text);
             for (Cell cell : row) {
                 if (cell.kind == TableReport.Kind.URL) rowValues.put(Page.Field.URL, cell.text);
             }
             out.print("<tr>");
-            for (Cell cell : row) {
+            for (int c = 0; c < row.size(); c++) {
+                Cell cell = row.get(c);
+                String problem = Ranges.problem(table.columns().get(c), cell);
+                if (problem != null) {
+                    outOfRange++;
+                    out.print("<td class=\"n out-of-range\" title=\"");
+                    String sent = Ranges.sent(cell);
+                    out.print(HtmlText.escape("The server sent " + sent + ": " + problem + "."));
+                    out.print("\">out of range <small>(" + HtmlText.escape(sent) + ")</small></td>");
+                    continue;
+                }
                 switch (cell.kind) {
                     case URL:
                         out.print("<td>" + urlLink(request, rowValues, cell.text) + "</td>");
@@ -417,9 +490,23 @@ public final class ReportServlet extends FrontServlet {
                         out.print("</td>");
                 }
             }
+            if (alerts != null) {
+                boolean open = Alerts.open(alerts, row);
+                out.print(open ? "<td class=\"state open\">open</td>" : "<td class=\"state resolved\">resolved</td>");
+            }
             out.print("</tr>\n");
         }
         out.print("</table>\n");
+        if (alerts != null && rows.size() > 1) {
+            out.print("<p class=\"note\" id=\"order\">Newest first" + (span != null && span.rows.size() > rows.size() ? " on this page" : "") + ". Open: the latest sample still"
+                    + " failed; resolved: it answered again.</p>\n");
+        }
+        if (outOfRange > 0) {
+            out.print("<p class=\"note\" id=\"out-of-range\">" + outOfRange + (outOfRange == 1 ? " value is" : " values are")
+                    + " out of range: negative times or counts, shares outside 0 to 100 %, or the largest or"
+                    + " smallest number a field holds, which the server cannot mean as a measurement. The"
+                    + " table marks them and the chart leaves them out of its scale.</p>\n");
+        }
     }
 
     /** {@code format}: the page (html, the default) or its table as a CSV file (csv). */

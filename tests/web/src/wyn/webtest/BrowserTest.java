@@ -132,15 +132,15 @@ class BrowserTest {
     @Order(2)
     void followNextPageLinks() throws Exception {
         browser.open(base + "/report?type=4&scroll=5");
-        assertTrue(text("#result").startsWith("5 entries"));
+        assertEquals("Entries 1-5 of 12.", text("#result"));
         String first = text("#entries tr:nth-child(2) td");
         browser.click(browser.find("#next"));
         assertTrue(browser.currentUrl().contains("continue=6"), browser.currentUrl());
         assertEquals("report-4", browser.script("return document.body.dataset.page;"));
-        assertTrue(text("#result").startsWith("5 entries"), text("#result"));
+        assertEquals("Entries 6-10 of 12.", text("#result"));
         assertFalse(first.equals(text("#entries tr:nth-child(2) td")), "the second page repeats the first");
         browser.click(browser.find("#next"));
-        assertTrue(text("#result").startsWith("2 entries"), text("#result"));
+        assertEquals("Entries 11-12 of 12.", text("#result"));
         assertEquals(0L, ((Number) browser.script("return document.querySelectorAll('#next').length;")).longValue());
     }
 

@@ -46,6 +46,15 @@ final class FaultServer implements AutoCloseable {
      */
     static final String ENDLESS_ALERTS = "endless-alerts";
 
+    /** Entries of the charted report types that span weeks with uneven gaps ({@link ChartReplies}). */
+    static final String UNEVEN_DAYS = "uneven-days";
+    /** Values no server can mean among ordinary ones, in the report types of {@link ChartReplies#outOfRange}. */
+    static final String OUT_OF_RANGE = "out-of-range";
+    /** Availability alerts as {@link #alerts} sets them. */
+    static final String ALERTS = "alerts";
+
+    private volatile java.util.List<ChartReplies.Alert> alerts = java.util.List.of();
+
     static final String SCRIPT = "<script>document.title='pwned'</script>";
 
     private final ServerSocket listener;
@@ -62,6 +71,11 @@ final class FaultServer implements AutoCloseable {
 
     int port() {
         return listener.getLocalPort();
+    }
+
+    /** The alerts the next replies for {@link #ALERTS} hold. */
+    void alerts(java.util.List<ChartReplies.Alert> alerts) {
+        this.alerts = alerts;
     }
 
     /** The requests for {@link #SLOW_PAGES} so far, whatever their type. */
@@ -164,6 +178,16 @@ final class FaultServer implements AutoCloseable {
                     int n = slowRequests.incrementAndGet();
                     Thread.sleep(SLOW_MILLIS);
                     out.write(responseTime(n, "Frankfurt, DE", "http://www.example.com/"));
+                    break;
+                case UNEVEN_DAYS:
+                case OUT_OF_RANGE: {
+                    String name = text(request, 4, 16).trim();
+                    byte[] reply = user.equals(UNEVEN_DAYS) ? ChartReplies.unevenDays(name) : ChartReplies.outOfRange(name);
+                    out.write(reply != null ? reply : TestReply.status("USER_NOT_FOUND "));
+                    break;
+                }
+                case ALERTS:
+                    out.write(ChartReplies.alerts(alerts));
                     break;
                 case SCRIPT_IN_TEXTS:
                     out.write(responseTime("Frankfurt" + SCRIPT, "http://x/?q=" + SCRIPT));

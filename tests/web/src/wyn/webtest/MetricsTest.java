@@ -62,7 +62,8 @@ class MetricsTest {
         assertEquals("gauge", before.types.get("wyn_client_exchanges_in_flight"));
 
         Http alice = f.http();
-        for (int i = 0; i < 3; i++) assertEquals(200, alice.get("/report?type=6").status);
+        // The whole day on one page: one exchange each, none more for the chart.
+        for (int i = 0; i < 3; i++) assertEquals(200, alice.get("/report?type=6&scroll=24").status);
         assertEquals(404, alice.get("/report?type=6&location=Atlantis").status);
         Exposition after = scraped();
 

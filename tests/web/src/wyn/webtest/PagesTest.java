@@ -45,8 +45,8 @@ class PagesTest {
         EXPECTED.put(21, "<th>Sympathy count (count)</th><td>2</td>");
     }
 
-    /** The report types with a time series, and the series of their chart. */
-    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 16, 3);
+    /** The report types with a chart over time, and the series of their chart. */
+    static final Map<Integer, Integer> CHARTS = Map.of(4, 1, 5, 1, 6, 3, 7, 1, 12, 1, 16, 3, 21, 1);
 
     static Iterable<Integer> reportTypes() {
         return EXPECTED.keySet();
@@ -79,7 +79,9 @@ class PagesTest {
         Http http = WebFixture.get().http();
         for (int type : new int[] {6, 17, 20}) {
             String body = http.get("/report?type=" + type).body;
-            assertTrue(body.contains("<h1>" + title(body) + "</h1>\n<p class=\"code\" id=\"code\">"), body);
+            // The page may be flushed between its heading and the rest: blank lines.
+            assertTrue(body.matches("(?s).*<h1>" + java.util.regex.Pattern.quote(title(body))
+                    + "</h1>\\s*<p class=\"code\" id=\"code\">.*"), body);
             int advanced = body.indexOf("<details class=\"advanced\" id=\"advanced\"><summary>Advanced</summary>");
             assertTrue(advanced > 0, "type " + type);
             String inside = body.substring(advanced, body.indexOf("</details>", advanced));
@@ -117,9 +119,10 @@ class PagesTest {
             Http.Page page = http.get(path);
             assertEquals(200, page.status, page.toString());
             pages++;
-            Matcher count = Pattern.compile("<p id=\"result\">(\\d+) entr").matcher(page.body);
+            Matcher count = Pattern.compile("<p id=\"result\">Entries (\\d+)-(\\d+) of 24\\.").matcher(page.body);
             assertTrue(count.find(), page.toString());
-            entries += Integer.parseInt(count.group(1));
+            assertEquals(entries + 1, Integer.parseInt(count.group(1)), page.toString());
+            entries = Integer.parseInt(count.group(2));
             Matcher m = next.matcher(page.body);
             path = m.find() ? m.group(1).replace("&amp;", "&") : null;
             assertTrue(pages < 10, "no end to the pages");

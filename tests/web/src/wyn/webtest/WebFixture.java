@@ -27,7 +27,7 @@ import wyn.webserver.WebServer;
  *
  * <ul>
  * <li>{@code ""}: against the sample monitoring server, its reports of the
- *     whole server open to viewers;
+ *     whole server open to viewers, a response-time threshold of 500 ms;
  * <li>{@code /faulty}: against {@link FaultServer}, with a one-second read
  *     timeout, and a servlet of the test's own that fails unexpectedly;
  * <li>{@code /stalled}: against {@link StalledServer}, with a 15 s deadline;
@@ -92,7 +92,8 @@ final class WebFixture {
                 // The reports of the whole server open to viewers here, as for the pages, load and browser
                 // tests; the other applications keep the default (administrators only).
                 new WebServer.App("", "127.0.0.1", sample.port())
-                        .parameter("wyn.web.serverWideReportsForViewers", "true"),
+                        .parameter("wyn.web.serverWideReportsForViewers", "true")
+                        .parameter("wyn.web.responseTimeThresholdMillis", "500"),
                 new WebServer.App(FAULTY, "127.0.0.1", fault.port())
                         .parameter("wyn.monitor.deadlineMillis", "1000"),
                 new WebServer.App(ONE_AT_A_TIME, "127.0.0.1", fault.port())
