@@ -44,6 +44,8 @@ import wyn.sample.SampleServer;
 class VirtualThreadsJvmTest {
     private static final int THREADS = 2000;
     private static final int BOUND = 16;
+    /** Fetches before the recording: over the JDK's count for customizing a method handle (127). */
+    private static final int WARM_UP = 500;
     /** For all the fetches together: each takes about a millisecond on loopback. */
     private static final Duration DEADLINE = Duration.ofSeconds(60);
 
@@ -74,12 +76,16 @@ class VirtualThreadsJvmTest {
                     failures.add(t);
                 }
             };
-            // One fetch first, as a front end has made one before the load comes: the classes
-            // of the way are loaded and initialized. Virtual threads that meet a class being
-            // initialized by another thread wait for it pinned, once per class (the JVM's
-            // doing, not the library's).
-            Thread.ofVirtual().start(fetch).join();
-            assertEquals(1, fetched.getAndSet(0), "the first fetch: " + failures);
+            // A few hundred fetches first, as a front end has served before the load comes: the
+            // classes of the way are loaded and initialized, and the JDK has customized the
+            // method handles that reach the native methods. Virtual threads that meet a class
+            // being initialized by another thread, or a method handle being customized, wait
+            // pinned, once (the JVM's doing, not the library's).
+            final ExecutorService warmUp = Executors.newVirtualThreadPerTaskExecutor();
+            for (int i = 0; i < WARM_UP; i++) warmUp.execute(fetch);
+            warmUp.shutdown();
+            assertTrue(warmUp.awaitTermination(DEADLINE.toMillis(), TimeUnit.MILLISECONDS), "the warm-up");
+            assertEquals(WARM_UP, fetched.getAndSet(0), "the warm-up's fetches: " + failures);
 
             recording.enable("jdk.VirtualThreadPinned").withThreshold(Duration.ZERO).withStackTrace();
             recording.start();
