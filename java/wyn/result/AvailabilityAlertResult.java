@@ -74,7 +74,7 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("AvailabilityAlertResult").add("user", user).add("continueIdx", continueIdx())

@@ -133,7 +133,7 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("AvailabilityByLocationResult").add("timeStampStart", timeStampStart)

@@ -36,7 +36,7 @@ public final class AvailabilityResult extends UrlSeriesResult<AvailabilityResult
         return seriesHash();
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("AvailabilityResult").add("sampleInterval", sampleInterval())

@@ -109,7 +109,7 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ByUrlResult").add("timeStampStart", timeStampStart)

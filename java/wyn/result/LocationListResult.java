@@ -46,7 +46,7 @@ public final class LocationListResult extends ListResult<String> {
         return h;
     }
 
-    /** For logs: the return code and every location. */
+    /** For logs: the return code, the first ten locations and how many more. */
     @Override
     public String toString() {
         return new Show("LocationListResult").add("returnCode", returnCode).entries(entries())

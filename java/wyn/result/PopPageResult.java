@@ -152,7 +152,7 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("PopPageResult").add("decodedAt", decodedAt).add("bucket1Max", bucket1Max)

@@ -49,7 +49,7 @@ public final class ReliabilityResult extends UrlSeriesResult<ReliabilityResult.E
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ReliabilityResult").add("sampleInterval", sampleInterval())

@@ -37,7 +37,7 @@ public final class ResponseTimeResult extends UrlSeriesResult<ResponseTimeResult
         return seriesHash();
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ResponseTimeResult").add("sampleInterval", sampleInterval())

@@ -121,7 +121,7 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("SegmentByLocationResult").add("timeStampStart", timeStampStart)

@@ -146,7 +146,7 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("SegmentResult").add("timeStampStart", timeStampStart)

@@ -50,7 +50,7 @@ public final class ServiceabilityResult extends UrlSeriesResult<ServiceabilityRe
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval())

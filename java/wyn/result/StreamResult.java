@@ -163,7 +163,7 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("StreamResult").add("timeStampStart", timeStampStart)

@@ -83,7 +83,7 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
         return h;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("UrlListResult").add("user", user)
