@@ -231,8 +231,6 @@ final class NativeDecoder {
         final AtomicLongArray counts;
         private final SoftReference<int[]> kept;
         private final SoftReference<byte[]> keptTexts;
-        /** The description the decode began with: the thread keeps it when d grew past what it keeps. */
-        private final int[] first;
         int[] d;
         private final byte[] texts;
         Object[] strings;
@@ -245,7 +243,6 @@ final class NativeDecoder {
             this.reportType = reportType;
             this.counts = (AtomicLongArray) box[2];
             this.kept = kept;
-            this.first = d;
             this.d = d;
             this.keptTexts = keptTexts;
             this.texts = texts;
@@ -288,8 +285,11 @@ final class NativeDecoder {
          * to the most it keeps; for a longer one, what it had before.
          */
         void release() {
-            int[] keep = d.length <= MOST_KEPT_INTS ? d : first;
-            box[0] = kept != null && kept.get() == keep ? kept : new SoftReference<int[]>(keep);
+            if (d.length <= MOST_KEPT_INTS) {
+                box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
+            } else {
+                box[0] = kept;
+            }
             if (texts.length <= MOST_KEPT_BYTES) {
                 box[1] = keptTexts != null ? keptTexts : new SoftReference<byte[]>(texts);
             }

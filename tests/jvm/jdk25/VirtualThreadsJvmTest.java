@@ -32,7 +32,8 @@ import wyn.sample.SampleServer;
  * report from the sample server, with no more exchanges at once than the
  * client's bound (a fair semaphore of the same size, as a front end's
  * bulkhead would be, so that none is refused as busy). Every fetch must
- * end with the report, and all of them within the deadline. Meanwhile the
+ * end with the report within the client's deadline, and all of them within
+ * a minute. Meanwhile the
  * Flight Recorder records every pinned virtual thread, however short: a
  * virtual thread that blocks while it holds its carrier takes the carrier
  * from all the others. None may block pinned; the library's native calls
@@ -46,15 +47,17 @@ class VirtualThreadsJvmTest {
     private static final int BOUND = 16;
     /** Fetches before the recording: over the JDK's count for customizing a method handle (127). */
     private static final int WARM_UP = 500;
-    /** For all the fetches together: each takes about a millisecond on loopback. */
-    private static final Duration DEADLINE = Duration.ofSeconds(60);
+    /** The client's deadline for each exchange (its default): none may end in a WynDeadlineException. */
+    private static final Duration DEADLINE = Duration.ofSeconds(10);
+    /** For all the fetches together: each takes about a millisecond on loopback, 16 at a time. */
+    private static final Duration ALL_WITHIN = Duration.ofSeconds(60);
 
     @Test
     void twoThousandVirtualThreadsFetchThroughOneClientUnpinned() throws Exception {
         final Path jfr = Files.createTempFile("wyn-virtual", ".jfr");
         final ConcurrentLinkedQueue<Throwable> failures = new ConcurrentLinkedQueue<>();
         final AtomicInteger fetched = new AtomicInteger();
-        try (SampleServer server = SampleServer.start(DEADLINE.toMillis());
+        try (SampleServer server = SampleServer.start(ALL_WITHIN.toMillis());
                 WynClient client = WynClient.builder("127.0.0.1", server.port()).deadline(DEADLINE)
                         .maxConcurrentExchanges(BOUND).build();
                 Recording recording = new Recording()) {
@@ -84,7 +87,7 @@ class VirtualThreadsJvmTest {
             final ExecutorService warmUp = Executors.newVirtualThreadPerTaskExecutor();
             for (int i = 0; i < WARM_UP; i++) warmUp.execute(fetch);
             warmUp.shutdown();
-            assertTrue(warmUp.awaitTermination(DEADLINE.toMillis(), TimeUnit.MILLISECONDS), "the warm-up");
+            assertTrue(warmUp.awaitTermination(ALL_WITHIN.toMillis(), TimeUnit.MILLISECONDS), "the warm-up");
             assertEquals(WARM_UP, fetched.getAndSet(0), "the warm-up's fetches: " + failures);
 
             recording.enable("jdk.VirtualThreadPinned").withThreshold(Duration.ZERO).withStackTrace();
@@ -93,12 +96,12 @@ class VirtualThreadsJvmTest {
             final long start = System.nanoTime();
             for (int i = 0; i < THREADS; i++) threads.execute(fetch);
             threads.shutdown();
-            final boolean ended = threads.awaitTermination(DEADLINE.toMillis(), TimeUnit.MILLISECONDS);
+            final boolean ended = threads.awaitTermination(ALL_WITHIN.toMillis(), TimeUnit.MILLISECONDS);
             final long tookMillis = TimeUnit.NANOSECONDS.toMillis(System.nanoTime() - start);
             threads.shutdownNow();
             recording.stop();
             recording.dump(jfr);
-            assertTrue(ended, "the fetches did not end within " + DEADLINE + ": " + fetched + " done");
+            assertTrue(ended, "the fetches did not end within " + ALL_WITHIN + ": " + fetched + " done");
             if (!failures.isEmpty()) throw new AssertionError(failures.size() + " fetches failed", failures.peek());
             assertEquals(THREADS, fetched.get());
             System.out.println("VirtualThreadsJvmTest: " + THREADS + " fetches on virtual threads in " + tookMillis
