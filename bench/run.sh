@@ -25,6 +25,13 @@
 #                                     native call, the Java walk, the whole, pure
 #                                     Java) at 10,000 entries; opts go to ApiSplit:
 #       --rounds N (default 8)  --replies N (default 150)
+#   bench/run.sh --virtual-only [opts]  fetches per second through one client
+#                                     against the sample server, virtual against
+#                                     platform threads with the same bound, on
+#                                     JDK 25 (WYN_JDK25_HOME); opts go to
+#                                     VirtualThreadsBench:
+#       --rounds N (default 9)  --tasks T (default 2000)  --bound B (default 16)
+#       --pool P (default 200)
 #   bench/run.sh --gc-only [opts]     long replies decoded beside threads that
 #                                     allocate, in a 256 MiB heap: replies just
 #                                     under 16 MiB (read in place) and just over
@@ -54,6 +61,8 @@ client=1
 split=0
 gc=0
 gc_args=()
+virtual=0
+virtual_args=()
 core_args=()
 redeploy_args=()
 split_args=()
@@ -66,6 +75,7 @@ case "${1:-}" in
   --client-only) core=0; jvm=0; redeploy=0; shift; client_args=("$@"); set -- ;;
   --split-only) core=0; jvm=0; redeploy=0; client=0; split=1; shift; split_args=("$@"); set -- ;;
   --gc-only) core=0; jvm=0; redeploy=0; client=0; gc=1; shift; gc_args=("$@"); set -- ;;
+  --virtual-only) core=0; jvm=0; redeploy=0; client=0; virtual=1; shift; virtual_args=("$@"); set -- ;;
 esac
 
 bash "$root/scripts/install_deps.sh"
@@ -151,6 +161,15 @@ if [ "$gc" -eq 1 ]; then
       "longest pause: $(grep -E 'Pause.*[0-9.]+ms$' "$log" |
         grep -oE '[0-9.]+ms$' | sort -n | tail -n 1)"
   done
+fi
+
+if [ "$virtual" -eq 1 ]; then
+  echo
+  echo "== JVM 25: fetches per second through one client, virtual against platform threads"
+  jdk25="${WYN_JDK25_HOME:-/usr/lib/jvm/temurin-25-jdk-amd64}"
+  [ -x "$jdk25/bin/java" ] || { echo "bench/run.sh: no JDK 25 at $jdk25 (WYN_JDK25_HOME)" >&2; exit 2; }
+  "$jdk25/bin/java" -Xms1g -Xmx1g -XX:+UseG1GC -XX:+AlwaysPreTouch --enable-native-access=ALL-UNNAMED \
+    -Djava.library.path="$build_dir" -cp "$class_path" VirtualThreadsBench "${virtual_args[@]}"
 fi
 
 if [ "$client" -eq 1 ]; then

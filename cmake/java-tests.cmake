@@ -38,6 +38,6 @@ wyn_add_java(fuzz_jvm RELEASE ${WYN_TESTS_RELEASE} SOURCES tests/fuzz/jvm
 wyn_add_java(leak_check RELEASE ${WYN_TESTS_RELEASE} SOURCES tests/leak
              CLASSPATH wynjni test_support FLAGS -nowarn)
 # Against the jar as shipped: the API's figures are a front end's.
-wyn_add_java(bench RELEASE ${WYN_TESTS_RELEASE} SOURCES bench/java CLASSPATH wynjni FLAGS -nowarn)
+wyn_add_java(bench RELEASE ${WYN_TESTS_RELEASE} SOURCES bench/java CLASSPATH wynjni sample_server FLAGS -nowarn)
 wyn_add_java(package_test RELEASE ${WYN_JAR_RELEASE} SOURCES tests/package/example
              CLASSPATH wynjni FLAGS -Xlint:-options)

@@ -23,8 +23,9 @@ import wyn.Wyn;
  * 12 MiB a thread).
  *
  * --ballast holds, per decoding thread, an array of half the reply's
- * length: the texts array that the library's reading in place keeps per
- * thread, so that a run of replies over 16 MiB holds the same heap.
+ * length: the texts array that the library's reading in place kept per
+ * thread when the figures of bench/RESULTS.md were taken (it now keeps at
+ * most 256 KiB), so that a run of replies over 16 MiB holds the same heap.
  */
 public final class GcPressure {
     private GcPressure() {}

@@ -24,10 +24,10 @@ import java.util.concurrent.atomic.AtomicLongArray;
  * bounded part of the reply at a time (under a millisecond's work), then
  * let go and taken again, so that other threads never wait long for a
  * collection. Either way the library copies the texts Java makes side by
- * side into a texts array (per thread, like the description's), and the
- * strings are made from there, from the bytes the library measured, never
- * from the caller's array; a text that finds no room the library makes
- * itself. So another thread changing the array while a reply is decoded can
+ * side into a texts array (kept per thread up to 256 KiB, like the
+ * description), and the strings are made from there, from the bytes the
+ * library measured, never from the caller's array; a text that finds no
+ * room the library makes itself. So another thread changing the array while a reply is decoded can
  * change what is decoded (texts, ints, a refusal), never memory safety, and
  * never gives a string that no version of the reply holds.
  *
@@ -78,12 +78,20 @@ final class NativeDecoder {
 
     /**
      * The texts of a reply are copied side by side into a texts array of
-     * half its length, or of FIRST_TEXTS bytes for a short one: the thread
-     * keeps it for its next reply up to MOST_IN_PLACE bytes; a longer one
-     * gets an array for itself alone.
+     * half its length, or of FIRST_TEXTS bytes for a short one.
      */
-    private static final int MOST_IN_PLACE = 16 << 20;
     private static final int FIRST_TEXTS = 8192;
+
+    /**
+     * The most a thread keeps for its next reply, per array: a texts array
+     * of up to 256 KiB (replies of up to 512 KiB) and a description of up to
+     * 64Ki ints. A longer reply's arrays serve its decode alone and go with
+     * it, so that a pool of container threads that once decoded long replies
+     * does not go on holding megabytes each until the collector runs short;
+     * the thread keeps the arrays it had before.
+     */
+    static final int MOST_KEPT_BYTES = 256 << 10;
+    static final int MOST_KEPT_INTS = MOST_KEPT_BYTES / 4;
 
     // traceError's what.
     private static final int REPORT_METHOD_THREW = 1;
@@ -171,7 +179,7 @@ final class NativeDecoder {
         byte[] texts;
         SoftReference<byte[]> keptTexts = null;
         int room = Math.max(reply.length / 2, FIRST_TEXTS);
-        if (reply.length <= MOST_IN_PLACE) {
+        if (room <= MOST_KEPT_BYTES) {
             @SuppressWarnings("unchecked")
             SoftReference<byte[]> k = (SoftReference<byte[]>) box[1];
             texts = k == null ? null : k.get();
@@ -272,10 +280,17 @@ final class NativeDecoder {
             return (d[FLAGS] & CALLS_MADE) != 0;
         }
 
-        /** Hands the arrays back to the thread for its next reply. */
+        /**
+         * Hands the arrays back to the thread for its next reply: those of up
+         * to the most it keeps; for a longer one, what it had before.
+         */
         void release() {
-            box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
-            if (texts.length <= MOST_IN_PLACE / 2) {
+            if (d.length <= MOST_KEPT_INTS) {
+                box[0] = kept != null && kept.get() == d ? kept : new SoftReference<int[]>(d);
+            } else {
+                box[0] = kept;
+            }
+            if (texts.length <= MOST_KEPT_BYTES) {
                 box[1] = keptTexts != null ? keptTexts : new SoftReference<byte[]>(texts);
             }
         }

@@ -3,7 +3,8 @@
 # server run alone as scripts/sample-server.sh runs it, then the demo against
 # the real library and wynjni.jar under -Xcheck:jni. Passes when every one of
 # the 21 report types gave its expected result, no JNI warning was printed,
-# and the HTML page and the trace file hold what they should.
+# the typed results' times read as instants and durations, and the HTML page
+# and the trace file hold what they should.
 #
 #   tests/demo/run.sh
 #
@@ -169,6 +170,19 @@ trace_file() {
     grep -qF "PrintDump Entry" "$trc"
 }
 
+times_as_java_time() {
+  # The typed results' stamps as instants and ints as durations; each down period's instant
+  # is the text the report's table shows.
+  local out="$work/out.txt" page="$work/run/wyn-demo.html" at text
+  grep -qE '^     response times of the checkout from [0-9-]{10}T[0-9:]{8}Z to [0-9-]{10}T[0-9:]{8}Z \(1440 min\), sampled every 5 min$' "$out" ||
+    { grep -A8 '^Times as' "$out"; return 1; }
+  grep -qE '^     https://api\.example\.net/v2/status down from [0-9-]{10}T[0-9:]{8}Z for [0-9]+ min' "$out" || return 1
+  for at in $(sed -n 's/^     https:[^ ]* down from \([^ ]*\) for .*/\1/p' "$out"); do
+    text="$(printf '%s' "$at" | sed 's/T/ /; s/Z$//')"
+    grep -qF "<td>$text</td>" "$page" || { echo "  $at: no $text in the page"; return 1; }
+  done
+}
+
 check "demo exits 0" demo_exit
 check "no JNI warnings" no_jni_warnings
 check "all 21 report types as expected" every_type_as_expected
@@ -177,6 +191,7 @@ check "status replies and server return codes" statuses_as_expected
 check "HTML page" html_page
 check "HTML page with the terminal's short labels" short_labels
 check "units with the values" units
+check "times as java.time values" times_as_java_time
 check "trace file" trace_file
 
 echo "demo: $passed passed, $failed failed"

@@ -6,7 +6,9 @@
 # without the checker. The tests use the jar as a front end would, the
 # API's from a named package; some check the jar itself (wyn.jar,
 # wyn.version and wyn.buildDir tell them where it is and what it should
-# say).
+# say). The JDK 25 run adds the tests that need a newer JDK than the jar's
+# floor (tests/jvm/jdk25: virtual threads through one client against the
+# sample server), compiled there with JDK 25's javac.
 #
 # Any output of the JNI checker fails the run, as does any failed test.
 # HotSpot prints -Xcheck:jni warnings on standard output, so both streams
@@ -35,7 +37,7 @@ if [ "$BUILD_DIR" = "$DEFAULT_BUILD_DIR" ] || [ ! -f "$BUILD_DIR/CMakeCache.txt"
   cmake -S "$ROOT" --preset jvm -B "$BUILD_DIR" >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target WYNjni wynjni_jar wynjni_docs reuse_on_close wyn_fail_malloc \
-  java_jvm_tests -j2
+  java_jvm_tests java_sample_server -j2
 [ -f "$BUILD_DIR/libWYNjni.so" ] || { echo "run.sh: $BUILD_DIR/libWYNjni.so was not built" >&2; exit 2; }
 BUILD_DIR="$(cd "$BUILD_DIR" && pwd)"  # the tests run elsewhere
 JAR="$BUILD_DIR/wynjni.jar"
@@ -58,11 +60,18 @@ IN_PLACE_TESTS=(InPlaceJvmTest ApiDecodeJvmTest ReplyCopyJvmTest ConcurrencyJvmT
 # run_tests NAME JAVA_HOME [CLASS...]: one launcher run in an empty working
 # directory (no logs directory there, so the main JVM writes no trace
 # file): every test under -Xcheck:jni, or the classes named without it.
+# EXTRA_CLASSES, when set, holds further test classes (and EXTRA_PATH what
+# they need besides) for the run of every test.
 run_tests() {
   local name="$1" home="$2"
   shift 2
   local work="$BUILD_DIR/jvm-run-$name" log="$BUILD_DIR/jvm-tests-$name.log"
-  local check=(-Xcheck:jni) select=(--scan-class-path "$CLASSES")
+  local class_path="$CLASS_PATH" scan="$CLASSES"
+  if [ -n "${EXTRA_CLASSES:-}" ]; then
+    class_path="$EXTRA_CLASSES:$EXTRA_PATH:$CLASS_PATH"
+    scan="$CLASSES:$EXTRA_CLASSES"
+  fi
+  local check=(-Xcheck:jni) select=(--scan-class-path "$scan")
   if [ "$#" -gt 0 ]; then
     check=()
     select=()
@@ -74,7 +83,7 @@ run_tests() {
   set +e
   (cd "$work" && "$home/bin/java" "${check[@]}" --enable-native-access=ALL-UNNAMED \
       -Djava.library.path="$BUILD_DIR" -Dwyn.jar="$JAR" -Dwyn.version="$VERSION" \
-      -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$CLASS_PATH" \
+      -Dwyn.buildDir="$BUILD_DIR" -Dwyn.failMalloc="$FAIL_MALLOC" -cp "$class_path" \
       org.junit.platform.console.ConsoleLauncher --disable-banner --disable-ansi-colors \
       --details=tree --details-theme=ascii --fail-if-no-tests "${select[@]}") 2>&1 | tee "$log"
   local rc=${PIPESTATUS[0]}
@@ -105,7 +114,20 @@ run_tests() {
 run_tests "jdk17" "$JDK17_HOME"
 run_tests "jdk17-unchecked" "$JDK17_HOME" "${IN_PLACE_TESTS[@]}"
 if [ -x "$JDK25_HOME/bin/java" ]; then
-  run_tests "jdk25" "$JDK25_HOME"
+  # The tests of JDK 25's own API, compiled for it beside the others.
+  EXTRA_CLASSES="$BUILD_DIR/java/jvm_tests_jdk25"
+  EXTRA_PATH="$BUILD_DIR/java/sample_server"
+  rm -rf "$EXTRA_CLASSES"
+  mkdir -p "$EXTRA_CLASSES"
+  echo "=== Compiling tests/jvm/jdk25 with $("$JDK25_HOME/bin/javac" -version 2>&1)"
+  if "$JDK25_HOME/bin/javac" --release 25 -Xlint:all -Werror -d "$EXTRA_CLASSES" \
+      -cp "$EXTRA_PATH:$CLASS_PATH" "$ROOT"/tests/jvm/jdk25/*.java; then
+    run_tests "jdk25" "$JDK25_HOME"
+  else
+    SUMMARY+=("jdk25: FAILED, tests/jvm/jdk25 does not compile")
+    FAILED=1
+  fi
+  unset EXTRA_CLASSES EXTRA_PATH
 else
   echo "!!! ================================================================" >&2
   echo "!!! JDK 25 NOT FOUND at $JDK25_HOME: the JDK 25 run is SKIPPED" >&2

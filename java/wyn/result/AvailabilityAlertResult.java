@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.AvailabilityAlertReport;
 
 /**
@@ -44,12 +48,38 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         return totalCount;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof AvailabilityAlertResult)) return false;
+        AvailabilityAlertResult r = (AvailabilityAlertResult) o;
+        return sameList(r) && Objects.equals(user, r.user) && sympathyCount == r.sympathyCount
+                && totalCount == r.totalCount;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(user);
+        h = 31 * h + sympathyCount;
+        h = 31 * h + totalCount;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("AvailabilityAlertResult").add("user", user).add("continueIdx", continueIdx())
                 .add("sympathyCount", sympathyCount).add("totalCount", totalCount)
-                .add("entries", entries()).toString();
+                .entries(entries()).toString();
     }
 
     /** One alert. Immutable. */
@@ -57,6 +87,7 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         private final String location;
         private final String url;
         private final String timeStampStart;
+        private final Instant timeStampStartInstant;
         private final String ispName;
         private final int latestStatusCode;
         private final int downTime;
@@ -68,6 +99,7 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
             this.location = location;
             this.url = url;
             this.timeStampStart = timeStampStart;
+            this.timeStampStartInstant = Stamps.instant(timeStampStart);
             this.ispName = ispName;
             this.latestStatusCode = latestStatusCode;
             this.downTime = downTime;
@@ -103,6 +135,16 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         }
 
         /**
+         * {@link #timeStampStart()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant timeStampStartInstant() {
+            return timeStampStartInstant;
+        }
+
+        /**
          * The location's network provider.
          *
          * @return the provider's name
@@ -130,6 +172,15 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
         }
 
         /**
+         * {@link #downTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration downTimeDuration() {
+            return Duration.ofSeconds(downTime);
+        }
+
+        /**
          * The failed samples since the alert started.
          *
          * @return a count
@@ -145,6 +196,47 @@ public final class AvailabilityAlertResult extends ListResult<AvailabilityAlertR
          */
         public int sampleInterval() {
             return sampleInterval;
+        }
+
+        /**
+         * {@link #sampleInterval()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration sampleIntervalDuration() {
+            return Duration.ofSeconds(sampleInterval);
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(location, r.location) && Objects.equals(url, r.url)
+                    && Objects.equals(timeStampStart, r.timeStampStart)
+                    && Objects.equals(ispName, r.ispName) && latestStatusCode == r.latestStatusCode
+                    && downTime == r.downTime && count == r.count
+                    && sampleInterval == r.sampleInterval;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(location);
+            h = 31 * h + Objects.hashCode(url);
+            h = 31 * h + Objects.hashCode(timeStampStart);
+            h = 31 * h + Objects.hashCode(ispName);
+            h = 31 * h + latestStatusCode;
+            h = 31 * h + downTime;
+            h = 31 * h + count;
+            h = 31 * h + sampleInterval;
+            return h;
         }
 
         /** For logs: every field. */

@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.AvailabilityByLocationReport;
 
 /**
@@ -8,7 +12,9 @@ import wyn.report.AvailabilityByLocationReport;
  */
 public final class AvailabilityByLocationResult extends ListResult<AvailabilityByLocationResult.Entry> {
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
     private final String url;
     private final int reportInterval;
     private final int avgPctAvailable;
@@ -16,7 +22,9 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
     private AvailabilityByLocationResult(Collector c) {
         super(c.collected(), c.continueIdx);
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
         url = c.url;
         reportInterval = c.reportInterval;
         avgPctAvailable = c.avgPctAvailable;
@@ -32,12 +40,32 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     public String timeStampEnd() {
         return timeStampEnd;
+    }
+
+    /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampEndInstant() {
+        return timeStampEndInstant;
     }
 
     /**
@@ -59,6 +87,15 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
     }
 
     /**
+     * {@link #reportInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportIntervalDuration() {
+        return Duration.ofSeconds(reportInterval);
+    }
+
+    /**
      * The availability of the URL over the report, all locations together.
      *
      * @return percent, 0 to 100
@@ -67,13 +104,42 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         return avgPctAvailable;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof AvailabilityByLocationResult)) return false;
+        AvailabilityByLocationResult r = (AvailabilityByLocationResult) o;
+        return sameList(r) && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd) && Objects.equals(url, r.url)
+                && reportInterval == r.reportInterval && avgPctAvailable == r.avgPctAvailable;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        h = 31 * h + Objects.hashCode(url);
+        h = 31 * h + reportInterval;
+        h = 31 * h + avgPctAvailable;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("AvailabilityByLocationResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval)
                 .add("continueIdx", continueIdx()).add("avgPctAvailable", avgPctAvailable)
-                .add("entries", entries()).toString();
+                .entries(entries()).toString();
     }
 
     /** The figures of one location and provider over the span. Immutable. */
@@ -125,6 +191,15 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         }
 
         /**
+         * {@link #avgRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration avgRespTimeDuration() {
+            return Duration.ofMillis(avgRespTime);
+        }
+
+        /**
          * The shortest response time.
          *
          * @return milliseconds
@@ -134,12 +209,30 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
         }
 
         /**
+         * {@link #minRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration minRespTimeDuration() {
+            return Duration.ofMillis(minRespTime);
+        }
+
+        /**
          * The longest response time.
          *
          * @return milliseconds
          */
         public int maxRespTime() {
             return maxRespTime;
+        }
+
+        /**
+         * {@link #maxRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration maxRespTimeDuration() {
+            return Duration.ofMillis(maxRespTime);
         }
 
         /**
@@ -158,6 +251,36 @@ public final class AvailabilityByLocationResult extends ListResult<AvailabilityB
          */
         public int goodSampleCount() {
             return goodSampleCount;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(location, r.location) && Objects.equals(ispName, r.ispName)
+                    && avgRespTime == r.avgRespTime && minRespTime == r.minRespTime
+                    && maxRespTime == r.maxRespTime && totalSampleCount == r.totalSampleCount
+                    && goodSampleCount == r.goodSampleCount;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(location);
+            h = 31 * h + Objects.hashCode(ispName);
+            h = 31 * h + avgRespTime;
+            h = 31 * h + minRespTime;
+            h = 31 * h + maxRespTime;
+            h = 31 * h + totalSampleCount;
+            h = 31 * h + goodSampleCount;
+            return h;
         }
 
         /** For logs: every field. */

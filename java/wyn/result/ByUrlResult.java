@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.ByUrlReport;
 
 /**
@@ -8,13 +12,17 @@ import wyn.report.ByUrlReport;
  */
 public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
     private final int reportInterval;
 
     private ByUrlResult(Collector c) {
         super(c.collected(), c.continueIdx);
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
         reportInterval = c.reportInterval;
     }
 
@@ -28,12 +36,32 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     public String timeStampEnd() {
         return timeStampEnd;
+    }
+
+    /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampEndInstant() {
+        return timeStampEndInstant;
     }
 
     /**
@@ -45,12 +73,48 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         return reportInterval;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * {@link #reportInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportIntervalDuration() {
+        return Duration.ofSeconds(reportInterval);
+    }
+
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof ByUrlResult)) return false;
+        ByUrlResult r = (ByUrlResult) o;
+        return sameList(r) && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd)
+                && reportInterval == r.reportInterval;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        h = 31 * h + reportInterval;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ByUrlResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("reportInterval", reportInterval)
-                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
+                .add("continueIdx", continueIdx()).entries(entries()).toString();
     }
 
     /** The figures of one URL over the span. Immutable. */
@@ -93,6 +157,15 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         }
 
         /**
+         * {@link #avgRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration avgRespTimeDuration() {
+            return Duration.ofMillis(avgRespTime);
+        }
+
+        /**
          * The shortest response time.
          *
          * @return milliseconds
@@ -102,12 +175,30 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
         }
 
         /**
+         * {@link #minRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration minRespTimeDuration() {
+            return Duration.ofMillis(minRespTime);
+        }
+
+        /**
          * The longest response time.
          *
          * @return milliseconds
          */
         public int maxRespTime() {
             return maxRespTime;
+        }
+
+        /**
+         * {@link #maxRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration maxRespTimeDuration() {
+            return Duration.ofMillis(maxRespTime);
         }
 
         /**
@@ -135,6 +226,36 @@ public final class ByUrlResult extends ListResult<ByUrlResult.Entry> {
          */
         public int goodSampleCount() {
             return goodSampleCount;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(url, r.url) && avgRespTime == r.avgRespTime
+                    && minRespTime == r.minRespTime && maxRespTime == r.maxRespTime
+                    && pctAvailable == r.pctAvailable && totalSampleCount == r.totalSampleCount
+                    && goodSampleCount == r.goodSampleCount;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(url);
+            h = 31 * h + avgRespTime;
+            h = 31 * h + minRespTime;
+            h = 31 * h + maxRespTime;
+            h = 31 * h + pctAvailable;
+            h = 31 * h + totalSampleCount;
+            h = 31 * h + goodSampleCount;
+            return h;
         }
 
         /** For logs: every field. */

@@ -1,5 +1,8 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.util.Objects;
+
 import wyn.report.CollectorInfoReport;
 
 /**
@@ -67,6 +70,15 @@ public final class CollectorInfoResult {
     }
 
     /**
+     * {@link #sampleInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration sampleIntervalDuration() {
+        return Duration.ofSeconds(sampleInterval);
+    }
+
+    /**
      * The server's report period.
      *
      * @return seconds
@@ -76,12 +88,30 @@ public final class CollectorInfoResult {
     }
 
     /**
+     * {@link #reportPeriodInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportPeriodIntervalDuration() {
+        return Duration.ofSeconds(reportPeriodInterval);
+    }
+
+    /**
      * How far back reports reach.
      *
      * @return seconds
      */
     public int reportHistoryInterval() {
         return reportHistoryInterval;
+    }
+
+    /**
+     * {@link #reportHistoryInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportHistoryIntervalDuration() {
+        return Duration.ofSeconds(reportHistoryInterval);
     }
 
     /**
@@ -109,6 +139,43 @@ public final class CollectorInfoResult {
      */
     public int urlCount() {
         return urlCount;
+    }
+
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof CollectorInfoResult)) return false;
+        CollectorInfoResult r = (CollectorInfoResult) o;
+        return Objects.equals(collectorId, r.collectorId)
+                && Objects.equals(collectorVersion, r.collectorVersion)
+                && Objects.equals(availabilityVersion, r.availabilityVersion)
+                && sampleInterval == r.sampleInterval
+                && reportPeriodInterval == r.reportPeriodInterval
+                && reportHistoryInterval == r.reportHistoryInterval
+                && alertSympathyCount == r.alertSympathyCount && locationCount == r.locationCount
+                && urlCount == r.urlCount;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = Objects.hashCode(collectorId);
+        h = 31 * h + Objects.hashCode(collectorVersion);
+        h = 31 * h + Objects.hashCode(availabilityVersion);
+        h = 31 * h + sampleInterval;
+        h = 31 * h + reportPeriodInterval;
+        h = 31 * h + reportHistoryInterval;
+        h = 31 * h + alertSympathyCount;
+        h = 31 * h + locationCount;
+        h = 31 * h + urlCount;
+        return h;
     }
 
     /** For logs: the header's fields. */

@@ -1,6 +1,8 @@
 package wyn.result;
 
+import java.time.Duration;
 import java.time.Instant;
+import java.util.Objects;
 
 import wyn.report.ConsensusAlertReport;
 
@@ -78,13 +80,42 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         return sympathyCount;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof ConsensusAlertResult)) return false;
+        ConsensusAlertResult r = (ConsensusAlertResult) o;
+        return sameList(r) && Objects.equals(user, r.user) && entryCount == r.entryCount
+                && totalCount == r.totalCount && reportTimeUTC == r.reportTimeUTC
+                && sympathyCount == r.sympathyCount;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(user);
+        h = 31 * h + entryCount;
+        h = 31 * h + totalCount;
+        h = 31 * h + reportTimeUTC;
+        h = 31 * h + sympathyCount;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ConsensusAlertResult").add("user", user).add("entryCount", entryCount)
                 .add("continueIdx", continueIdx()).add("totalCount", totalCount)
                 .add("reportTimeUTC", reportTimeUTC).add("sympathyCount", sympathyCount)
-                .add("entries", entries()).toString();
+                .entries(entries()).toString();
     }
 
     /** One alert. Immutable. */
@@ -93,6 +124,7 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         private final String ispName;
         private final String location;
         private final String timeStampStart;
+        private final Instant timeStampStartInstant;
         private final int sampleInterval;
         private final int latestStatusCode;
         private final int downTime;
@@ -109,6 +141,7 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
             this.ispName = ispName;
             this.location = location;
             this.timeStampStart = timeStampStart;
+            this.timeStampStartInstant = Stamps.instant(timeStampStart);
             this.sampleInterval = sampleInterval;
             this.latestStatusCode = latestStatusCode;
             this.downTime = downTime;
@@ -156,12 +189,31 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
         }
 
         /**
+         * {@link #timeStampStart()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant timeStampStartInstant() {
+            return timeStampStartInstant;
+        }
+
+        /**
          * How often the URL is sampled.
          *
          * @return the sampling interval, in seconds
          */
         public int sampleInterval() {
             return sampleInterval;
+        }
+
+        /**
+         * {@link #sampleInterval()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration sampleIntervalDuration() {
+            return Duration.ofSeconds(sampleInterval);
         }
 
         /**
@@ -180,6 +232,15 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
          */
         public int downTime() {
             return downTime;
+        }
+
+        /**
+         * {@link #downTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration downTimeDuration() {
+            return Duration.ofSeconds(downTime);
         }
 
         /**
@@ -225,6 +286,44 @@ public final class ConsensusAlertResult extends ListResult<ConsensusAlertResult.
          */
         public boolean flag40And100() {
             return flag40And100;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(url, r.url) && Objects.equals(ispName, r.ispName)
+                    && Objects.equals(location, r.location)
+                    && Objects.equals(timeStampStart, r.timeStampStart)
+                    && sampleInterval == r.sampleInterval && latestStatusCode == r.latestStatusCode
+                    && downTime == r.downTime && count == r.count && flag80 == r.flag80
+                    && flag40 == r.flag40 && flag40And200 == r.flag40And200
+                    && flag40And100 == r.flag40And100;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(url);
+            h = 31 * h + Objects.hashCode(ispName);
+            h = 31 * h + Objects.hashCode(location);
+            h = 31 * h + Objects.hashCode(timeStampStart);
+            h = 31 * h + sampleInterval;
+            h = 31 * h + latestStatusCode;
+            h = 31 * h + downTime;
+            h = 31 * h + count;
+            h = 31 * h + (flag80 ? 1 : 0);
+            h = 31 * h + (flag40 ? 1 : 0);
+            h = 31 * h + (flag40And200 ? 1 : 0);
+            h = 31 * h + (flag40And100 ? 1 : 0);
+            return h;
         }
 
         /** For logs: every field. */

@@ -8,7 +8,12 @@ import java.util.List;
  * subclass) and the entries in the server's order. A long report comes in
  * pages; {@link #continueIdx()} asks for the next one.
  *
- * <p>Instances are immutable and may be shared between threads.
+ * <p>Instances are immutable and may be shared between threads. Two results
+ * are equal when they are of one class and hold equal fields and equal
+ * entries in the same order. {@code toString} shows the first ten entries
+ * and how many more there are, so that a long page logs as one short line.
+ * Results are not {@link java.io.Serializable}: a web session that the
+ * container saves should keep the request, or what the page shows, instead.
  *
  * @param <E> the type of the entries
  */
@@ -49,5 +54,15 @@ public abstract class ListResult<E> {
      */
     public final boolean hasNextPage() {
         return continueIdx != 0;
+    }
+
+    /** Whether {@code r} holds the same entries and continuation index: for the subclasses' equals. */
+    final boolean sameList(ListResult<?> r) {
+        return continueIdx == r.continueIdx && entries.equals(r.entries);
+    }
+
+    /** A hash code of the entries and the continuation index: for the subclasses' hashCode. */
+    final int listHash() {
+        return 31 * entries.hashCode() + continueIdx;
     }
 }

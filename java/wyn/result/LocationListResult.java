@@ -23,10 +23,33 @@ public final class LocationListResult extends ListResult<String> {
         return returnCode;
     }
 
-    /** For logs: the return code and every location. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof LocationListResult)) return false;
+        LocationListResult r = (LocationListResult) o;
+        return sameList(r) && returnCode == r.returnCode;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + returnCode;
+        return h;
+    }
+
+    /** For logs: the return code, the first ten locations and how many more. */
     @Override
     public String toString() {
-        return new Show("LocationListResult").add("returnCode", returnCode).add("entries", entries())
+        return new Show("LocationListResult").add("returnCode", returnCode).entries(entries())
                 .toString();
     }
 

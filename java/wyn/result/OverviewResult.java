@@ -89,6 +89,38 @@ public final class OverviewResult {
         return healthIndex;
     }
 
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof OverviewResult)) return false;
+        OverviewResult r = (OverviewResult) o;
+        return webServerProblemCount == r.webServerProblemCount
+                && webServerCount == r.webServerCount && locationCount == r.locationCount
+                && networkProblemCount == r.networkProblemCount
+                && appServerCount == r.appServerCount
+                && appServerProblemCount == r.appServerProblemCount && healthIndex == r.healthIndex;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = webServerProblemCount;
+        h = 31 * h + webServerCount;
+        h = 31 * h + locationCount;
+        h = 31 * h + networkProblemCount;
+        h = 31 * h + appServerCount;
+        h = 31 * h + appServerProblemCount;
+        h = 31 * h + healthIndex;
+        return h;
+    }
+
     /** For logs: the header's fields. */
     @Override
     public String toString() {

@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.PopPageReport;
 
 /**
@@ -9,6 +13,7 @@ import wyn.report.PopPageReport;
  */
 public final class PopPageResult extends ListResult<PopPageResult.Entry> {
     private final String decodedAt;
+    private final Instant decodedAtInstant;
     private final int bucket1Max;
     private final int bucket2Max;
     private final int bucket3Max;
@@ -17,6 +22,7 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
     private PopPageResult(Collector c) {
         super(c.collected(), 0);
         decodedAt = c.decodedAt;
+        decodedAtInstant = Stamps.asctime(decodedAt);
         bucket1Max = c.bucket1Max;
         bucket2Max = c.bucket2Max;
         bucket3Max = c.bucket3Max;
@@ -34,6 +40,16 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
     }
 
     /**
+     * {@link #decodedAt()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not an asctime text of a
+     *     real date and time (UTC)
+     */
+    public Instant decodedAtInstant() {
+        return decodedAtInstant;
+    }
+
+    /**
      * The upper limit of response-time bucket 1: a page view of at most this
      * long falls into bucket 1.
      *
@@ -41,6 +57,15 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
      */
     public int bucket1Max() {
         return bucket1Max;
+    }
+
+    /**
+     * {@link #bucket1Max()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration bucket1MaxDuration() {
+        return Duration.ofMillis(bucket1Max);
     }
 
     /**
@@ -53,12 +78,30 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
     }
 
     /**
+     * {@link #bucket2Max()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration bucket2MaxDuration() {
+        return Duration.ofMillis(bucket2Max);
+    }
+
+    /**
      * The upper limit of bucket 3 (above {@link #bucket2Max()}).
      *
      * @return milliseconds
      */
     public int bucket3Max() {
         return bucket3Max;
+    }
+
+    /**
+     * {@link #bucket3Max()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration bucket3MaxDuration() {
+        return Duration.ofMillis(bucket3Max);
     }
 
     /**
@@ -71,13 +114,51 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
         return bucket4Max;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * {@link #bucket4Max()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration bucket4MaxDuration() {
+        return Duration.ofMillis(bucket4Max);
+    }
+
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof PopPageResult)) return false;
+        PopPageResult r = (PopPageResult) o;
+        return sameList(r) && Objects.equals(decodedAt, r.decodedAt) && bucket1Max == r.bucket1Max
+                && bucket2Max == r.bucket2Max && bucket3Max == r.bucket3Max
+                && bucket4Max == r.bucket4Max;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(decodedAt);
+        h = 31 * h + bucket1Max;
+        h = 31 * h + bucket2Max;
+        h = 31 * h + bucket3Max;
+        h = 31 * h + bucket4Max;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("PopPageResult").add("decodedAt", decodedAt).add("bucket1Max", bucket1Max)
                 .add("bucket2Max", bucket2Max).add("bucket3Max", bucket3Max).add("bucket4Max",
                         bucket4Max)
-                .add("entries", entries()).toString();
+                .entries(entries()).toString();
     }
 
     /** One page of the site. Immutable. */
@@ -134,6 +215,15 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
         }
 
         /**
+         * {@link #totalResponseTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration totalResponseTimeDuration() {
+            return Duration.ofMillis(totalResponseTime);
+        }
+
+        /**
          * The requests whose response time fell into bucket 1.
          *
          * @return a count
@@ -176,6 +266,37 @@ public final class PopPageResult extends ListResult<PopPageResult.Entry> {
          */
         public int bucket5Count() {
             return bucket5Count;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(displayUrl, r.displayUrl) && useCount == r.useCount
+                    && totalResponseTime == r.totalResponseTime && bucket1Count == r.bucket1Count
+                    && bucket2Count == r.bucket2Count && bucket3Count == r.bucket3Count
+                    && bucket4Count == r.bucket4Count && bucket5Count == r.bucket5Count;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(displayUrl);
+            h = 31 * h + useCount;
+            h = 31 * h + totalResponseTime;
+            h = 31 * h + bucket1Count;
+            h = 31 * h + bucket2Count;
+            h = 31 * h + bucket3Count;
+            h = 31 * h + bucket4Count;
+            h = 31 * h + bucket5Count;
+            return h;
         }
 
         /** For logs: every field. */

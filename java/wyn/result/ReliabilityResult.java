@@ -1,5 +1,8 @@
 package wyn.result;
 
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.ReliabilityReport;
 
 /**
@@ -23,24 +26,51 @@ public final class ReliabilityResult extends UrlSeriesResult<ReliabilityResult.E
         return totalCount;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof ReliabilityResult)) return false;
+        ReliabilityResult r = (ReliabilityResult) o;
+        return sameSeries(r) && totalCount == r.totalCount;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = seriesHash();
+        h = 31 * h + totalCount;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ReliabilityResult").add("sampleInterval", sampleInterval())
                 .add("continueIdx", continueIdx()).add("totalCount", totalCount).add("url", url())
                 .add("location", location()).add("timeStampStart", timeStampStart())
-                .add("timeStampEnd", timeStampEnd()).add("entries", entries()).toString();
+                .add("timeStampEnd", timeStampEnd()).entries(entries()).toString();
     }
 
     /** The sample of one interval. Immutable. */
     public static final class Entry {
         private final String intervalTimeStamp;
+        private final Instant intervalTimeStampInstant;
         private final String sampleTimeStamp;
+        private final Instant sampleTimeStampInstant;
         private final int statusCode;
 
         Entry(String intervalTimeStamp, String sampleTimeStamp, int statusCode) {
             this.intervalTimeStamp = intervalTimeStamp;
+            this.intervalTimeStampInstant = Stamps.instant(intervalTimeStamp);
             this.sampleTimeStamp = sampleTimeStamp;
+            this.sampleTimeStampInstant = Stamps.instant(sampleTimeStamp);
             this.statusCode = statusCode;
         }
 
@@ -54,6 +84,16 @@ public final class ReliabilityResult extends UrlSeriesResult<ReliabilityResult.E
         }
 
         /**
+         * {@link #intervalTimeStamp()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant intervalTimeStampInstant() {
+            return intervalTimeStampInstant;
+        }
+
+        /**
          * When the sample of the interval was taken.
          *
          * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
@@ -63,12 +103,47 @@ public final class ReliabilityResult extends UrlSeriesResult<ReliabilityResult.E
         }
 
         /**
+         * {@link #sampleTimeStamp()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant sampleTimeStampInstant() {
+            return sampleTimeStampInstant;
+        }
+
+        /**
          * What the sample got.
          *
          * @return the HTTP status code, as the server sent it (200: the page came)
          */
         public int statusCode() {
             return statusCode;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(intervalTimeStamp, r.intervalTimeStamp)
+                    && Objects.equals(sampleTimeStamp, r.sampleTimeStamp)
+                    && statusCode == r.statusCode;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(intervalTimeStamp);
+            h = 31 * h + Objects.hashCode(sampleTimeStamp);
+            h = 31 * h + statusCode;
+            return h;
         }
 
         /** For logs: every field. */

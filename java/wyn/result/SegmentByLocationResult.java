@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.SegmentByLocationReport;
 
 /**
@@ -8,14 +12,18 @@ import wyn.report.SegmentByLocationReport;
  */
 public final class SegmentByLocationResult extends ListResult<SegmentByLocationResult.Entry> {
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
     private final String url;
     private final int reportInterval;
 
     private SegmentByLocationResult(Collector c) {
         super(c.collected(), c.continueIdx);
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
         url = c.url;
         reportInterval = c.reportInterval;
     }
@@ -30,12 +38,32 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     public String timeStampEnd() {
         return timeStampEnd;
+    }
+
+    /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampEndInstant() {
+        return timeStampEndInstant;
     }
 
     /**
@@ -56,12 +84,49 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         return reportInterval;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * {@link #reportInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportIntervalDuration() {
+        return Duration.ofSeconds(reportInterval);
+    }
+
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof SegmentByLocationResult)) return false;
+        SegmentByLocationResult r = (SegmentByLocationResult) o;
+        return sameList(r) && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd) && Objects.equals(url, r.url)
+                && reportInterval == r.reportInterval;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        h = 31 * h + Objects.hashCode(url);
+        h = 31 * h + reportInterval;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("SegmentByLocationResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("url", url).add("reportInterval", reportInterval)
-                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
+                .add("continueIdx", continueIdx()).entries(entries()).toString();
     }
 
     /** The segment times of one location and provider. Immutable. */
@@ -109,6 +174,15 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         }
 
         /**
+         * {@link #serverRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration serverRespTimeDuration() {
+            return Duration.ofMillis(serverRespTime);
+        }
+
+        /**
          * The time spent in the network.
          *
          * @return milliseconds
@@ -118,12 +192,57 @@ public final class SegmentByLocationResult extends ListResult<SegmentByLocationR
         }
 
         /**
+         * {@link #networkRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration networkRespTimeDuration() {
+            return Duration.ofMillis(networkRespTime);
+        }
+
+        /**
          * The average total response time.
          *
          * @return milliseconds
          */
         public int avgRespTime() {
             return avgRespTime;
+        }
+
+        /**
+         * {@link #avgRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration avgRespTimeDuration() {
+            return Duration.ofMillis(avgRespTime);
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(location, r.location) && Objects.equals(ispName, r.ispName)
+                    && serverRespTime == r.serverRespTime && networkRespTime == r.networkRespTime
+                    && avgRespTime == r.avgRespTime;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(location);
+            h = 31 * h + Objects.hashCode(ispName);
+            h = 31 * h + serverRespTime;
+            h = 31 * h + networkRespTime;
+            h = 31 * h + avgRespTime;
+            return h;
         }
 
         /** For logs: every field. */

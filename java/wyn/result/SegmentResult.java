@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.SegmentReport;
 
 /**
@@ -8,7 +12,9 @@ import wyn.report.SegmentReport;
  */
 public final class SegmentResult extends ListResult<SegmentResult.Entry> {
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
     private final String url;
     private final String location;
     private final String ispName;
@@ -17,7 +23,9 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
     private SegmentResult(Collector c) {
         super(c.collected(), c.continueIdx);
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
         url = c.url;
         location = c.location;
         ispName = c.ispName;
@@ -34,12 +42,32 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     public String timeStampEnd() {
         return timeStampEnd;
+    }
+
+    /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampEndInstant() {
+        return timeStampEndInstant;
     }
 
     /**
@@ -78,19 +106,61 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         return periodInterval;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * {@link #periodInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration periodIntervalDuration() {
+        return Duration.ofSeconds(periodInterval);
+    }
+
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof SegmentResult)) return false;
+        SegmentResult r = (SegmentResult) o;
+        return sameList(r) && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd) && Objects.equals(url, r.url)
+                && Objects.equals(location, r.location) && Objects.equals(ispName, r.ispName)
+                && periodInterval == r.periodInterval;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        h = 31 * h + Objects.hashCode(url);
+        h = 31 * h + Objects.hashCode(location);
+        h = 31 * h + Objects.hashCode(ispName);
+        h = 31 * h + periodInterval;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("SegmentResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("url", url).add("location", location)
                 .add("ispName", ispName).add("periodInterval", periodInterval)
-                .add("continueIdx", continueIdx()).add("entries", entries()).toString();
+                .add("continueIdx", continueIdx()).entries(entries()).toString();
     }
 
     /** The segment times of one period. Immutable. */
     public static final class Entry {
         private final String periodTimeStampStart;
+        private final Instant periodTimeStampStartInstant;
         private final String periodTimeStampEnd;
+        private final Instant periodTimeStampEndInstant;
         private final int serverRespTime;
         private final int networkRespTime;
         private final int avgRespTime;
@@ -98,7 +168,9 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         Entry(String periodTimeStampStart, String periodTimeStampEnd, int serverRespTime,
                 int networkRespTime, int avgRespTime) {
             this.periodTimeStampStart = periodTimeStampStart;
+            this.periodTimeStampStartInstant = Stamps.instant(periodTimeStampStart);
             this.periodTimeStampEnd = periodTimeStampEnd;
+            this.periodTimeStampEndInstant = Stamps.instant(periodTimeStampEnd);
             this.serverRespTime = serverRespTime;
             this.networkRespTime = networkRespTime;
             this.avgRespTime = avgRespTime;
@@ -114,12 +186,32 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         }
 
         /**
+         * {@link #periodTimeStampStart()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant periodTimeStampStartInstant() {
+            return periodTimeStampStartInstant;
+        }
+
+        /**
          * The period's end.
          *
          * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
          */
         public String periodTimeStampEnd() {
             return periodTimeStampEnd;
+        }
+
+        /**
+         * {@link #periodTimeStampEnd()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant periodTimeStampEndInstant() {
+            return periodTimeStampEndInstant;
         }
 
         /**
@@ -132,6 +224,15 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         }
 
         /**
+         * {@link #serverRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration serverRespTimeDuration() {
+            return Duration.ofMillis(serverRespTime);
+        }
+
+        /**
          * The time spent in the network.
          *
          * @return milliseconds
@@ -141,12 +242,58 @@ public final class SegmentResult extends ListResult<SegmentResult.Entry> {
         }
 
         /**
+         * {@link #networkRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration networkRespTimeDuration() {
+            return Duration.ofMillis(networkRespTime);
+        }
+
+        /**
          * The average total response time.
          *
          * @return milliseconds
          */
         public int avgRespTime() {
             return avgRespTime;
+        }
+
+        /**
+         * {@link #avgRespTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration avgRespTimeDuration() {
+            return Duration.ofMillis(avgRespTime);
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(periodTimeStampStart, r.periodTimeStampStart)
+                    && Objects.equals(periodTimeStampEnd, r.periodTimeStampEnd)
+                    && serverRespTime == r.serverRespTime && networkRespTime == r.networkRespTime
+                    && avgRespTime == r.avgRespTime;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(periodTimeStampStart);
+            h = 31 * h + Objects.hashCode(periodTimeStampEnd);
+            h = 31 * h + serverRespTime;
+            h = 31 * h + networkRespTime;
+            h = 31 * h + avgRespTime;
+            return h;
         }
 
         /** For logs: every field. */

@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 import wyn.report.ServiceabilityReport;
 
 /**
@@ -23,25 +27,52 @@ public final class ServiceabilityResult extends UrlSeriesResult<ServiceabilityRe
         return avgServiceableTime;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof ServiceabilityResult)) return false;
+        ServiceabilityResult r = (ServiceabilityResult) o;
+        return sameSeries(r) && avgServiceableTime == r.avgServiceableTime;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = seriesHash();
+        h = 31 * h + avgServiceableTime;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("ServiceabilityResult").add("sampleInterval", sampleInterval())
                 .add("continueIdx", continueIdx()).add("avgServiceableTime", avgServiceableTime)
                 .add("url", url()).add("location", location()).add("timeStampStart", timeStampStart())
-                .add("timeStampEnd", timeStampEnd()).add("entries", entries()).toString();
+                .add("timeStampEnd", timeStampEnd()).entries(entries()).toString();
     }
 
     /** One down period. Immutable. */
     public static final class Entry {
         private final String downTimeStampStart;
+        private final Instant downTimeStampStartInstant;
         private final String downTimeStampEnd;
+        private final Instant downTimeStampEndInstant;
         private final int downTime;
         private final int downSampleCount;
 
         Entry(String downTimeStampStart, String downTimeStampEnd, int downTime, int downSampleCount) {
             this.downTimeStampStart = downTimeStampStart;
+            this.downTimeStampStartInstant = Stamps.instant(downTimeStampStart);
             this.downTimeStampEnd = downTimeStampEnd;
+            this.downTimeStampEndInstant = Stamps.instant(downTimeStampEnd);
             this.downTime = downTime;
             this.downSampleCount = downSampleCount;
         }
@@ -56,12 +87,32 @@ public final class ServiceabilityResult extends UrlSeriesResult<ServiceabilityRe
         }
 
         /**
+         * {@link #downTimeStampStart()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant downTimeStampStartInstant() {
+            return downTimeStampStartInstant;
+        }
+
+        /**
          * When it came back.
          *
          * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
          */
         public String downTimeStampEnd() {
             return downTimeStampEnd;
+        }
+
+        /**
+         * {@link #downTimeStampEnd()} as an instant, read once when the result was made.
+         *
+         * @return the instant; null when the text is not a time stamp
+         *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+         */
+        public Instant downTimeStampEndInstant() {
+            return downTimeStampEndInstant;
         }
 
         /**
@@ -74,12 +125,47 @@ public final class ServiceabilityResult extends UrlSeriesResult<ServiceabilityRe
         }
 
         /**
+         * {@link #downTime()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration downTimeDuration() {
+            return Duration.ofSeconds(downTime);
+        }
+
+        /**
          * The samples that found it down.
          *
          * @return a count
          */
         public int downSampleCount() {
             return downSampleCount;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(downTimeStampStart, r.downTimeStampStart)
+                    && Objects.equals(downTimeStampEnd, r.downTimeStampEnd)
+                    && downTime == r.downTime && downSampleCount == r.downSampleCount;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(downTimeStampStart);
+            h = 31 * h + Objects.hashCode(downTimeStampEnd);
+            h = 31 * h + downTime;
+            h = 31 * h + downSampleCount;
+            return h;
         }
 
         /** For logs: every field. */

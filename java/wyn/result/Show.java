@@ -1,7 +1,12 @@
 package wyn.result;
 
+import java.util.List;
+
 /** The text of a result for {@code toString}: {@code Name{field=value, text="..."}}. */
 final class Show {
+    /** The entries a result's toString shows, of a page of up to tens of thousands. */
+    static final int SHOWN_ENTRIES = 10;
+
     private final StringBuilder s;
     private boolean first = true;
 
@@ -39,6 +44,22 @@ final class Show {
             }
         }
         out.append('"');
+        return this;
+    }
+
+    /**
+     * A page's entries: the first {@link #SHOWN_ENTRIES}, then how many more
+     * there are, as {@code entries=[a, b, ... 19990 more]}.
+     */
+    Show entries(List<?> entries) {
+        StringBuilder out = next("entries").append('[');
+        int shown = Math.min(entries.size(), SHOWN_ENTRIES);
+        for (int i = 0; i < shown; i++) {
+            if (i > 0) out.append(", ");
+            out.append(entries.get(i));
+        }
+        if (entries.size() > shown) out.append(", ... ").append(entries.size() - shown).append(" more");
+        out.append(']');
         return this;
     }
 

@@ -1,8 +1,11 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
 import java.util.ArrayList;
 import java.util.Collections;
 import java.util.List;
+import java.util.Objects;
 
 import wyn.report.StreamReport;
 
@@ -12,7 +15,9 @@ import wyn.report.StreamReport;
  */
 public final class StreamResult extends ListResult<StreamResult.Entry> {
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
     private final int reportInterval;
     private final int bucket1Max;
     private final int bucket2Max;
@@ -22,7 +27,9 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
     private StreamResult(Collector c) {
         super(c.collected(), 0);
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
         reportInterval = c.reportInterval;
         bucket1Max = c.bucket1Max;
         bucket2Max = c.bucket2Max;
@@ -40,6 +47,16 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
@@ -49,12 +66,31 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
     }
 
     /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public Instant timeStampEndInstant() {
+        return timeStampEndInstant;
+    }
+
+    /**
      * The report's interval.
      *
      * @return seconds
      */
     public int reportInterval() {
         return reportInterval;
+    }
+
+    /**
+     * {@link #reportInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportIntervalDuration() {
+        return Duration.ofSeconds(reportInterval);
     }
 
     /**
@@ -94,14 +130,47 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
         return bucket4Max;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof StreamResult)) return false;
+        StreamResult r = (StreamResult) o;
+        return sameList(r) && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd)
+                && reportInterval == r.reportInterval && bucket1Max == r.bucket1Max
+                && bucket2Max == r.bucket2Max && bucket3Max == r.bucket3Max
+                && bucket4Max == r.bucket4Max;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        h = 31 * h + reportInterval;
+        h = 31 * h + bucket1Max;
+        h = 31 * h + bucket2Max;
+        h = 31 * h + bucket3Max;
+        h = 31 * h + bucket4Max;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("StreamResult").add("timeStampStart", timeStampStart)
                 .add("timeStampEnd", timeStampEnd).add("reportInterval", reportInterval)
                 .add("bucket1Max", bucket1Max).add("bucket2Max", bucket2Max).add("bucket3Max",
                         bucket3Max)
-                .add("bucket4Max", bucket4Max).add("entries", entries()).toString();
+                .add("bucket4Max", bucket4Max).entries(entries()).toString();
     }
 
     /** One stream. Immutable. */
@@ -158,6 +227,30 @@ public final class StreamResult extends ListResult<StreamResult.Entry> {
                         + values.size());
             }
             return values.get(n - 1);
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(url, r.url) && Objects.equals(entryTag, r.entryTag)
+                    && Objects.equals(values, r.values);
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(url);
+            h = 31 * h + Objects.hashCode(entryTag);
+            h = 31 * h + Objects.hashCode(values);
+            return h;
         }
 
         /** For logs: every field. */

@@ -1,5 +1,8 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.util.Objects;
+
 import wyn.report.UrlListReport;
 
 /**
@@ -37,6 +40,15 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
     }
 
     /**
+     * {@link #reportPeriodInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public Duration reportPeriodIntervalDuration() {
+        return Duration.ofSeconds(reportPeriodInterval);
+    }
+
+    /**
      * The listing's return code, passed on as the server sent it.
      *
      * @return the return code (the entries are delivered whatever it is)
@@ -45,12 +57,38 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
         return returnCode;
     }
 
-    /** For logs: the header's fields and every entry. */
+    /**
+     * Whether {@code o} is a result of this class with equal fields,
+     * and equal entries in the same order.
+     *
+     * @param o the object to compare with
+     * @return true when they are equal
+     */
+    @Override
+    public boolean equals(Object o) {
+        if (o == this) return true;
+        if (!(o instanceof UrlListResult)) return false;
+        UrlListResult r = (UrlListResult) o;
+        return sameList(r) && Objects.equals(user, r.user)
+                && reportPeriodInterval == r.reportPeriodInterval && returnCode == r.returnCode;
+    }
+
+    /** A hash code of the same fields. */
+    @Override
+    public int hashCode() {
+        int h = listHash();
+        h = 31 * h + Objects.hashCode(user);
+        h = 31 * h + reportPeriodInterval;
+        h = 31 * h + returnCode;
+        return h;
+    }
+
+    /** For logs: the header's fields, the first ten entries and how many more. */
     @Override
     public String toString() {
         return new Show("UrlListResult").add("user", user)
                 .add("reportPeriodInterval", reportPeriodInterval).add("returnCode", returnCode)
-                .add("entries", entries()).toString();
+                .entries(entries()).toString();
     }
 
     /** One monitored URL. Immutable. */
@@ -95,12 +133,46 @@ public final class UrlListResult extends ListResult<UrlListResult.Entry> {
         }
 
         /**
+         * {@link #sampleInterval()} as a duration.
+         *
+         * @return the duration (negative when the server sent a negative count)
+         */
+        public Duration sampleIntervalDuration() {
+            return Duration.ofSeconds(sampleInterval);
+        }
+
+        /**
          * The entry's return code, passed on as the server sent it.
          *
          * @return the return code
          */
         public int returnCode() {
             return returnCode;
+        }
+
+        /**
+         * Whether {@code o} is an entry of this class with equal fields.
+         *
+         * @param o the object to compare with
+         * @return true when they are equal
+         */
+        @Override
+        public boolean equals(Object o) {
+            if (o == this) return true;
+            if (!(o instanceof Entry)) return false;
+            Entry r = (Entry) o;
+            return Objects.equals(url, r.url) && Objects.equals(alias, r.alias)
+                    && sampleInterval == r.sampleInterval && returnCode == r.returnCode;
+        }
+
+        /** A hash code of the same fields. */
+        @Override
+        public int hashCode() {
+            int h = Objects.hashCode(url);
+            h = 31 * h + Objects.hashCode(alias);
+            h = 31 * h + sampleInterval;
+            h = 31 * h + returnCode;
+            return h;
         }
 
         /** For logs: every field. */

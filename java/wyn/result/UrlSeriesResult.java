@@ -1,5 +1,9 @@
 package wyn.result;
 
+import java.time.Duration;
+import java.time.Instant;
+import java.util.Objects;
+
 /**
  * A page of a report on one URL seen from one location over a span, sampled
  * at an interval: the reliability, availability, response-time and
@@ -12,7 +16,9 @@ public abstract class UrlSeriesResult<E> extends ListResult<E> {
     private final String url;
     private final String location;
     private final String timeStampStart;
+    private final Instant timeStampStartInstant;
     private final String timeStampEnd;
+    private final Instant timeStampEndInstant;
 
     UrlSeriesResult(SeriesCollecting<E> c) {
         super(c.collected(), c.continueIdx);
@@ -20,7 +26,9 @@ public abstract class UrlSeriesResult<E> extends ListResult<E> {
         url = c.url;
         location = c.location;
         timeStampStart = c.timeStampStart;
+        timeStampStartInstant = Stamps.instant(timeStampStart);
         timeStampEnd = c.timeStampEnd;
+        timeStampEndInstant = Stamps.instant(timeStampEnd);
     }
 
     /** What the collectors of types 4 to 7 share: the header fields of one URL's series. */
@@ -55,6 +63,15 @@ public abstract class UrlSeriesResult<E> extends ListResult<E> {
     }
 
     /**
+     * {@link #sampleInterval()} as a duration.
+     *
+     * @return the duration (negative when the server sent a negative count)
+     */
+    public final Duration sampleIntervalDuration() {
+        return Duration.ofSeconds(sampleInterval);
+    }
+
+    /**
      * The monitored URL.
      *
      * @return the URL as the server sent it
@@ -84,11 +101,50 @@ public abstract class UrlSeriesResult<E> extends ListResult<E> {
     }
 
     /**
+     * {@link #timeStampStart()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public final Instant timeStampStartInstant() {
+        return timeStampStartInstant;
+    }
+
+    /**
      * End of the reported span.
      *
      * @return a time stamp as the server writes it ("yyyy-MM-dd HH:mm:ss", UTC)
      */
     public final String timeStampEnd() {
         return timeStampEnd;
+    }
+
+    /**
+     * {@link #timeStampEnd()} as an instant, read once when the result was made.
+     *
+     * @return the instant; null when the text is not a time stamp
+     *     "yyyy-MM-dd HH:mm:ss" of a real date and time (UTC)
+     */
+    public final Instant timeStampEndInstant() {
+        return timeStampEndInstant;
+    }
+
+    /** Whether {@code r} holds the same header fields and entries: for the subclasses' equals. */
+    final boolean sameSeries(UrlSeriesResult<?> r) {
+        return sameList(r) && sampleInterval == r.sampleInterval && Objects.equals(url, r.url)
+                && Objects.equals(location, r.location)
+                && Objects.equals(timeStampStart, r.timeStampStart)
+                && Objects.equals(timeStampEnd, r.timeStampEnd);
+    }
+
+    /** A hash code of the header fields and the entries: for the subclasses' hashCode. */
+    final int seriesHash() {
+        int h = listHash();
+        h = 31 * h + sampleInterval;
+        h = 31 * h + Objects.hashCode(url);
+        h = 31 * h + Objects.hashCode(location);
+        h = 31 * h + Objects.hashCode(timeStampStart);
+        h = 31 * h + Objects.hashCode(timeStampEnd);
+        return h;
     }
 }

@@ -11,11 +11,18 @@
  *
  * <p>Units are in each getter's description: response times in
  * milliseconds, intervals, periods and down times in seconds,
- * availabilities in percent. Time stamps are the server's texts as it wrote
- * them (the sample server: {@code "yyyy-MM-dd HH:mm:ss"} in UTC).
+ * availabilities in percent; beside each int that is a duration, a getter
+ * named {@code ...Duration()} gives it as a {@link java.time.Duration}.
+ * Time stamps are the server's texts as it wrote them ({@code "yyyy-MM-dd
+ * HH:mm:ss"} in UTC); beside each, a getter named {@code ...Instant()} gives
+ * the instant, read when the result was made, or null when the text is not
+ * such a stamp (never an exception).
  *
- * <p>Instances of the results and their entries may be shared between
- * threads; a collector belongs to one thread.
+ * <p>Results and their entries are values: {@code equals} and
+ * {@code hashCode} cover every field, a result's entries in order included;
+ * {@code toString} is for logs and shows at most ten entries. They are not
+ * {@link java.io.Serializable}. Instances of the results and their entries
+ * may be shared between threads; a collector belongs to one thread.
  *
  * <p>Nulls: a getter returns null only where its description says so; the
  * API's rule on nulls is in the {@code wyn} package's description.

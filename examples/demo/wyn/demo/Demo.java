@@ -8,6 +8,7 @@ import java.nio.file.Files;
 import java.nio.file.Path;
 import java.nio.file.Paths;
 import java.time.Duration;
+import java.time.Instant;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.function.Function;
@@ -15,10 +16,13 @@ import java.util.function.Function;
 import wyn.MapResult;
 import wyn.Report;
 import wyn.Request;
+import wyn.ResultType;
 import wyn.Wyn;
 import wyn.WynClient;
 import wyn.WynStatusException;
 import wyn.report.ReportType;
+import wyn.result.ResponseTimeResult;
+import wyn.result.ServiceabilityResult;
 import wyn.sample.SampleServer;
 import wyn.table.HtmlText;
 import wyn.table.Labels;
@@ -238,6 +242,7 @@ public final class Demo {
         }
 
         List<Outcome> outcomes = new ArrayList<>();
+        boolean timesOk = false;
         SampleServer server;
         try {
             server = SampleServer.start(SERVER_IDLE_MILLIS);
@@ -256,6 +261,7 @@ public final class Demo {
                     print(out, o, quiet);
                     if (o.failure != null && o.failure.startsWith("connection")) break;
                 }
+                timesOk = printTimes(out, client);
             }
         } finally {
             server.close();
@@ -277,6 +283,7 @@ public final class Demo {
             types.add(o.scenario.type);
             if (!o.ok()) bad++;
         }
+        if (!timesOk) bad++;
         if (!serverStopped) {
             System.err.println("WYNdemo: the sample server's thread did not stop");
             bad++;
@@ -321,6 +328,50 @@ public final class Demo {
             o.failure = "raised " + e;
         }
         return o;
+    }
+
+    /**
+     * Two reports as the client's typed results, their times as
+     * {@code java.time} values: the span of the checkout's response times
+     * and the down periods of the API seen from Tokyo, each from its
+     * instant, for its duration. False when a stamp was not one or the
+     * exchange failed.
+     */
+    static boolean printTimes(PrintStream out, WynClient client) {
+        out.println();
+        out.println("Times as java.time values (typed results):");
+        try {
+            ResponseTimeResult rt = client.fetch(ResultType.RESPONSE_TIME, Wyn.request(Report.RESPONSE_TIME)
+                    .user("alice").location("Frankfurt, DE").url(CHECKOUT).scrollAmount(SCROLL_AMOUNT));
+            Instant from = rt.timeStampStartInstant();
+            Instant to = rt.timeStampEndInstant();
+            if (from == null || to == null) {
+                out.println("     the response-time span is not of time stamps: " + rt.timeStampStart()
+                        + " to " + rt.timeStampEnd());
+                return false;
+            }
+            out.println("     response times of the checkout from " + from + " to " + to + " ("
+                    + minutes(Duration.between(from, to)) + "), sampled every "
+                    + minutes(rt.sampleIntervalDuration()));
+            ServiceabilityResult sv = client.fetch(ResultType.SERVICEABILITY, Wyn.request(Report.SERVICEABILITY)
+                    .user("alice").location("Tokyo, JP").url(API).scrollAmount(SCROLL_AMOUNT));
+            for (ServiceabilityResult.Entry e : sv.entries()) {
+                Instant down = e.downTimeStampStartInstant();
+                if (down == null) {
+                    out.println("     a down period that does not start at a time stamp: " + e.downTimeStampStart());
+                    return false;
+                }
+                out.println("     " + API + " down from " + down + " for " + minutes(e.downTimeDuration()));
+            }
+            return true;
+        } catch (IOException e) {
+            out.println("     failed: " + e);
+            return false;
+        }
+    }
+
+    private static String minutes(Duration d) {
+        return d.toMinutes() + " min" + (d.getSeconds() % 60 == 0 ? "" : " " + d.getSeconds() % 60 + " s");
     }
 
     /** Asks into the scenario's report object, which implements the type's interface. */
