@@ -13,6 +13,7 @@ import wyn.RefusedReplyException;
 import wyn.ReplyLengthException;
 import wyn.Report;
 import wyn.Request;
+import wyn.ResultType;
 import wyn.WynBusyException;
 import wyn.WynClient;
 import wyn.WynDeadlineException;
@@ -194,6 +195,23 @@ final class Monitor implements AutoCloseable {
     <R> void fetchInto(Report<R> type, Request request, R report) throws Problem {
         try {
             client.fetchInto(type, request, report);
+        } catch (IllegalArgumentException e) {
+            throw FrontServlet.refusedRequest(e);
+        } catch (WynStatusException e) {
+            throw FrontServlet.statusReply(e);
+        } catch (IOException e) {
+            throw problem(e);
+        }
+    }
+
+    /**
+     * Asks for one page of a report as its typed result.
+     *
+     * @throws Problem as {@link #fetchInto} does
+     */
+    <T> T fetch(ResultType<?, T> type, Request request) throws Problem {
+        try {
+            return client.fetch(type, request);
         } catch (IllegalArgumentException e) {
             throw FrontServlet.refusedRequest(e);
         } catch (WynStatusException e) {

@@ -4,6 +4,9 @@ import static wyn.table.HtmlText.escape;
 
 import java.io.IOException;
 import java.io.PrintWriter;
+import java.time.Duration;
+import java.time.Instant;
+import java.time.ZoneOffset;
 import java.time.ZonedDateTime;
 import java.time.format.DateTimeFormatter;
 import java.util.ArrayList;
@@ -23,10 +26,11 @@ import jakarta.servlet.http.HttpServletRequest;
 import jakarta.servlet.http.HttpServletResponse;
 
 import wyn.Report;
+import wyn.ResultType;
 import wyn.Wyn;
 import wyn.report.AvailabilityAlertReport;
-import wyn.report.ResponseTimeReport;
 import wyn.report.UrlListReport;
+import wyn.result.ResponseTimeResult;
 import wyn.table.Units;
 
 /**
@@ -52,6 +56,9 @@ public final class StatusServlet extends FrontServlet {
     private static final int[] REFRESH = {0, 60, 300, 900};
     private static final DateTimeFormatter UPDATED = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss");
     private static final AtomicInteger THREADS = new AtomicInteger();
+    private static final DateTimeFormatter MINUTE = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm").withZone(ZoneOffset.UTC);
+    private static final DateTimeFormatter SECOND = DateTimeFormatter.ofPattern("yyyy-MM-dd HH:mm:ss")
+            .withZone(ZoneOffset.UTC);
 
     @Override
     String allow() {
@@ -80,11 +87,13 @@ public final class StatusServlet extends FrontServlet {
     }
 
     /** One monitored URL as its tile shows it: what the response-time report over the span came to. */
-    static final class UrlStatus implements ResponseTimeReport {
+    static final class UrlStatus {
         final String url;
         final String alias;
-        String spanStart = "";
-        String spanEnd = "";
+        /** The span of the report's pages; null where a page had no time stamp the library could read. */
+        Instant spanStart;
+        Instant spanEnd;
+        boolean firstPage = true;
         long samples;
         long good;
         /** Sum of each period's average times its samples, for the weighted average. */
@@ -99,28 +108,28 @@ public final class StatusServlet extends FrontServlet {
             this.alias = alias;
         }
 
-        @Override
-        public void setData(int sampleInterval, int continueIdx, String url, String location,
-                String timeStampStart, String timeStampEnd) {
-            this.continueIdx = continueIdx;
-            if (spanStart.isEmpty()) spanStart = timeStampStart.trim();
-            spanEnd = timeStampEnd.trim();
-        }
-
-        @Override
-        public void addRsptimeEntry(String periodTimeStampStart, int minRespTime, int maxRespTime,
-                int avgRespTime, int totalSampleCount, int goodSampleCount) {
-            // Counts and times the server cannot mean (below 0, more good samples than samples) count as none.
-            boolean sound = totalSampleCount > 0 && goodSampleCount >= 0 && goodSampleCount <= totalSampleCount
-                    && avgRespTime >= 0 && avgRespTime != Integer.MAX_VALUE;
-            if (!sound) {
-                averages.add(null);
-                return;
+        /** Adds a page of the URL's response-time report. */
+        void add(ResponseTimeResult page) {
+            continueIdx = page.continueIdx();
+            if (firstPage) spanStart = page.timeStampStartInstant();
+            firstPage = false;
+            spanEnd = page.timeStampEndInstant();
+            for (ResponseTimeResult.Entry e : page.entries()) {
+                int total = e.totalSampleCount();
+                int goodCount = e.goodSampleCount();
+                int avg = e.avgRespTime();
+                // Counts and times the server cannot mean (below 0, more good samples than samples) count as none.
+                boolean sound = total > 0 && goodCount >= 0 && goodCount <= total && avg >= 0
+                        && avg != Integer.MAX_VALUE;
+                if (!sound) {
+                    averages.add(null);
+                    continue;
+                }
+                samples += total;
+                good += goodCount;
+                weightedTime += (double) avg * total;
+                averages.add((double) avg);
             }
-            samples += totalSampleCount;
-            good += goodSampleCount;
-            weightedTime += (double) avgRespTime * totalSampleCount;
-            averages.add((double) avgRespTime);
         }
 
         /** Availability over the span in percent; NaN without samples. */
@@ -240,9 +249,9 @@ public final class StatusServlet extends FrontServlet {
             }));
             for (UrlStatus t : tiles) {
                 futures.add(pool.submit(() -> exchange(monitor, started, () -> {
-                    wyn.Request r = Wyn.request(Report.RESPONSE_TIME).user(user).location("NOLOCATION").url(t.url)
+                    wyn.Request r = ResultType.RESPONSE_TIME.request().user(user).location("NOLOCATION").url(t.url)
                             .scrollAmount(SCROLL);
-                    monitor.fetchInto(Report.RESPONSE_TIME, r, t);
+                    t.add(monitor.fetch(ResultType.RESPONSE_TIME, r));
                 })));
             }
             long end = started + monitor.pageDeadlineMillis() * 1_000_000L;
@@ -389,7 +398,9 @@ public final class StatusServlet extends FrontServlet {
         }
         out.print("</dd></dl>");
         if (t.noAnswer == null) {
-            out.print(Sparkline.svg(t.averages, "Average response time per period, " + t.spanStart + " to " + t.spanEnd));
+            String span = t.spanStart == null || t.spanEnd == null ? null
+                    : stamp(t.spanStart) + " to " + stamp(t.spanEnd);
+            out.print(Sparkline.svg(t.averages, "Average response time per period" + (span == null ? "" : ", " + span)));
             double lo = Double.POSITIVE_INFINITY;
             double hi = Double.NEGATIVE_INFINITY;
             for (Double v : t.averages) {
@@ -401,8 +412,10 @@ public final class StatusServlet extends FrontServlet {
                 out.print("<p class=\"span\">Average per period from " + Units.millis(Math.round(lo)) + " to "
                         + Units.millis(Math.round(hi)) + "</p>");
             }
-            if (!t.spanStart.isEmpty()) {
-                out.print("<p class=\"span\">" + escape(shortStamp(t.spanStart) + " to " + shortStamp(t.spanEnd))
+            if (span != null) {
+                Duration length = Duration.between(t.spanStart, t.spanEnd);
+                out.print("<p class=\"span\">" + escape(span + (length.isNegative() ? ""
+                        : " (" + Units.seconds(length.getSeconds()) + ")"))
                         + (t.continueIdx != 0 ? " (first " + SCROLL + " periods)" : "") + "</p>");
             }
         }
@@ -412,8 +425,13 @@ public final class StatusServlet extends FrontServlet {
     }
 
     /** "2026-12-17 00:00" of "2026-12-17 00:00:00"; anything else as it stands. */
-    private static String shortStamp(String stamp) {
-        return stamp.matches("\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:00") ? stamp.substring(0, 16) : stamp;
+    /**
+     * A time stamp of the server's as the tile shows it: to the minute where
+     * its seconds are 0. The server writes its stamps in UTC, which the
+     * library's instants are read as.
+     */
+    private static String stamp(Instant at) {
+        return (at.getEpochSecond() % 60 == 0 ? MINUTE : SECOND).format(at);
     }
 
     private static void refreshForm(PrintWriter out, HttpServletRequest request, String user, int refresh) {

@@ -125,6 +125,17 @@ class StatusTest {
                     .toPlainString() + " %";
             assertEquals(percent, t.dd("availability"), t.url);
             assertTrue(t.dd("response").matches("avg \\d+ ms"), t.dd("response"));
+            // The tile's span is the report's, to the minute where it can be, with its length.
+            Matcher span = Pattern.compile("<tr><th>Span</th><td>(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d):00 to "
+                    + "(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d):00</td>").matcher(http.get("/report?type=6&location=NOLOCATION" + q).body);
+            assertTrue(span.find(), t.url);
+            long minutes = java.time.Duration.between(java.time.LocalDateTime.parse(span.group(1).replace(' ', 'T')),
+                    java.time.LocalDateTime.parse(span.group(2).replace(' ', 'T'))).toMinutes();
+            String length = minutes % 1440 == 0 ? minutes / 1440 + " d" : minutes % 60 == 0 ? minutes / 60 + " h"
+                    : null;
+            assertNotNull(length, "a span of whole hours: " + span.group());
+            assertTrue(t.html.contains("<p class=\"span\">" + span.group(1) + " to " + span.group(2) + " (" + length + ")"),
+                    t.url + ": " + t.html);
 
             List<List<String>> alerts = ExportTest.parse(http.get("/report?type=12&all=1&format=csv" + q).body);
             int open = alerts.size() - 1;
