@@ -41,6 +41,8 @@ final class Page<R> {
     static final String FRANKFURT = "Frankfurt, DE";
     static final String HOME = "http://www.example.com/";
     static final String DEFAULT_SCROLL = "10";
+    /** The server's word, in a URL field, for every URL of the user. */
+    static final String EVERY_URL = "NOURL";
 
     private static final Set<Field> PAGING = EnumSet.of(Field.CONTINUE, Field.SCROLL);
     private static final Set<Field> PER_URL = EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER,
@@ -68,7 +70,7 @@ final class Page<R> {
         add(new Page<>(Report.ALL_URLS, "Monitored URLs", EnumSet.of(Field.USER), Reports.UrlList::new));
         add(new Page<>(Report.AVAILABILITY_ALERTS, "Availability alerts",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL),
-                Reports.AvailabilityAlerts::new).defaultUrl("NOURL").chart(ReportCharts.ALERTS));
+                Reports.AvailabilityAlerts::new).defaultUrl(EVERY_URL).chart(ReportCharts.ALERTS));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION, "Availability by location", PER_URL,
                 Reports.AvailabilityByLocation::new));
         add(new Page<>(Report.AVAILABILITY_BY_LOCATION_2, "Availability by location (alternate)", PER_URL,
@@ -86,7 +88,7 @@ final class Page<R> {
                 Reports.CollectorInfo::new));
         add(new Page<>(Report.CONSENSUS_ALERTS, "Consensus alerts",
                 EnumSet.of(Field.CONTINUE, Field.SCROLL, Field.USER, Field.URL, Field.PARAM),
-                Reports.ConsensusAlerts::new).defaultUrl("NOURL").chart(ReportCharts.ALERTS));
+                Reports.ConsensusAlerts::new).defaultUrl(EVERY_URL).chart(ReportCharts.ALERTS));
     }
 
     /**
@@ -152,6 +154,15 @@ final class Page<R> {
             case SCROLL: return DEFAULT_SCROLL;
             default: return "0";
         }
+    }
+
+    /**
+     * Whether the report takes {@link #EVERY_URL} for its URL unless asked
+     * for one: the form shows that as an empty field, and an empty one asks
+     * for it.
+     */
+    boolean everyUrlByDefault() {
+        return EVERY_URL.equals(defaultUrl);
     }
 
     /** Whether this report shows the whole server's data rather than one user's. */

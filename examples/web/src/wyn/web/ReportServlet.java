@@ -81,7 +81,11 @@ public final class ReportServlet extends FrontServlet {
             switch (f) {
                 case USER: values.put(f, user(request)); break;
                 case LOCATION: values.put(f, field(request, f.parameter, "The location", page.defaultValue(f))); break;
-                case URL: values.put(f, field(request, f.parameter, "The URL", page.defaultValue(f))); break;
+                case URL: {
+                    String url = field(request, f.parameter, "The URL", page.defaultValue(f));
+                    values.put(f, url.isEmpty() && page.everyUrlByDefault() ? Page.EVERY_URL : url);
+                    break;
+                }
                 default: values.put(f, text(request, f.parameter, page.defaultValue(f)));
             }
         }
@@ -206,12 +210,7 @@ public final class ReportServlet extends FrontServlet {
                     notes.add("The chart shows the first " + span.rows.size() + " entries of the span: "
                             + span.stopped + ".");
                 }
-                Map<String, String> file = new LinkedHashMap<>();
-                for (Map.Entry<Page.Field, String> v : values.entrySet()) {
-                    if (v.getKey() == Page.Field.CONTINUE) continue;
-                    if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
-                    file.put(v.getKey().parameter, v.getValue());
-                }
+                Map<String, String> file = query(request, page, values, false);
                 file.put("download", "svg");
                 out.print(new Chart.Drawn(chart.svg, notes).figure("chart", page.chart.title(),
                         Html.link(request.getContextPath() + "/report", withType(page, file))));
@@ -350,7 +349,9 @@ public final class ReportServlet extends FrontServlet {
             out.print(" <input name=\"");
             out.print(f.parameter);
             out.print("\" value=\"");
-            out.print(HtmlText.escape(values.get(f)));
+            // Every URL is the protocol's word NOURL: an empty field with a hint says it in the operator's.
+            boolean everyUrl = f == Page.Field.URL && page.everyUrlByDefault() && Page.EVERY_URL.equals(values.get(f));
+            out.print(everyUrl ? "\" placeholder=\"every URL" : HtmlText.escape(values.get(f)));
             if (f == Page.Field.USER && !admin(request)) out.print("\" readonly=\"readonly");
             if (f == Page.Field.LOCATION && lists != null && !lists.locations.isEmpty()) out.print("\" list=\"locations");
             if (f == Page.Field.URL && lists != null && !lists.urls.isEmpty()) out.print("\" list=\"urls");
@@ -420,7 +421,7 @@ public final class ReportServlet extends FrontServlet {
         Map<String, String> p = userOf(request, values);
         p.put("location", location);
         String url = values.get(Page.Field.URL);
-        if (url != null && !url.isEmpty() && !"NOURL".equals(url)) p.put("url", url);
+        if (url != null && !url.isEmpty() && !Page.EVERY_URL.equals(url)) p.put("url", url);
         return "<a class=\"location\" href=\"" + href(request, 6, p) + "\">" + HtmlText.escape(location) + "</a>";
     }
 
@@ -517,14 +518,29 @@ public final class ReportServlet extends FrontServlet {
         throw Problem.badRequest("format takes html (the page) or csv (its table as a file), not \"" + format + "\".");
     }
 
+    /**
+     * The query of a link to this report with the page's fields: the
+     * continuation index only if asked, and what the defaults give anyway
+     * left out (the viewer's own name, every URL).
+     */
+    private static Map<String, String> query(HttpServletRequest request, Page<?> page,
+            Map<Page.Field, String> values, boolean withContinue) {
+        Map<String, String> p = new LinkedHashMap<>();
+        for (Map.Entry<Page.Field, String> v : values.entrySet()) {
+            if (v.getKey() == Page.Field.CONTINUE && !withContinue) continue;
+            if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
+            if (v.getKey() == Page.Field.URL && page.everyUrlByDefault() && Page.EVERY_URL.equals(v.getValue())) {
+                continue;
+            }
+            p.put(v.getKey().parameter, v.getValue());
+        }
+        return p;
+    }
+
     /** Links to the table as a CSV file: this page's entries and, for a report in pages, all of them. */
     private static void exports(PrintWriter out, HttpServletRequest request, Page<?> page,
             Map<Page.Field, String> values, boolean all) {
-        Map<String, String> p = new LinkedHashMap<>();
-        for (Map.Entry<Page.Field, String> v : values.entrySet()) {
-            if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
-            p.put(v.getKey().parameter, v.getValue());
-        }
+        Map<String, String> p = query(request, page, values, true);
         out.print("<p class=\"export\" id=\"export\">Save as a file:");
         if (all || !page.fields.contains(Page.Field.CONTINUE)) {
             p.remove("continue");
@@ -551,12 +567,7 @@ public final class ReportServlet extends FrontServlet {
         if (!page.fields.contains(Page.Field.CONTINUE)) return;
         boolean first = continueIdx == 0 && !all;
         if (first && table.continueIdx() == 0) return;
-        Map<String, String> common = new LinkedHashMap<>();
-        for (Map.Entry<Page.Field, String> v : values.entrySet()) {
-            if (v.getKey() == Page.Field.CONTINUE) continue;
-            if (v.getKey() == Page.Field.USER && v.getValue().equals(request.getRemoteUser())) continue;
-            common.put(v.getKey().parameter, v.getValue());
-        }
+        Map<String, String> common = query(request, page, values, false);
         if (refresh > 0) common.put("refresh", Integer.toString(refresh));
         out.print("<nav class=\"pages\" id=\"pages\">");
         if (!first) {

@@ -237,7 +237,7 @@ public final class StatusServlet extends FrontServlet {
         try {
             List<Future<String>> futures = new ArrayList<>();
             futures.add(pool.submit(() -> {
-                wyn.Request r = Wyn.request(Report.AVAILABILITY_ALERTS).user(user).url("NOURL").scrollAmount(SCROLL);
+                wyn.Request r = Wyn.request(Report.AVAILABILITY_ALERTS).user(user).url(Page.EVERY_URL).scrollAmount(SCROLL);
                 String problem = exchange(monitor, started, () -> monitor.fetchInto(Report.AVAILABILITY_ALERTS, r, alerts));
                 // Every page of them, or they are not known: an alert left out would show its URL as fine.
                 for (int pages = 1; problem == null && alerts.continueIdx != 0; pages++) {

@@ -5,6 +5,7 @@ import static org.junit.jupiter.api.Assertions.assertFalse;
 import static org.junit.jupiter.api.Assertions.assertTrue;
 
 import java.util.LinkedHashMap;
+import java.util.List;
 import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
@@ -14,6 +15,7 @@ import org.junit.jupiter.api.Test;
 import org.junit.jupiter.params.ParameterizedTest;
 import org.junit.jupiter.params.provider.Arguments;
 import org.junit.jupiter.params.provider.MethodSource;
+import org.junit.jupiter.params.provider.ValueSource;
 
 /** Every page of the front end against the sample monitoring server, over plain HTTP. */
 @Order(1)
@@ -91,6 +93,34 @@ class PagesTest {
         }
         assertTrue(http.get("/report?type=17").body.contains("<th>Health index</th><td>"), "health index");
         assertTrue(http.get("/report?type=17").body.matches("(?s).*<th>Health index</th><td>\\d+ of 100 \\(100: no problems\\)</td>.*"));
+    }
+
+    /**
+     * An alert report asks for every URL unless one is named: its form shows
+     * an empty URL field that says so rather than the protocol's word, and
+     * that empty field, sent back, asks for every URL again.
+     */
+    @ParameterizedTest(name = "type {0}")
+    @ValueSource(ints = {12, 21})
+    void everyUrlIsAnEmptyFieldNotTheProtocolsWord(int type) throws Exception {
+        Http http = WebFixture.get().http("sysadmin");
+        Http.Page first = http.get("/report?type=" + type);
+        Http.Page empty = http.get("/report?type=" + type + "&url=");
+        assertEquals(200, first.status, first.toString());
+        assertEquals(200, empty.status, empty.toString());
+        for (Http.Page page : List.of(first, empty)) {
+            assertTrue(page.body.contains("<input name=\"url\" value=\"\" placeholder=\"every URL\""), page.toString());
+            assertFalse(page.body.contains("NOURL"), page.toString());
+        }
+        assertEquals(entries(first.body), entries(empty.body));
+        assertTrue(http.get("/report?type=" + type + "&url=" + Http.enc(StatusTest.ALICE[0])).body
+                .contains("value=\"" + StatusTest.ALICE[0] + "\""));
+    }
+
+    private static String entries(String body) {
+        int at = body.indexOf("<table class=\"entries\"");
+        assertTrue(at > 0, body);
+        return body.substring(at, body.indexOf("</table>", at));
     }
 
     private static String title(String body) {
