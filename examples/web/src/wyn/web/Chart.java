@@ -191,8 +191,8 @@ final class Chart {
                     .append(WIDTH - RIGHT - 4).append("\" y=\"").append(fmt(ty - 4)).append("\" text-anchor=\"end\" fill=\"")
                     .append(OVER).append("\">").append(escape(thresholdLabel)).append("</text>");
         }
-        Integer[] order = axis.order(times);
-        double gap = axis.gap(times, order);
+        Integer[] order = TimeAxis.order(times);
+        double gap = TimeAxis.gap(times, order);
         int over = 0;
         int outOfRange = 0;
         for (int k = 0; k < series.size(); k++) {
@@ -271,7 +271,7 @@ final class Chart {
         StringBuilder svg = frame(title, yAxis, window, axis, max, events.size());
         svg.append("<g class=\"series\" data-series=\"").append(escape(seriesName)).append("\">");
         int outOfRange = 0;
-        for (Integer i : axis.order(starts)) {
+        for (Integer i : TimeAxis.order(starts)) {
             Event e = events.get(i);
             double x0 = axis.x(e.start.getEpochSecond());
             double x1 = Math.max(axis.x(ends.get(i).getEpochSecond()), x0);
@@ -294,7 +294,7 @@ final class Chart {
         svg.append("</g>");
         List<String> notes = new ArrayList<>();
         if (outOfRange > 0) notes.add(outOfRangeNote(outOfRange));
-        return drawn(svg, notes, events.size() - axis.order(starts).length);
+        return drawn(svg, notes, events.size() - TimeAxis.order(starts).length);
     }
 
     /**
@@ -346,7 +346,7 @@ final class Chart {
         svg.append("</g>");
         List<String> notes = new ArrayList<>();
         if (outOfRange > 0) notes.add(outOfRangeNote(outOfRange));
-        return drawn(svg, notes, events.size() - axis.order(starts).length);
+        return drawn(svg, notes, events.size() - TimeAxis.order(starts).length);
     }
 
     /**
@@ -364,7 +364,7 @@ final class Chart {
                     .append("\" text-anchor=\"end\">").append(rows[r]).append("</text>");
         }
         svg.append("<g class=\"series\" data-series=\"Status\">");
-        for (Integer i : axis.order(times)) {
+        for (Integer i : TimeAxis.order(times)) {
             int code = codes.get(i);
             int row = code >= 200 && code < 600 ? code / 100 - 1 : 0;
             double yy = TOP + plot * (row + 0.5) / rows.length;
@@ -375,7 +375,7 @@ final class Chart {
                     .append(escape(stamp(times.get(i)) + ": " + StatusCodes.describe(code))).append("</title></rect>");
         }
         svg.append("</g>");
-        return drawn(svg, new ArrayList<>(), times.size() - axis.order(times).length);
+        return drawn(svg, new ArrayList<>(), times.size() - TimeAxis.order(times).length);
     }
 
     /**
@@ -462,7 +462,7 @@ final class Chart {
         }
 
         /** The indexes of the entries with a time, in time order (ties in entry order). */
-        Integer[] order(List<Instant> times) {
+        static Integer[] order(List<Instant> times) {
             List<Integer> dated = new ArrayList<>();
             for (int i = 0; i < times.size(); i++) if (times.get(i) != null) dated.add(i);
             Integer[] order = dated.toArray(new Integer[0]);
@@ -474,7 +474,7 @@ final class Chart {
          * The time between two entries above which a line breaks: half as
          * much again as the usual (median) step between them.
          */
-        double gap(List<Instant> times, Integer[] order) {
+        static double gap(List<Instant> times, Integer[] order) {
             List<Long> steps = new ArrayList<>();
             for (int k = 1; k < order.length; k++) {
                 long d = times.get(order[k]).getEpochSecond() - times.get(order[k - 1]).getEpochSecond();

@@ -171,9 +171,12 @@ public final class MetricsPageServlet extends FrontServlet {
                     + r.getStatusUserNotFound() + r.getStatusUnknown();
             if (r.getDecoded() + refused + status + r.getIgnored() + r.getReportMethodsThrew() == 0) continue;
             any = true;
-            out.print("<tr data-type=\"" + r.getReportType() + "\"><td>" + r.getReportType() + " (");
-            out.print(escape(r.getReportName()));
-            out.print(")</td><td class=\"n\">" + r.getDecoded() + "</td><td class=\"n\">" + r.getBytesDecoded()
+            // The report's name in words where the front end has a page of it; the protocol's name in small print.
+            Page<?> page = Page.of(r.getReportType());
+            out.print("<tr data-type=\"" + r.getReportType() + "\"><td>"
+                    + (page != null ? escape(page.heading()) + " <small>" : "<small>") + escape(r.getReportName())
+                    + ", type " + r.getReportType() + "</small>");
+            out.print("</td><td class=\"n\">" + r.getDecoded() + "</td><td class=\"n\">" + r.getBytesDecoded()
                     + "</td><td class=\"n\">" + refused);
             if (refused > 0) {
                 out.print(" (" + r.getRefusedLengthWord() + " / " + r.getRefusedShort() + " / "

@@ -99,6 +99,8 @@ public final class StatusServlet extends FrontServlet {
         /** Sum of each period's average times its samples, for the weighted average. */
         double weightedTime;
         final List<Double> averages = new ArrayList<>();
+        /** Each period's start, beside {@link #averages}; null where the library could not read it. */
+        final List<Instant> periods = new ArrayList<>();
         int continueIdx;
         /** Why there is no figure: the problem's title; null when the server answered. */
         String noAnswer;
@@ -118,6 +120,7 @@ public final class StatusServlet extends FrontServlet {
                 int total = e.totalSampleCount();
                 int goodCount = e.goodSampleCount();
                 int avg = e.avgRespTime();
+                periods.add(e.periodTimeStampStartInstant());
                 // Counts and times the server cannot mean (below 0, more good samples than samples) count as none.
                 boolean sound = total > 0 && goodCount >= 0 && goodCount <= total && avg >= 0
                         && avg != Integer.MAX_VALUE;
@@ -400,7 +403,8 @@ public final class StatusServlet extends FrontServlet {
         if (t.noAnswer == null) {
             String span = t.spanStart == null || t.spanEnd == null ? null
                     : stamp(t.spanStart) + " to " + stamp(t.spanEnd);
-            out.print(Sparkline.svg(t.averages, "Average response time per period" + (span == null ? "" : ", " + span)));
+            out.print(Sparkline.svg(t.periods, t.averages, t.spanStart, t.spanEnd,
+                    "Average response time per period" + (span == null ? "" : ", " + span)));
             double lo = Double.POSITIVE_INFINITY;
             double hi = Double.NEGATIVE_INFINITY;
             for (Double v : t.averages) {

@@ -100,6 +100,58 @@ class StatusTest {
     }
 
     /**
+     * A tile's sparkline places each period at its time over the report's
+     * span, as the report's own chart does, and breaks its line where
+     * periods are missing: one URL's week has a pause of a day and a half.
+     */
+    @Test
+    void theSparklinesFollowTheTimeStampsAndKeepTheirGaps() throws Exception {
+        Http http = WebFixture.get().http();
+        boolean aGap = false;
+        for (Tile t : tiles(http.get("/status").body)) {
+            String q = "&location=NOLOCATION&url=" + Http.enc(t.url);
+            Matcher span = Pattern.compile("<tr><th>Span</th><td>([^<]*) to ([^<]*)</td>")
+                    .matcher(http.get("/report?type=6" + q).body);
+            assertTrue(span.find(), t.url);
+            long from = epoch(span.group(1));
+            long to = epoch(span.group(2));
+            List<List<String>> rows = ExportTest.parse(http.get("/report?type=6&all=1&format=csv" + q).body);
+            int period = rows.get(0).indexOf("Period");
+            List<Long> times = new ArrayList<>();
+            for (List<String> r : rows.subList(1, rows.size())) times.add(epoch(r.get(period)));
+            List<Long> steps = new ArrayList<>();
+            for (int i = 1; i < times.size(); i++) steps.add(times.get(i) - times.get(i - 1));
+            List<Long> sorted = new ArrayList<>(steps);
+            sorted.sort(null);
+            double usual = sorted.get((sorted.size() - 1) / 2);
+            int breaks = 0;
+            for (long step : steps) if (step > 1.5 * usual) breaks++;
+            aGap |= breaks > 0;
+
+            Matcher path = Pattern.compile("<svg class=\"sparkline\".*?<path d=\"([^\"]*)\"").matcher(t.html);
+            assertTrue(path.find(), t.html);
+            Matcher point = Pattern.compile("([ML])(-?[\\d.]+) (-?[\\d.]+)").matcher(path.group(1));
+            List<Double> xs = new ArrayList<>();
+            int moves = 0;
+            while (point.find()) {
+                xs.add(Double.parseDouble(point.group(2)));
+                if (point.group(1).equals("M")) moves++;
+            }
+            assertEquals(times.size(), xs.size(), t.url + ": " + path.group(1));
+            for (int i = 0; i < xs.size(); i++) {
+                double expected = 3 + (160 - 6) * (double) (times.get(i) - from) / (to - from);
+                assertEquals(expected, xs.get(i), 0.06, t.url + ": period " + i);
+            }
+            assertEquals(1 + breaks, moves, t.url + ": the line breaks where periods are missing: " + path.group(1));
+        }
+        assertTrue(aGap, "one URL's periods have a pause");
+    }
+
+    private static long epoch(String stamp) {
+        return java.time.LocalDateTime.parse(stamp.trim().replace(' ', 'T')).toEpochSecond(java.time.ZoneOffset.UTC);
+    }
+
+    /**
      * Each tile's availability is the share of good samples in the URL's
      * response-time report from all locations; its alerts are the alert
      * report's for the URL; its links open those reports.
