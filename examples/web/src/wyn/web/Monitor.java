@@ -16,6 +16,7 @@ import wyn.Request;
 import wyn.ResultType;
 import wyn.WynBusyException;
 import wyn.WynClient;
+import wyn.WynClosedException;
 import wyn.WynDeadlineException;
 import wyn.WynStatusException;
 
@@ -258,6 +259,12 @@ final class Monitor implements AutoCloseable {
                     "The monitoring server at " + address() + " sent a reply whose length word ("
                             + ((ReplyLengthException) e).lengthWord()
                             + ") no reply can have; the connection was closed.", e);
+        }
+        if (e instanceof WynClosedException) {
+            // A request that races the application's stop (an undeploy, a reload): the next one meets the new client.
+            return new Problem(503, "Front end restarting",
+                    "The front end is stopping or being reloaded. Try again in a moment.", e)
+                    .retryAfter(RETRY_AFTER_SECONDS);
         }
         if (e instanceof RefusedReplyException) return FrontServlet.refused(((RefusedReplyException) e).reportType());
         if (e instanceof EOFException) {
