@@ -105,7 +105,7 @@ public final class ReadmeExample {
     }
 
     private static final Pattern HEADER = Pattern.compile("http://www\\.example\\.com/ from Frankfurt, DE,"
-            + " \\d{4}-\\d\\d-\\d\\d 00:00:00 to \\d{4}-\\d\\d-\\d\\d 00:00:00 UTC");
+            + " \\d{4}-\\d\\d-\\d\\dT00:00:00Z to \\d{4}-\\d\\d-\\d\\dT00:00:00Z");
     private static final Pattern ENTRY = Pattern.compile("  \\d{4}-\\d\\d-\\d\\d (\\d\\d):00:00"
             + "  min +\\d+ ms  avg +\\d+ ms  max +\\d+ ms  +\\d+ of 12 samples good");
 
