@@ -194,15 +194,10 @@ final class Monitor implements AutoCloseable {
      *     text too long for its field
      */
     <R> void fetchInto(Report<R> type, Request request, R report) throws Problem {
-        try {
+        asked(() -> {
             client.fetchInto(type, request, report);
-        } catch (IllegalArgumentException e) {
-            throw FrontServlet.refusedRequest(e);
-        } catch (WynStatusException e) {
-            throw FrontServlet.statusReply(e);
-        } catch (IOException e) {
-            throw problem(e);
-        }
+            return null;
+        });
     }
 
     /**
@@ -211,8 +206,18 @@ final class Monitor implements AutoCloseable {
      * @throws Problem as {@link #fetchInto} does
      */
     <T> T fetch(ResultType<?, T> type, Request request) throws Problem {
+        return asked(() -> client.fetch(type, request));
+    }
+
+    /** One exchange of the client's. */
+    private interface Exchange<T> {
+        T run() throws IOException;
+    }
+
+    /** Runs an exchange that answers with a report: its failures as the page's problems. */
+    private <T> T asked(Exchange<T> exchange) throws Problem {
         try {
-            return client.fetch(type, request);
+            return exchange.run();
         } catch (IllegalArgumentException e) {
             throw FrontServlet.refusedRequest(e);
         } catch (WynStatusException e) {

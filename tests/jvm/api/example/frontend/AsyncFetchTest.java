@@ -9,7 +9,6 @@ import static org.junit.jupiter.api.Assertions.assertTrue;
 import java.io.IOException;
 import java.time.Duration;
 import java.util.ArrayList;
-import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
 import java.util.concurrent.CompletableFuture;
@@ -20,7 +19,6 @@ import java.util.concurrent.Executors;
 import java.util.concurrent.TimeUnit;
 import java.util.concurrent.atomic.AtomicInteger;
 import java.util.function.Function;
-import java.util.stream.Collectors;
 
 import org.junit.jupiter.api.AfterEach;
 import org.junit.jupiter.api.BeforeEach;
@@ -53,24 +51,13 @@ class AsyncFetchTest {
 
     @BeforeEach
     void noteThreads() {
-        threadsBefore = liveThreads();
+        threadsBefore = LiveThreads.now();
     }
 
     @AfterEach
     void closeAndCheckThreads() throws Exception {
         for (int i = closing.size() - 1; i >= 0; i--) closing.get(i).close();
-        Set<Thread> left = liveThreads();
-        for (int i = 0; i < 100 && !threadsBefore.containsAll(left); i++) {
-            Thread.sleep(40);
-            left = liveThreads();
-        }
-        left.removeAll(threadsBefore);
-        assertTrue(left.isEmpty(), "threads left behind: " + left);
-    }
-
-    private static Set<Thread> liveThreads() {
-        return Thread.getAllStackTraces().keySet().stream().filter(Thread::isAlive)
-                .collect(Collectors.toCollection(HashSet::new));
+        LiveThreads.noneLeftBut(threadsBefore, 4000);
     }
 
     private <T extends AutoCloseable> T closed(T c) {
@@ -177,7 +164,7 @@ class AsyncFetchTest {
         for (CompletableFuture<Boolean> f : onVirtual) assertTrue(f.get(20, TimeUnit.SECONDS));
         assertEquals(16, client.metrics().getExchangesSucceeded());
         // The JDK's scheduler of virtual threads stays, as it does for any program that used them.
-        for (Thread t : liveThreads()) {
+        for (Thread t : LiveThreads.now()) {
             ThreadGroup g = t.getThreadGroup();
             if (g != null && (g.getName().equals("CarrierThreads") || g.getName().equals("InnocuousThreadGroup"))) {
                 threadsBefore.add(t);
@@ -287,8 +274,8 @@ class AsyncFetchTest {
         List<CompletableFuture<ResponseTimeResult>> pending = new ArrayList<>();
         for (int i = 0; i < 3; i++) pending.add(client.fetchAsync(ResultType.RESPONSE_TIME, responseTime()));
         for (int i = 0; i < 500 && server.requests().size() < 3; i++) Thread.sleep(10);
-        assertTrue(liveThreads().stream().anyMatch(t -> t.getName().startsWith("wyn-client-")));
-        assertTrue(liveThreads().stream().filter(t -> t.getName().startsWith("wyn-client-")).allMatch(Thread::isDaemon));
+        assertTrue(LiveThreads.now().stream().anyMatch(t -> t.getName().startsWith("wyn-client-")));
+        assertTrue(LiveThreads.now().stream().filter(t -> t.getName().startsWith("wyn-client-")).allMatch(Thread::isDaemon));
 
         long start = System.nanoTime();
         client.close();

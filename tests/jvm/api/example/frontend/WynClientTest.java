@@ -19,7 +19,6 @@ import java.net.ServerSocket;
 import java.net.Socket;
 import java.time.Duration;
 import java.util.ArrayList;
-import java.util.HashSet;
 import java.util.List;
 import java.util.Set;
 import java.util.concurrent.CountDownLatch;
@@ -68,7 +67,7 @@ class WynClientTest {
 
     @BeforeEach
     void noteThreads() {
-        threadsBefore = liveThreads();
+        threadsBefore = LiveThreads.now();
     }
 
     /** Every exchange over, every fake server closed: no thread is left that was not there before. */
@@ -76,18 +75,7 @@ class WynClientTest {
     void closeAndCheckThreads() throws Exception {
         for (WynClient c : clients) c.close();
         for (FakeMonitor s : servers) s.close();
-        Set<Thread> left = liveThreads();
-        for (int i = 0; i < 50 && !threadsBefore.containsAll(left); i++) {
-            Thread.sleep(40);
-            left = liveThreads();
-        }
-        left.removeAll(threadsBefore);
-        assertTrue(left.isEmpty(), "threads left behind: " + left);
-    }
-
-    private static Set<Thread> liveThreads() {
-        return Thread.getAllStackTraces().keySet().stream().filter(Thread::isAlive)
-                .collect(Collectors.toCollection(HashSet::new));
+        LiveThreads.noneLeftBut(threadsBefore, 2000);
     }
 
     private FakeMonitor server(FakeMonitor.Answer answer) throws IOException {
